@@ -1,0 +1,59 @@
+// The text console: the PC text screen and keyboard as both programs use
+// them. Rows and columns count from 1; the text window is rows 1 to 24.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+using Text = std::string;  // bytes in code page 437, 0 to 32,767 of them
+inline constexpr std::size_t kMaxText = 32767;
+inline constexpr std::size_t kMaxAnswer = 255;
+
+struct ConsoleState {
+  int CursorRow = 1;       // 1 to 25
+  int CursorColumn = 1;    // 1 to 81; 81: the row is full
+  int Foreground = 7;
+  int Background = 0;
+  std::uint8_t TextAttribute = 7;
+  bool KeyLineShown = false;
+  bool KeyboardWatch = false;
+  bool InputRedirected = false;
+  bool OutputRedirected = false;
+};
+ConsoleState& State();
+
+// Program start and end of the console (called by RunProgram).
+void StartConsole();
+void EndConsole();
+
+void ClearScreen();
+void SetColor(int foreground, int background, std::source_location where = std::source_location::current());
+void SetCursor(int row, int column, std::source_location where = std::source_location::current());
+void PrintLine(std::string_view text);
+Text ReadLine(std::string_view prompt, std::source_location where = std::source_location::current());
+Text PollKey();
+void Pause(std::int32_t seconds);
+
+Text UpperCase(std::string_view text);
+Text TrimLeft(std::string_view text);
+// Joining two texts; fails with 5 beyond 32,767 bytes.
+Text Join(std::string_view first, std::string_view second,
+          std::source_location where = std::source_location::current());
+
+// The character rule without a line end (what PrintLine does after its fit
+// rule), and a line end alone; for the listing and other console output.
+void WriteText(std::string_view text);
+void LineEnd();
+
+// Text through DOS standard output at the cursor: onto the screen without
+// changing the colours of the cells it covers, or to redirected output.
+void WriteStandardOutput(std::string_view text);
+
+// Ticks of the PC timer that Pause waits for a number of seconds.
+std::int64_t PauseTicks(std::int32_t seconds);
+
+}  // namespace console

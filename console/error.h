@@ -1,0 +1,41 @@
+// Failures of the console and DOS operations: a C++ exception that carries
+// the DOS error number and the place in the program that called the failing
+// operation. Callers put no checks after calls.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// A call site as the fatal error report prints it after " at address ":
+// four and four upper-case hex digits, stable from build to build (a hash
+// of the source file name, and the line).
+struct CallSite {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  static CallSite Of(const std::source_location& where);
+  std::string ToString() const;  // "1A2B:0042"
+};
+
+class DosError : public std::exception {
+ public:
+  DosError(int number, std::source_location where);
+  int number() const { return number_; }
+  CallSite site() const { return site_; }
+  const char* what() const noexcept override;
+
+ private:
+  int number_;
+  CallSite site_;
+};
+
+[[noreturn]] void Fail(int number, std::source_location where);
+
+// The message of an error number; "Unprintable error" where there is none.
+std::string_view ErrorMessage(int number);
+
+}  // namespace console
