@@ -35,6 +35,13 @@ void SetMouseTracking(bool on);
 // Called on every way out; safe to call more than once.
 void Stop();
 
+// Whether standard input and output are the terminal (else redirected).
+bool StandardInputIsTerminal();
+bool StandardOutputIsTerminal();
+
+// Bytes to standard output as they are (redirected output).
+void WriteStandardOutput(std::string_view bytes);
+
 // Bytes for the user where no screen cell can hold them (a message before
 // the screen exists, such as the TERM=dumb refusal): written as they are.
 void WriteRaw(std::string_view bytes);
