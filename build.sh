@@ -39,14 +39,14 @@ cmake --build "$build_dir" -j "$(nproc)"
 case "$mode" in
   run)
     cd "$here"
-    if [ -x "$build_dir/menu/vornarj" ]; then exec "$build_dir/menu/vornarj"; fi
-    exec "$build_dir/demo/console_demo"
+    if [ -x "$build_dir/bin/vornarj" ]; then exec "$build_dir/bin/vornarj"; fi
+    exec "$build_dir/bin/console_demo"
     ;;
   test)
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
     ;;
   bench)
-    for b in "$build_dir"/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in "$build_dir"/bin/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   *)
     echo "usage: $0 run|test|bench" >&2
