@@ -37,6 +37,14 @@ State Current();
 // the state.
 bool Update(const MouseReport& report);
 
+// The buttons that went down in a report since the last call, whether still
+// held or not; the call clears them. A press and its release that arrive in
+// one read leave the state as it was, yet the press was made: the menu box
+// takes this with Current(), so it still sees the button down once, as a
+// PC's poll between the two would have. Update sets the bits of the buttons
+// a report holds that the state did not hold before.
+std::uint8_t TakePressed();
+
 // Back to the start state (tests).
 void Reset_ForTests();
 
