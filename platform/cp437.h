@@ -1,0 +1,29 @@
+// Code page 437, the PC's character set: every byte 0-255 as the glyph the
+// PC shows for it, and back from Unicode for what the user types.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The glyph of a screen byte. 0 and 255 are blanks (U+0020, U+00A0); 1-31
+// and 127 are the PC's control-code glyphs (a face, a heart, arrows, ...).
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The byte that shows a typed character: ASCII 32-126 as themselves, the
+// letters, signs and line glyphs of 128-255, and a few look-alikes (Greek
+// beta for sharp s, micro for mu). Control characters (below 32, 127) and
+// characters the code page lacks give nothing.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+// UTF-8 of one code point, appended to `out` (invalid ones as U+FFFD).
+void AppendUtf8(char32_t codePoint, std::string& out);
+
+// Screen bytes as UTF-8 glyphs, for text that leaves the screen (tests,
+// messages).
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace platform
