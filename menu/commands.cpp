@@ -1,0 +1,124 @@
+#include "menu/commands.h"
+
+#include "console/files.h"
+#include "console/program.h"
+#include "menu/command_lines.h"
+#include "menu/config_file.h"
+#include "menu/program_state.h"
+
+namespace menu {
+
+using console::ClearScreen;
+using console::Join;
+using console::PrintLine;
+using console::ReadLine;
+using console::SetColor;
+using console::SetCursor;
+
+namespace {
+
+// The colour of every answer line of items 2 to 5: light red, shown on
+// black since background 8 shows as 0.
+void AnswerColor() { SetColor(12, 8); }
+
+}  // namespace
+
+void ExecuteCommandLine() {
+  RunCopy = RunForm(CommandLine);
+  console::RunCommand(RunCopy);
+}
+
+void BuildExtractCommand() {
+  ClearScreen();
+  SetColor(10, 0);
+  console::ChangeDir(ConfigRecord.ArchiveDir);
+  console::ListFiles("");
+  SetCursor(21, 8);
+  PrintLine("Please Enter The Path And Name Of The Arj File You Want To Unpack");
+  SetCursor(22, 8);
+  PrintLine("You May Use WildCards To Extract Multiple Files. IE: C:\\work\\*.*");
+  SetCursor(24, 8);
+  AnswerColor();
+  ArchiveAnswer = ReadLine("Type The Name Of The File: ");
+  CommandLine = ExtractCommand(ConfigRecord.ArjDir, ConfigRecord.ArchiveDir, ArchiveAnswer,
+                               ConfigRecord.ExtractDir);
+  ClearScreen();
+  console::ChangeDir(ConfigRecord.ArjDir);
+}
+
+void BuildCompressCommand() {
+  ClearScreen();
+  SetColor(10, 0);
+  SetCursor(8, 8);
+  PrintLine("Please Enter The Path And Name Of The File(s) You Want To Compress");
+  SetCursor(9, 8);
+  PrintLine("You May Use WildCards To Compress Multiple Files. IE: C:\\work\\*.DOC");
+  SetCursor(12, 8);
+  AnswerColor();
+  FilesAnswer = ReadLine("Type The Name Of The File(s) To Pack: ");
+  SetCursor(14, 8);
+  NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
+  CommandLine = CompressCommand(ConfigRecord.ArjDir, ConfigRecord.ArchiveDir, NewArchiveAnswer,
+                                FilesAnswer);
+  ClearScreen();
+}
+
+void ChangeExtractDirectory() {
+  ClearScreen();
+  SetColor(10, 0);
+  SetCursor(8, 8);
+  PrintLine(Join("The Default Extract Directory Is Set To : ", ConfigRecord.ExtractDir));
+  SetCursor(9, 8);
+  PrintLine("Please Enter A New Directory Name For Arj To Unpack Files To");
+  SetCursor(12, 8);
+  AnswerColor();
+  ConfigRecord.ExtractDir = ReadLine("Type The Name Of The New Extract Directory: ");
+  ClearScreen();
+}
+
+void ChangeArchiveDirectory() {
+  ClearScreen();
+  SetColor(10, 0);
+  SetCursor(8, 8);
+  PrintLine(Join("The Default Compression Directory Is Set To : ", ConfigRecord.ArchiveDir));
+  SetCursor(9, 8);
+  PrintLine("Please Enter A New Directory Name For Arj To Pack From");
+  SetCursor(12, 8);
+  AnswerColor();
+  ConfigRecord.ArchiveDir = ReadLine("Type The Name Of The New Compression Directory: ");
+  ClearScreen();
+}
+
+void ResetDefaults() { DeleteConfig(); }
+
+void Quit() {
+  ClearScreen();
+  console::ChangeDir(ConfigRecord.ExtractDir);
+  SetCursor(12, 14);
+  SetColor(12, 0);
+  PrintLine(" Thanks For Using Vorn Arj From Lester Q. Vantom! ");
+  console::CloseAllFiles();
+  console::EndProgram();
+}
+
+void Fallback() {
+  // PollKey until it reports a key. Pause 0 blocks until a key goes down
+  // (and leaves it in the buffer), so the wait takes no CPU.
+  while (console::PollKey().empty()) console::Pause(0);
+  Quit();
+}
+
+Stage Dispatch() {
+  switch (Choice) {
+    case 1: ExecuteCommandLine(); return Stage::MainLoop;
+    case 2: BuildExtractCommand(); return Stage::MainLoop;
+    case 3: BuildCompressCommand(); return Stage::MainLoop;
+    case 4: ChangeExtractDirectory(); return Stage::MainLoop;
+    case 5: ChangeArchiveDirectory(); return Stage::MainLoop;
+    case 6: ResetDefaults(); return Stage::Questionnaire;
+    case 7: Quit();
+    default: Fallback();
+  }
+}
+
+}  // namespace menu

@@ -1,0 +1,26 @@
+// VORNARJ.CFG: the five settings of ConfigRecord between runs, one per
+// line, each line ended by CR LF, in the current directory.
+#pragma once
+
+#include <string_view>
+
+namespace menu {
+
+inline constexpr std::string_view kConfigFileName = "VORNARJ.CFG";
+// Where a new configuration is written before it takes the old one's place.
+inline constexpr std::string_view kConfigScratchName = "VORNARJ.$$$";
+
+// Reads the first five lines into FirstName, LastName, ExtractDir,
+// ArchiveDir and ArjDir, byte for byte. A missing or short file fails;
+// the channel is closed first, so that the questionnaire can write.
+void ReadConfig();
+
+// Makes the file hold the five fields as TrimLeft(UpperCase(field)), and
+// nothing else. The old file is replaced in one step, so a write that
+// fails leaves it whole.
+void WriteConfig();
+
+// Deletes VORNARJ.CFG in the current directory.
+void DeleteConfig();
+
+}  // namespace menu

@@ -1,0 +1,4 @@
+// VORNARJ, the menu program.
+#include "menu/vornarj.h"
+
+int main() { return menu::RunVornArj(); }

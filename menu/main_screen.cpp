@@ -1,0 +1,81 @@
+#include "menu/main_screen.h"
+
+#include <span>
+
+#include "kit/kit.h"
+#include "kit/menu_box.h"
+#include "menu/command_lines.h"
+#include "menu/program_state.h"
+#include "menu/screen_texts.h"
+
+namespace menu {
+
+using console::Join;
+using console::PrintLine;
+using console::SetColor;
+using console::SetCursor;
+using console::UpperCase;
+
+void PaintMainScreen() {
+  console::ClearScreen();
+  SetColor(9, 0);
+  SetCursor(1, 23);
+  PrintLine(" Vorn ARJ Compression Menu Program");
+  SetCursor(2, 10);
+  PrintLine("Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
+  SetCursor(3, 33);
+  PrintLine("(555)010-4178");
+  SetCursor(4, 1);
+  SetColor(15, 0);
+  PrintLine(kBarLine);
+
+  SetCursor(16, 14);
+  SetColor(15, 0);
+  PrintLine("Press Number<1-7> Or Move Mouse And Click On Selection");
+  SetCursor(17, 1);
+  SetColor(15, 0);
+  PrintLine(kBarLine);
+  SetCursor(19, 2);
+  SetColor(12, 0);
+  PrintLine(Join(ConfigRecord.FirstName, ", Here Is The Current Arj Default Set Up"));
+  SetCursor(20, 2);
+  SetColor(10, 0);
+  PrintLine(Join(Join("Arj Files Will Be Extracted Into Your ", UpperCase(ConfigRecord.ExtractDir)),
+                 " Directory"));
+  SetCursor(21, 2);
+  SetColor(10, 0);
+  PrintLine(Join(Join("Compressed Files Will Be Placed In Your ", UpperCase(ConfigRecord.ArchiveDir)),
+                 " Directory"));
+  SetCursor(22, 2);
+  SetColor(12, 0);
+  PrintLine(Join("ARJ Command Line Is : ", RunForm(CommandLine)));
+  SetCursor(23, 1);
+  SetColor(15, 0);
+  PrintLine(kBarLine);
+}
+
+void BuildMenuItems() {
+  MenuItems.clear();
+  MenuItems.push_back("Vorn Arj Main Command Menu");
+  MenuItems.push_back("  1} Execute Arj Command Line ");
+  MenuItems.push_back("  2} Arj File to Extract      ");
+  MenuItems.push_back("  3} File(s) To Compress      ");
+  MenuItems.push_back("  4} Change Extract Directory ");
+  MenuItems.push_back("  5} Change Compressed Directory");
+  MenuItems.push_back("  6} Reset Vorn Arj Defaults Config");
+  MenuItems.push_back("  7} Quit Vorn Arj And Return To Dos");
+}
+
+void ShowMenuBox() {
+  FrameStyle = 2;
+  BoxColor = 79;
+  ItemColor = 31;
+  BoxLeft = 21;
+  BoxTop = 5;
+  ItemCount = 7;
+  kit::MenuBox(Choice, ExitKeys, FrameStyle, BoxColor, ItemColor, BoxLeft, BoxTop, ItemCount,
+               std::span<const console::Text>(MenuItems));
+  kit::HideMouse();
+}
+
+}  // namespace menu

@@ -1,0 +1,18 @@
+#include "menu/startup.h"
+
+#include "console/program.h"
+#include "kit/kit.h"
+#include "menu/config_file.h"
+#include "menu/program_state.h"
+
+namespace menu {
+
+void StartUp(const std::function<void()>& questionnaire) {
+  KitMode = 4;
+  kit::KitStart(KitMode);  // the answer is not looked at
+  // Arming again after a restart does not make the trap usable again.
+  console::ArmErrorTrap(questionnaire);
+  ReadConfig();
+}
+
+}  // namespace menu
