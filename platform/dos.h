@@ -74,4 +74,17 @@ std::optional<std::string> GetEnv(std::string_view name);
 // -1 with `error` set to the errno of a failed start.
 int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
 
+// --- Host files for the command interpreter (dos_exec.cpp) ---------------
+// What a host path names: nothing, a directory, a file, or a file the user
+// may execute.
+enum class HostFileKind { Missing, Directory, File, Executable };
+HostFileKind InspectHostFile(const std::string& hostPath);
+// The entry of host directory `hostDir` whose name equals `name` ignoring
+// case (an exact match first), as a host path; empty when there is none.
+std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
+// The whole content of a host file; false when it cannot be read.
+bool ReadHostFile(const std::string& hostPath, std::string& bytes);
+// The host working directory (it follows the current DOS directory).
+std::string HostWorkingDirectory();
+
 }  // namespace platform::dos

@@ -46,4 +46,10 @@ void WriteStandardOutput(std::string_view bytes);
 // the screen exists, such as the TERM=dumb refusal): written as they are.
 void WriteRaw(std::string_view bytes);
 
+// Clears the user's terminal for a line-mode program (the command
+// interpreter's CLS): terminfo's clear string where standard output is a
+// terminal, ANSI home and erase where terminfo has none; nothing when
+// standard output is redirected.
+void ClearTerminal();
+
 }  // namespace platform::terminal
