@@ -1,0 +1,45 @@
+#include "kit/video.h"
+
+#include "kit/kit_state.h"
+
+namespace kit {
+
+// The PC waits for a horizontal retrace before each access while
+// RetraceWait is on; a terminal has no retrace, so the cells are written at
+// once and RetraceWait is only kept as state.
+
+void FindVideo() {
+  KitState& kit = State();
+  if (platform::TheScreen().monochrome) {
+    kit.VideoSegment = kMonochromeSegment;
+    kit.StatusPort = kMonochromeStatusPort;
+  } else {
+    kit.VideoSegment = kColourSegment;
+    kit.StatusPort = kColourStatusPort;
+  }
+}
+
+bool OnScreen(int row, int column) {
+  return row >= 0 && row < platform::kRows && column >= 0 && column < platform::kColumns;
+}
+
+platform::Cell ReadCell(int row, int column) {
+  if (!OnScreen(row, column)) return {};
+  return platform::TheScreen().at(row, column);
+}
+
+void WriteCell(int row, int column, std::uint8_t ch, std::uint8_t colour) {
+  if (!OnScreen(row, column)) return;
+  platform::TheScreen().at(row, column) = {ch, colour};
+}
+
+void WriteColor(int row, int column, std::uint8_t colour) {
+  if (!OnScreen(row, column)) return;
+  platform::TheScreen().at(row, column).attr = colour;
+}
+
+void ScrollRectangle(int top, int left, int bottom, int right, int lines, std::uint8_t colour) {
+  platform::TheScreen().ScrollUp(top, left, bottom, right, lines, colour);
+}
+
+}  // namespace kit
