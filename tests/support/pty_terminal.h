@@ -43,25 +43,25 @@ class PtyTerminal {
  public:
   struct Options {
     // The program and its arguments; argv[0] is a path or a name on PATH.
-    std::vector<std::string> argv;
+    std::vector<std::string> argv{};
     // Added to a clean environment: TERM=xterm-256color, COLORTERM=truecolor,
     // LANG=C.UTF-8, HOME, PATH (and the sanitizer options of the test run).
     // "KEY=VALUE" sets or replaces KEY; "KEY" alone (no '=') removes it.
-    std::vector<std::string> env;
+    std::vector<std::string> env{};
     // Working directory of the program; empty: the test's own.
-    std::string cwd;
+    std::string cwd{};
     int rows = 25;
     int cols = 80;
     // Standard input: the terminal, or else a pipe that receives
     // `stdinBytes` and is then closed (redirected input).
     bool stdinFromPty = true;
-    std::string stdinBytes;
+    std::string stdinBytes{};
     // Standard output: the terminal, or else a pipe collected in
     // StdoutBytes() (redirected output). Standard error is the terminal.
     bool stdoutToPty = true;
     // Bytes the terminal shows before the program starts (earlier output of
     // a shell), fed to the emulator only.
-    std::string screenBefore;
+    std::string screenBefore{};
   };
 
   explicit PtyTerminal(Options options);

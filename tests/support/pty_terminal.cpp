@@ -1,0 +1,517 @@
+#include "tests/support/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "tests/support/child_exec.h"
+
+namespace test_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest a Send waits for the program to take its bytes.
+constexpr auto kSendTimeout = 30s;
+// Rounds of reading at most in one Drain (a program that writes without
+// end must not hold the test).
+constexpr int kDrainRounds = 10000;
+
+// The CGA palette, in PC colour order.
+constexpr std::array<std::uint32_t, 16> kCgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// ANSI colour numbers have red in bit 0 and blue in bit 2; the PC the reverse.
+int SwapRedBlue(int colour) { return (colour & 0b1010) | (colour & 1) << 2 | (colour & 4) >> 2; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Code points of UTF-8 text (invalid bytes count as one each).
+std::size_t CodePointCount(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Whether `raw` ever sets one of the DEC private modes `modes` (CSI ? ... h).
+bool SetsPrivateMode(const std::string& raw, std::initializer_list<long> modes) {
+  for (std::size_t at = raw.find("\x1b[?"); at != std::string::npos; at = raw.find("\x1b[?", at + 1)) {
+    std::vector<long> params;
+    long value = 0;
+    std::size_t i = at + 3;
+    for (; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+      } else if (c == ';') {
+        params.push_back(value);
+        value = 0;
+      } else {
+        break;
+      }
+    }
+    params.push_back(value);
+    if (i < raw.size() && raw[i] == 'h') {
+      for (long mode : modes)
+        if (std::find(params.begin(), params.end(), mode) != params.end()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// libvterm, fed with everything the program writes; its answers to the
+// program's queries go back as terminal input.
+struct PtyTerminal::Emulator {
+  PtyTerminal* owner;
+  VTerm* vt;
+  VTermScreen* screen;
+  VTermState* state;
+
+  Emulator(PtyTerminal* term, int rows, int cols) : owner(term) {
+    vt = vterm_new(rows, cols);
+    if (!vt) throw std::runtime_error("vterm_new failed");
+    vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(vt, &Output, this);
+    screen = vterm_obtain_screen(vt);
+    state = vterm_obtain_state(vt);
+    // With the alternate screen enabled libvterm reports switching to it.
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_set_callbacks(screen, &kCallbacks, this);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Emulator() { vterm_free(vt); }
+
+  void Feed(std::string_view bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+
+  VTermScreenCell Cell(int row, int col) const {
+    VTermScreenCell cell{};
+    if (row < 1 || col < 1 || row > owner->rows_ || col > owner->cols_) return cell;
+    vterm_screen_get_cell(screen, VTermPos{row - 1, col - 1}, &cell);
+    return cell;
+  }
+
+  static void Output(const char* bytes, size_t len, void* user) {
+    static_cast<Emulator*>(user)->owner->pendingInput_.append(bytes, len);
+  }
+  static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
+    PtyTerminal& t = *static_cast<Emulator*>(user)->owner;
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE: t.cursorVisible_ = val->boolean != 0; break;
+      case VTERM_PROP_CURSORSHAPE:
+        t.cursorShape_ = static_cast<TerminalCursorShape>(val->number);
+        t.cursorShapeSet_ = true;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        if (val->boolean) t.altScreenSeen_ = true;
+        break;
+      case VTERM_PROP_MOUSE: t.mouseMode_ = val->number; break;
+      default: break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<Emulator*>(user)->owner->bells_;
+    return 1;
+  }
+
+  static constexpr VTermScreenCallbacks kCallbacks = {
+      nullptr, nullptr, nullptr, &SetTermProp, &Bell, nullptr, nullptr, nullptr,
+  };
+};
+
+PtyTerminal::PtyTerminal(Options options) : rows_(options.rows), cols_(options.cols) {
+  IgnoreSigpipe();
+  emu_ = std::make_unique<Emulator>(this, rows_, cols_);
+  // The reset reports the initial modes; only what the program sets counts.
+  cursorShapeSet_ = false;
+  if (!options.screenBefore.empty()) {
+    emu_->Feed(options.screenBefore);
+    pendingInput_.clear();
+  }
+  Spawn(options);
+}
+
+void PtyTerminal::Spawn(const Options& options) {
+  const PreparedExec exec(options.argv, options.env, options.cwd);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave_, &initialTermios_);
+
+  int stdinPipe[2] = {-1, -1};
+  int stdoutPipe[2] = {-1, -1};
+  if (!options.stdinFromPty && pipe2(stdinPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (!options.stdoutToPty && pipe2(stdoutPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    // A session of its own with the pseudo-terminal as controlling terminal.
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(options.stdinFromPty ? slave_ : stdinPipe[0], 0);
+    dup2(options.stdoutToPty ? slave_ : stdoutPipe[1], 1);
+    dup2(slave_, 2);
+    exec.Exec();
+  }
+  if (!options.stdinFromPty) {
+    close(stdinPipe[0]);
+    stdinPipe_ = stdinPipe[1];
+    SetNonBlocking(stdinPipe_);
+    pendingStdin_ = options.stdinBytes;
+    if (pendingStdin_.empty()) CloseFd(stdinPipe_);
+  }
+  if (!options.stdoutToPty) {
+    close(stdoutPipe[1]);
+    stdoutPipe_ = stdoutPipe[0];
+    SetNonBlocking(stdoutPipe_);
+  }
+  SetNonBlocking(master_);
+  pidfd_ = OpenPidfd(pid_);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (!reaped_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    CheckChild(true);
+  }
+  CloseFd(master_);
+  CloseFd(slave_);
+  CloseFd(stdinPipe_);
+  CloseFd(stdoutPipe_);
+  CloseFd(pidfd_);
+}
+
+// --- Input and output ---------------------------------------------------
+
+void PtyTerminal::ReadMaster() {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      raw_.append(buffer, static_cast<std::size_t>(n));
+      emu_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return;  // EAGAIN: all read; EIO: no one holds the terminal
+  }
+}
+
+void PtyTerminal::WritePending() {
+  while (!pendingInput_.empty() && master_ >= 0) {
+    const ssize_t n = write(master_, pendingInput_.data(), pendingInput_.size());
+    if (n > 0) {
+      pendingInput_.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return;  // full for now
+  }
+}
+
+void PtyTerminal::CheckChild(bool block) {
+  if (reaped_ || pid_ <= 0) return;
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == pid_) {
+    reaped_ = true;
+    waitStatus_ = status;
+    CloseFd(pidfd_);
+    CloseFd(stdinPipe_);
+    pendingStdin_.clear();
+  }
+}
+
+bool PtyTerminal::PumpOnce(int timeoutMs) {
+  pollfd fds[4];
+  int n = 0;
+  int masterAt = -1, stdinAt = -1, stdoutAt = -1;
+  if (master_ >= 0) {
+    masterAt = n;
+    fds[n++] = {master_, static_cast<short>(POLLIN | (pendingInput_.empty() ? 0 : POLLOUT)), 0};
+  }
+  if (stdinPipe_ >= 0) {
+    stdinAt = n;
+    fds[n++] = {stdinPipe_, POLLOUT, 0};
+  }
+  if (stdoutPipe_ >= 0) {
+    stdoutAt = n;
+    fds[n++] = {stdoutPipe_, POLLIN, 0};
+  }
+  if (pidfd_ >= 0) fds[n++] = {pidfd_, POLLIN, 0};
+  if (pidfd_ < 0 && !reaped_) timeoutMs = std::min(timeoutMs, kChildPollMs);
+
+  const int ready = poll(fds, static_cast<nfds_t>(n), timeoutMs);
+  if (ready > 0) {
+    if (masterAt >= 0 && fds[masterAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadMaster();
+    if (masterAt >= 0 && fds[masterAt].revents & POLLOUT) WritePending();
+    if (stdinAt >= 0 && fds[stdinAt].revents) {
+      const ssize_t w = write(stdinPipe_, pendingStdin_.data(), pendingStdin_.size());
+      if (w > 0) pendingStdin_.erase(0, static_cast<std::size_t>(w));
+      if ((w < 0 && errno != EAGAIN && errno != EINTR) || pendingStdin_.empty()) CloseFd(stdinPipe_);
+    }
+    if (stdoutAt >= 0 && fds[stdoutAt].revents) {
+      char buffer[8192];
+      const ssize_t r = read(stdoutPipe_, buffer, sizeof buffer);
+      if (r > 0)
+        stdout_.append(buffer, static_cast<std::size_t>(r));
+      else if (r == 0 || (errno != EAGAIN && errno != EINTR))
+        CloseFd(stdoutPipe_);
+    }
+  }
+  CheckChild(false);
+  // Hang-up or error alone on the master is no news: it would repeat.
+  const bool onlyHangup =
+      ready == 1 && masterAt >= 0 && (fds[masterAt].revents & ~(POLLHUP | POLLERR)) == 0 && fds[masterAt].revents;
+  return ready > 0 && !onlyHangup;
+}
+
+void PtyTerminal::Drain() {
+  for (int round = 0; round < kDrainRounds && PumpOnce(0); ++round) {
+  }
+}
+
+void PtyTerminal::Send(std::string_view bytes) {
+  if (master_ < 0 || reaped_) return;
+  pendingInput_.append(bytes);
+  WritePending();
+  const auto deadline = Clock::now() + kSendTimeout;
+  while (!pendingInput_.empty() && master_ >= 0 && !reaped_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    PumpOnce(static_cast<int>(left.count()));
+  }
+  if (reaped_) pendingInput_.clear();
+}
+
+void PtyTerminal::Press(Key key, unsigned modifiers, int times) {
+  std::string bytes;
+  for (int i = 0; i < times; ++i) bytes += KeyBytes(key, modifiers);
+  Send(bytes);
+}
+
+void PtyTerminal::MouseSgr(bool press, int button, int row0, int col0) {
+  Send(MouseSgrBytes(press, button, row0, col0));
+}
+void PtyTerminal::MouseMove(int row0, int col0) { Send(MouseSgrBytes(true, 35, row0, col0)); }
+void PtyTerminal::MouseX10(int button, int row0, int col0) { Send(MouseX10Bytes(button, row0, col0)); }
+
+// --- Waiting ------------------------------------------------------------
+
+bool PtyTerminal::WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  Drain();
+  for (;;) {
+    if (cond()) return true;
+    if (reaped_) {
+      Drain();
+      return cond();
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    if (PumpOnce(static_cast<int>(left.count()))) Drain();
+  }
+}
+
+bool PtyTerminal::WaitForText(int row, int col, std::string_view utf8, std::chrono::milliseconds timeout) {
+  const int count = static_cast<int>(CodePointCount(utf8));
+  return WaitFor([&] { return CellsText(row, col, count) == utf8; }, timeout);
+}
+
+bool PtyTerminal::WaitForTextAnywhere(std::string_view utf8, std::chrono::milliseconds timeout) {
+  return WaitFor([&] { return Find(utf8).has_value(); }, timeout);
+}
+
+bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
+  WaitFor([&] { return reaped_; }, timeout);
+  return reaped_;
+}
+
+// --- The program ----------------------------------------------------------
+
+bool PtyTerminal::Exited() const { return reaped_ && WIFEXITED(waitStatus_); }
+int PtyTerminal::ExitStatus() const { return Exited() ? WEXITSTATUS(waitStatus_) : -1; }
+bool PtyTerminal::Signaled() const { return reaped_ && WIFSIGNALED(waitStatus_); }
+int PtyTerminal::TermSignal() const { return Signaled() ? WTERMSIG(waitStatus_) : 0; }
+
+void PtyTerminal::Kill(int sig) {
+  if (!reaped_ && pid_ > 0) kill(pid_, sig);
+}
+
+void PtyTerminal::CloseMaster() {
+  Drain();
+  CloseFd(master_);
+  pendingInput_.clear();
+}
+
+void PtyTerminal::Resize(int rows, int cols) {
+  Drain();
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(emu_->vt, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
+
+// --- The screen -----------------------------------------------------------
+
+char32_t PtyTerminal::Glyph(int row, int col) const {
+  const VTermScreenCell cell = emu_->Cell(row, col);
+  return cell.chars[0] == 0 || cell.chars[0] == 0xFFFFFFFFu ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string PtyTerminal::CellsText(int row, int col, int count) const {
+  std::string out;
+  for (int c = col; c < col + count; ++c) AppendUtf8(out, Glyph(row, c));
+  return out;
+}
+
+std::string PtyTerminal::RowText(int row) const { return CellsText(row, 1, cols_); }
+
+std::optional<std::pair<int, int>> PtyTerminal::Find(std::string_view utf8) const {
+  for (int row = 1; row <= rows_; ++row) {
+    const std::string text = RowText(row);
+    const auto at = text.find(utf8);
+    if (at != std::string::npos)
+      return std::make_pair(row, static_cast<int>(CodePointCount(std::string_view(text).substr(0, at))) + 1);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+int PcColour(const VTermColor& colour, bool foreground, bool bold) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return foreground ? 7 : 0;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    const int idx = colour.indexed.idx;
+    if (idx >= 16) return -1;
+    int pc = SwapRedBlue(idx);
+    if (foreground && bold && idx < 8) pc |= 8;  // bold shows a bright colour
+    return pc;
+  }
+  const std::uint32_t rgb = static_cast<std::uint32_t>(colour.rgb.red) << 16 |
+                            static_cast<std::uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
+  const auto it = std::find(kCgaPalette.begin(), kCgaPalette.end(), rgb);
+  return it == kCgaPalette.end() ? -1 : static_cast<int>(it - kCgaPalette.begin());
+}
+
+}  // namespace
+
+int PtyTerminal::Fg(int row, int col) const {
+  const VTermScreenCell cell = emu_->Cell(row, col);
+  return PcColour(cell.fg, true, cell.attrs.bold);
+}
+int PtyTerminal::Bg(int row, int col) const { return PcColour(emu_->Cell(row, col).bg, false, false); }
+bool PtyTerminal::Bold(int row, int col) const { return emu_->Cell(row, col).attrs.bold; }
+bool PtyTerminal::Blink(int row, int col) const { return emu_->Cell(row, col).attrs.blink; }
+bool PtyTerminal::Reverse(int row, int col) const { return emu_->Cell(row, col).attrs.reverse; }
+bool PtyTerminal::Underline(int row, int col) const { return emu_->Cell(row, col).attrs.underline != 0; }
+bool PtyTerminal::DefaultFg(int row, int col) const {
+  const VTermScreenCell cell = emu_->Cell(row, col);
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
+}
+bool PtyTerminal::DefaultBg(int row, int col) const {
+  const VTermScreenCell cell = emu_->Cell(row, col);
+  return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
+int PtyTerminal::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu_->state, &pos);
+  return pos.row + 1;
+}
+int PtyTerminal::CursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(emu_->state, &pos);
+  return pos.col + 1;
+}
+
+bool PtyTerminal::AltScreenUsed() const {
+  // libvterm reports ?1047 and ?1049; the old ?47 is looked for in the bytes.
+  return altScreenSeen_ || SetsPrivateMode(raw_, {47, 1047, 1049});
+}
+
+termios PtyTerminal::SlaveTermios() const {
+  termios modes{};
+  if (slave_ >= 0) tcgetattr(slave_, &modes);
+  return modes;
+}
+
+std::string PtyTerminal::Dump() const {
+  std::string out;
+  for (int row = 1; row <= rows_; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%2d|", row);
+    out += label;
+    out += RowText(row);
+    out += "|\n";
+  }
+  out += "cursor " + std::to_string(CursorRow()) + "," + std::to_string(CursorCol()) +
+         (cursorVisible_ ? " visible" : " hidden") + "\n";
+  return out;
+}
+
+std::string DescribeCell(const PtyTerminal& term, int row, int col) {
+  std::string glyph;
+  AppendUtf8(glyph, term.Glyph(row, col));
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(term.Glyph(row, col)));
+  std::string out = "cell " + std::to_string(row) + "," + std::to_string(col) + ": '" + glyph + "' " + code +
+                    " fg " + std::to_string(term.Fg(row, col)) + " bg " + std::to_string(term.Bg(row, col));
+  if (term.Bold(row, col)) out += " bold";
+  if (term.Blink(row, col)) out += " blink";
+  if (term.Reverse(row, col)) out += " reverse";
+  if (term.Underline(row, col)) out += " underline";
+  return out;
+}
+
+}  // namespace test_support
