@@ -56,4 +56,16 @@ void WriteStandardOutput(std::string_view text);
 // Ticks of the PC timer that Pause waits for a number of seconds.
 std::int64_t PauseTicks(std::int32_t seconds);
 
+// Text memory: a text that would grow beyond 32,767 bytes (an answer, a
+// line read from a file) fails with 14 "Out of string space" here.
+void CheckTextLength(std::size_t length, std::source_location where = std::source_location::current());
+
+// Tests: the console on the in-memory screen with the keyboard source the
+// test has set; StartConsole and EndConsole then leave the terminal alone.
+// The screen and the console state go back to their start values, standard
+// input and output count as redirected as given, and redirected output is
+// collected in TestOutput() instead of being written.
+void ResetConsoleForTests(bool inputRedirected = false, bool outputRedirected = false);
+std::string& TestOutput();
+
 }  // namespace console

@@ -1,0 +1,368 @@
+// The console state and its lifecycle, the character rule with its control
+// codes, the text window of rows 1 to 24, and the output operations.
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/error.h"
+#include "console/screen_writer.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kWindowBottom = 24;  // last row of the text window
+constexpr int kKeyLineRow = 25;
+constexpr int kFullRow = platform::kColumns + 1;  // CursorColumn of a full row
+
+struct Internals {
+  bool scrollOwed = false;  // the start found the cursor on row 25
+  long scrolls = 0;
+  platform::CursorShape startShape = platform::CursorShape::Start;
+  bool testMode = false;
+  std::string testOutput;
+};
+
+Internals& Inner() {
+  static Internals inner;
+  return inner;
+}
+
+platform::Cell Blank() { return {' ', State().TextAttribute}; }
+
+void FillRow(int row, platform::Cell cell) {
+  auto& screen = platform::TheScreen();
+  for (int column = 0; column < platform::kColumns; ++column) screen.at(row - 1, column) = cell;
+}
+
+// Cursor moves of the control codes 28 to 31: they stay inside the text
+// window and never move the cursor off row 25.
+void CursorRight() {
+  auto& s = State();
+  if (s.CursorColumn < platform::kColumns) {
+    ++s.CursorColumn;
+  } else if (s.CursorRow < kWindowBottom) {
+    ++s.CursorRow;
+    s.CursorColumn = 1;
+  }
+}
+
+void CursorLeft() {
+  auto& s = State();
+  if (s.CursorColumn > 1) {
+    --s.CursorColumn;
+  } else if (s.CursorRow > 1 && s.CursorRow < kKeyLineRow) {
+    --s.CursorRow;
+    s.CursorColumn = platform::kColumns;
+  }
+}
+
+void CursorUp() {
+  auto& s = State();
+  if (s.CursorRow > 1 && s.CursorRow < kKeyLineRow) --s.CursorRow;
+}
+
+void CursorDown() {
+  auto& s = State();
+  if (s.CursorRow < kWindowBottom) ++s.CursorRow;
+}
+
+void ClearCells() {
+  for (int row = 1; row <= kWindowBottom; ++row) FillRow(row, Blank());
+  if (State().KeyLineShown) {
+    detail::DrawKeyLine();
+  } else {
+    detail::BlankKeyLine();
+  }
+  State().CursorRow = 1;
+  State().CursorColumn = 1;
+}
+
+// A byte that DOS writes to the screen as a teletype: at the cursor,
+// keeping the cell's colour; CR and LF move the cursor.
+void TeletypeByte(std::uint8_t byte) {
+  auto& s = State();
+  auto& screen = platform::TheScreen();
+  switch (byte) {
+    case 7:  // BEL: the bell
+      ++screen.pendingBells;
+      return;
+    case 8:  // BS: one column left
+      s.CursorColumn = std::max(1, std::min(s.CursorColumn, platform::kColumns) - 1);
+      return;
+    case 10:  // LF: one row down, scrolling at the bottom
+      s.CursorColumn = std::min(s.CursorColumn, platform::kColumns);
+      if (s.CursorRow < kWindowBottom) {
+        ++s.CursorRow;
+      } else {
+        s.CursorRow = kWindowBottom;
+        detail::ScrollWindow();
+      }
+      return;
+    case 13:  // CR: column 1
+      s.CursorColumn = 1;
+      return;
+    default: {
+      // The hardware cursor stands on column 80 while the row is full.
+      const int column = std::min(s.CursorColumn, platform::kColumns);
+      screen.at(s.CursorRow - 1, column - 1).ch = byte;
+      s.CursorColumn = column + 1;
+      if (s.CursorColumn == kFullRow) {
+        s.CursorColumn = 1;
+        TeletypeByte(10);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ConsoleState& State() {
+  static ConsoleState state;
+  return state;
+}
+
+namespace detail {
+
+void TouchScreen() {
+  if (!Inner().scrollOwed) return;
+  Inner().scrollOwed = false;
+  ScrollWindow();
+}
+
+void ScrollWindow() {
+  platform::TheScreen().ScrollUp(0, 0, kWindowBottom - 1, platform::kColumns - 1, 1,
+                                 State().TextAttribute);
+  ++Inner().scrolls;
+}
+
+long ScrollCount() { return Inner().scrolls; }
+
+void ScreenLineEnd() {
+  auto& s = State();
+  s.CursorColumn = 1;
+  if (s.CursorRow == kKeyLineRow) {
+    s.CursorRow = kWindowBottom;
+    ScrollWindow();
+  } else if (s.CursorRow < kWindowBottom) {
+    ++s.CursorRow;
+  } else {
+    ScrollWindow();
+  }
+}
+
+void WrapIfFull() {
+  if (State().CursorColumn == kFullRow) ScreenLineEnd();
+}
+
+void ShowByte(std::uint8_t byte) {
+  auto& s = State();
+  WrapIfFull();
+  platform::TheScreen().at(s.CursorRow - 1, s.CursorColumn - 1) = {byte, s.TextAttribute};
+  ++s.CursorColumn;
+}
+
+void WriteByte(std::uint8_t byte) {
+  auto& s = State();
+  switch (byte) {
+    case 7:  // BEL: the bell, the cursor stays
+      ++platform::TheScreen().pendingBells;
+      break;
+    case 9:  // HT: blanks up to the next tab stop, at least one
+      do {
+        ShowByte(' ');
+      } while ((s.CursorColumn - 1) % 8 != 0);
+      break;
+    case 10:  // LF: line end
+    case 13:  // CR: line end
+      ScreenLineEnd();
+      break;
+    case 11:  // VT: home
+      s.CursorRow = 1;
+      s.CursorColumn = 1;
+      break;
+    case 12:  // FF: clear the screen
+      ClearCells();
+      break;
+    case 28:  // cursor right
+      CursorRight();
+      break;
+    case 29:  // cursor left
+      CursorLeft();
+      break;
+    case 30:  // cursor up
+      CursorUp();
+      break;
+    case 31:  // cursor down
+      CursorDown();
+      break;
+    default:
+      ShowByte(byte);
+  }
+}
+
+void SyncCursor() {
+  const auto& s = State();
+  auto& screen = platform::TheScreen();
+  screen.cursorRow = s.CursorRow - 1;
+  screen.cursorColumn = std::min(s.CursorColumn, platform::kColumns) - 1;
+  screen.cursorVisible = false;
+}
+
+void DrawKeyLine() {
+  auto& screen = platform::TheScreen();
+  const std::uint8_t attr = State().TextAttribute;
+  constexpr int kFieldWidth = 8;
+  for (int key = 1; key <= 10; ++key) {
+    const std::string number = std::to_string(key);
+    for (int i = 0; i < kFieldWidth; ++i) {
+      const auto ch = static_cast<std::uint8_t>(i < static_cast<int>(number.size()) ? number[i] : ' ');
+      screen.at(kKeyLineRow - 1, (key - 1) * kFieldWidth + i) = {ch, attr};
+    }
+  }
+}
+
+void BlankKeyLine() { FillRow(kKeyLineRow, Blank()); }
+
+void EmitStandardOutput(std::string_view bytes) {
+  if (Inner().testMode) {
+    Inner().testOutput.append(bytes);
+  } else {
+    platform::terminal::WriteStandardOutput(bytes);
+  }
+}
+
+void RestoreStartCursor() {
+  const auto& s = State();
+  auto& screen = platform::TheScreen();
+  screen.cursorRow = s.CursorRow - 1;
+  screen.cursorColumn = std::min(s.CursorColumn, platform::kColumns) - 1;
+  screen.cursorShape = Inner().startShape;
+  screen.cursorVisible = true;
+}
+
+}  // namespace detail
+
+void StartConsole() {
+  auto& s = State();
+  if (!Inner().testMode) {
+    const bool inputIsTerminal = platform::terminal::StandardInputIsTerminal();
+    platform::terminal::Start(!inputIsTerminal);
+    s.InputRedirected = !inputIsTerminal;
+    s.OutputRedirected = !platform::terminal::StandardOutputIsTerminal();
+  }
+  // The screen is taken over as it is: the cursor where it stands.
+  const auto& screen = platform::TheScreen();
+  s.CursorRow = std::clamp(screen.cursorRow + 1, 1, kKeyLineRow);
+  s.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
+  Inner().scrollOwed = s.CursorRow == kKeyLineRow;
+  if (s.CursorRow == kKeyLineRow) s.CursorRow = kWindowBottom;
+  Inner().startShape = screen.cursorShape;
+  s.Foreground = 7;
+  s.Background = 0;
+  s.TextAttribute = 7;
+  s.KeyLineShown = false;
+  s.KeyboardWatch = false;
+}
+
+void EndConsole() {
+  auto& s = State();
+  if (s.KeyLineShown) {
+    detail::BlankKeyLine();
+    s.KeyLineShown = false;
+  }
+  detail::RestoreStartCursor();
+  s.KeyboardWatch = false;
+  if (!Inner().testMode) {
+    platform::terminal::Flush();
+    platform::terminal::Stop();
+  }
+}
+
+void ClearScreen() {
+  Inner().scrollOwed = false;  // everything is blanked anyway
+  ClearCells();
+  detail::SyncCursor();
+}
+
+void SetColor(int foreground, int background, std::source_location where) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) Fail(5, where);
+  auto& s = State();
+  s.Foreground = foreground;
+  s.Background = background;
+  int shownBackground = background % 8;
+  // A monochrome display knows no background colours: only black on white
+  // (reverse video) keeps its background.
+  if (platform::TheScreen().monochrome && !(foreground % 8 == 0 && background % 8 == 7)) {
+    shownBackground = 0;
+  }
+  s.TextAttribute =
+      static_cast<std::uint8_t>(shownBackground * 16 + foreground % 16 + (foreground >= 16 ? 128 : 0));
+  detail::SyncCursor();
+}
+
+void SetCursor(int row, int column, std::source_location where) {
+  auto& s = State();
+  const int lastRow = s.KeyLineShown ? kWindowBottom : kKeyLineRow;
+  if (row < 1 || row > lastRow || column < 1 || column > platform::kColumns) Fail(5, where);
+  s.CursorRow = row;
+  s.CursorColumn = column;
+  detail::SyncCursor();
+}
+
+void WriteText(std::string_view text) {
+  if (State().OutputRedirected) {
+    detail::EmitStandardOutput(text);
+    return;
+  }
+  detail::TouchScreen();
+  for (char c : text) detail::WriteByte(static_cast<std::uint8_t>(c));
+  detail::SyncCursor();
+}
+
+void LineEnd() {
+  if (State().OutputRedirected) {
+    detail::EmitStandardOutput("\r\n");
+    return;
+  }
+  detail::TouchScreen();
+  detail::ScreenLineEnd();
+  detail::SyncCursor();
+}
+
+void PrintLine(std::string_view text) {
+  const auto& s = State();
+  // Fit rule: a text longer than the rest of the row starts on a new row.
+  if (!s.OutputRedirected && s.CursorColumn != 1 &&
+      text.size() > static_cast<std::size_t>(kFullRow - s.CursorColumn)) {
+    LineEnd();
+  }
+  WriteText(text);
+  LineEnd();
+}
+
+void WriteStandardOutput(std::string_view text) {
+  if (State().OutputRedirected) {
+    detail::EmitStandardOutput(text);
+    return;
+  }
+  detail::TouchScreen();
+  for (char c : text) TeletypeByte(static_cast<std::uint8_t>(c));
+  detail::SyncCursor();
+}
+
+void ResetConsoleForTests(bool inputRedirected, bool outputRedirected) {
+  auto& inner = Inner();
+  inner = Internals{};
+  inner.testMode = true;
+  platform::TheScreen() = platform::Screen{};
+  State() = ConsoleState{};
+  State().InputRedirected = inputRedirected;
+  State().OutputRedirected = outputRedirected;
+}
+
+std::string& TestOutput() { return Inner().testOutput; }
+
+}  // namespace console

@@ -1,0 +1,82 @@
+#include "console/error.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+// The messages of the error numbers that the programs can meet.
+constexpr std::array<std::pair<int, std::string_view>, 17> kMessages{{
+    {5, "Illegal function call"},
+    {7, "Out of memory"},
+    {14, "Out of string space"},
+    {16, "String formula too complex"},
+    {52, "Bad file name or number"},
+    {53, "File not found"},
+    {54, "Bad file mode"},
+    {55, "File already open"},
+    {61, "Disk full"},
+    {62, "Input past end of file"},
+    {64, "Bad file name"},
+    {67, "Too many files"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {73, "Advanced feature unavailable"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+}};
+
+constexpr std::string_view kUnprintable = "Unprintable error";
+
+// The file name without its directories, so that the numbering does not
+// depend on where the sources were checked out.
+std::string_view BaseName(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// FNV-1a, folded to 16 bits: a stable number for a source file.
+std::uint16_t FileNumber(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : name) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+}  // namespace
+
+CallSite CallSite::Of(const std::source_location& where) {
+  CallSite site;
+  site.segment = FileNumber(BaseName(where.file_name()));
+  site.offset = static_cast<std::uint16_t>(where.line() & 0xFFFFu);
+  return site;
+}
+
+std::string CallSite::ToString() const {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(segment),
+                static_cast<unsigned>(offset));
+  return text;
+}
+
+DosError::DosError(int number, std::source_location where)
+    : number_(number), site_(CallSite::Of(where)) {}
+
+// The messages are literals, so their bytes end in a NUL.
+const char* DosError::what() const noexcept { return ErrorMessage(number_).data(); }
+
+void Fail(int number, std::source_location where) { throw DosError(number, where); }
+
+std::string_view ErrorMessage(int number) {
+  for (const auto& [code, message] : kMessages) {
+    if (code == number) return message;
+  }
+  return kUnprintable;
+}
+
+}  // namespace console

@@ -1,0 +1,31 @@
+#include "console/console.h"
+#include "console/error.h"
+
+namespace console {
+
+Text UpperCase(std::string_view text) {
+  Text result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+Text TrimLeft(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? Text() : Text(text.substr(first));
+}
+
+Text Join(std::string_view first, std::string_view second, std::source_location where) {
+  if (first.size() + second.size() > kMaxText) Fail(5, where);
+  Text result;
+  result.reserve(first.size() + second.size());
+  result.append(first).append(second);
+  return result;
+}
+
+void CheckTextLength(std::size_t length, std::source_location where) {
+  if (length > kMaxText) Fail(14, where);
+}
+
+}  // namespace console
