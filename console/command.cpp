@@ -1,0 +1,63 @@
+// RunCommand: a command line through the DOS command interpreter named by
+// COMSPEC, with the terminal set aside while it runs.
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/error.h"
+#include "console/files.h"
+#include "platform/dos.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace console {
+
+namespace {
+
+// DOS keeps a command tail of 127 bytes: "/C ", the command and the CR.
+constexpr std::size_t kMaxCommand = 124;
+
+// The interpreter's DOS name: COMSPEC, else \COMMAND.COM on the current drive.
+std::string InterpreterName() {
+  if (auto comspec = platform::dos::GetEnv("COMSPEC")) return *comspec;
+  return std::string(1, platform::dos::CurrentDrive()) + ":\\COMMAND.COM";
+}
+
+// The console continues where the child left the cursor; a cursor on the
+// key line first gets a line end, as after any output on row 25.
+void TakeCursorFromScreen() {
+  const platform::Screen& screen = platform::TheScreen();
+  ConsoleState& state = State();
+  state.CursorRow = std::clamp(screen.cursorRow + 1, 1, platform::kRows);
+  state.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
+  if (state.CursorRow == platform::kRows) LineEnd();
+}
+
+}  // namespace
+
+void RunCommand(std::string_view command, std::source_location where) {
+  if (command.size() > kMaxCommand) Fail(5, where);
+
+  const std::optional<std::string> host = platform::dos::HostPathAsTyped(InterpreterName());
+  if (!host || platform::dos::InspectHostFile(*host) != platform::dos::HostFileKind::Executable) {
+    Fail(5, where);
+  }
+
+  // The parameter text without its CR; none at all for interactive use.
+  std::vector<std::string> args;
+  if (!command.empty()) args.push_back("/C " + std::string(command));
+
+  platform::terminal::Suspend();
+  int error = 0;
+  const int status = platform::dos::RunProgram(*host, args, error);
+  platform::terminal::Resume();
+  platform::dos::InvalidateCache();
+  TakeCursorFromScreen();
+
+  // The interpreter's exit status is not looked at; only a failed start is.
+  if (status < 0) Fail(error == ENOMEM || error == E2BIG ? 7 : 5, where);
+}
+
+}  // namespace console

@@ -1,0 +1,22 @@
+// A program's arguments as the host takes them: words that are DOS paths
+// (a drive prefix, a backslash anywhere, or a slash after the first
+// character) become host paths, a last component with * or ? becomes every
+// file whose DOS name matches it (ignoring case); words that start with /
+// or - are options and, like every other word, pass as they stand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+std::vector<std::string> HostArguments(const std::vector<std::string>& words);
+
+// The full DOS path ("C:\DIR\SUB") of a directory as typed (relative or
+// absolute, either slash, DOS names or whole long host names, any case);
+// empty when a directory on the way does not exist.
+std::optional<std::string> FullDosDirectory(std::string_view typed);
+
+}  // namespace shell

@@ -1,0 +1,90 @@
+#include "shell/interpreter.h"
+
+#include <cerrno>
+
+#include "platform/dos.h"
+#include "shell/arguments.h"
+#include "shell/batch_file.h"
+#include "shell/command_line.h"
+#include "shell/internal_commands.h"
+#include "shell/output.h"
+#include "shell/program_lookup.h"
+
+namespace shell {
+
+namespace {
+
+// The status of a command that could not be started.
+constexpr int kNotStarted = 1;
+
+void StartProgram(Session& session, const Program& program, std::string_view tail) {
+  const std::vector<std::string> arguments = HostArguments(SplitWords(tail));
+  FlushOutput();
+  int error = 0;
+  const int status = platform::dos::RunProgram(program.hostPath, arguments, error);
+  platform::dos::InvalidateCache();  // the program may have changed any directory
+  if (status >= 0) {
+    session.status = status;
+    return;
+  }
+  session.status = kNotStarted;
+  SayLine(error == ENOMEM || error == E2BIG ? "Insufficient memory" : "Bad command or file name");
+}
+
+}  // namespace
+
+std::string Prompt() { return CurrentPathText() + ">"; }
+
+void RunLine(Session& session, std::string_view line) {
+  const CommandLine command = SplitCommandLine(line);
+  if (command.name.empty()) return;
+  if (RunInternalCommand(session, command.name, command.tail)) return;
+  const std::optional<Program> program = FindProgram(command.name);
+  if (!program) {
+    session.status = kNotStarted;
+    SayLine("Bad command or file name");
+    return;
+  }
+  if (program->kind == Program::Kind::Batch) {
+    // A batch file's own arguments (%1 ...) are not taken over.
+    if (session.inBatch) {
+      session.nextBatch = program->hostPath;
+    } else {
+      RunBatchFile(session, program->hostPath);
+    }
+    return;
+  }
+  StartProgram(session, *program, command.tail);
+}
+
+int RunInterpreter(const std::vector<std::string>& arguments, std::istream& input) {
+  Session session;
+  const std::optional<std::string> command = CommandOfParameterText(ParameterText(arguments));
+  if (command && !command->empty()) {
+    RunLine(session, *command);
+    FlushOutput();
+    return session.status;
+  }
+
+  // Interactive: a prompt, a line, until EXIT or the end of the input. An
+  // empty line after each command, as DOS leaves one.
+  std::string line;
+  bool afterCommand = false;
+  while (!session.exitRequested) {
+    if (session.echo) {
+      if (afterCommand) Say("\n");
+      Say(Prompt());
+    }
+    FlushOutput();
+    if (!std::getline(input, line)) {
+      if (session.echo) Say("\n");
+      break;
+    }
+    afterCommand = !SplitCommandLine(line).name.empty();
+    RunLine(session, line);
+  }
+  FlushOutput();
+  return 0;
+}
+
+}  // namespace shell

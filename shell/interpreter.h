@@ -1,0 +1,23 @@
+// The command interpreter: one command line at a time, a /C command, or
+// interactive use with a DOS prompt until EXIT or the end of input.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/session.h"
+
+namespace shell {
+
+// "C:\DIR>".
+std::string Prompt();
+
+// Runs one command line: an internal command, a batch file or a program.
+void RunLine(Session& session, std::string_view line);
+
+// The whole run for vorncmd's arguments; answers the exit status.
+int RunInterpreter(const std::vector<std::string>& arguments, std::istream& input);
+
+}  // namespace shell

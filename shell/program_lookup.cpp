@@ -1,0 +1,120 @@
+#include "shell/program_lookup.h"
+
+#include <vector>
+
+#include "platform/dos.h"
+#include "shell/command_line.h"
+
+namespace shell {
+
+namespace {
+
+using platform::dos::HostFileKind;
+
+struct Candidate {
+  std::string name;
+  Program::Kind kind;
+};
+
+// The file names to try for a command word's last component, in order.
+std::vector<Candidate> CandidatesFor(std::string_view base) {
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos) {
+    const std::string name(base);
+    return {{name + ".COM", Program::Kind::Executable},
+            {name + ".EXE", Program::Kind::Executable},
+            {name + ".BAT", Program::Kind::Batch},
+            {name, Program::Kind::Executable}};
+  }
+  const std::string extension = UpperAscii(base.substr(dot + 1));
+  if (extension == "BAT") return {{std::string(base), Program::Kind::Batch}};
+  if (extension == "COM" || extension == "EXE") {
+    // A DOS program name on a host that keeps its programs without one.
+    return {{std::string(base), Program::Kind::Executable},
+            {std::string(base.substr(0, dot)), Program::Kind::Executable}};
+  }
+  return {{std::string(base), Program::Kind::Executable}};
+}
+
+bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
+  if (!hostPath) return false;
+  const HostFileKind found = platform::dos::InspectHostFile(*hostPath);
+  if (kind == Program::Kind::Batch) return found == HostFileKind::File || found == HostFileKind::Executable;
+  return found == HostFileKind::Executable;
+}
+
+// Tries every candidate in one directory; `resolve` turns a file name into
+// the host path it names there.
+template <typename Resolve>
+std::optional<Program> FindIn(const std::vector<Candidate>& candidates, Resolve resolve) {
+  for (const Candidate& candidate : candidates) {
+    std::optional<std::string> hostPath = resolve(candidate.name);
+    if (Fits(hostPath, candidate.kind)) return Program{candidate.kind, *hostPath};
+  }
+  return std::nullopt;
+}
+
+// PATH as the host keeps it (host directories, separated by colons), or
+// as DOS keeps it (DOS paths separated by semicolons).
+struct SearchPath {
+  bool dosForm = false;
+  std::vector<std::string> entries;
+};
+
+SearchPath ReadSearchPath() {
+  SearchPath path;
+  const std::optional<std::string> value = platform::dos::GetEnv("PATH");
+  if (!value) return path;
+  path.dosForm = value->find(';') != std::string::npos || value->find('\\') != std::string::npos;
+  const char separator = path.dosForm ? ';' : ':';
+  std::size_t start = 0;
+  while (start <= value->size()) {
+    std::size_t end = value->find(separator, start);
+    if (end == std::string::npos) end = value->size();
+    if (end > start) path.entries.push_back(value->substr(start, end - start));
+    start = end + 1;
+  }
+  return path;
+}
+
+bool HasPath(std::string_view name) {
+  return name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos ||
+         (name.size() >= 2 && name[1] == ':');
+}
+
+}  // namespace
+
+std::optional<Program> FindProgram(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (HasPath(name)) {
+    const std::size_t cut = name.find_last_of("\\/:");
+    const std::string directory(name.substr(0, cut + 1));
+    const std::string_view base = name.substr(cut + 1);
+    if (base.empty()) return std::nullopt;
+    return FindIn(CandidatesFor(base), [&](const std::string& file) {
+      return platform::dos::HostPathAsTyped(directory + file);
+    });
+  }
+
+  const std::vector<Candidate> candidates = CandidatesFor(name);
+  if (auto found = FindIn(candidates, [](const std::string& file) { return platform::dos::HostPathAsTyped(file); })) {
+    return found;
+  }
+  const SearchPath path = ReadSearchPath();
+  for (const std::string& entry : path.entries) {
+    std::optional<Program> found;
+    if (path.dosForm) {
+      std::string directory = entry;
+      if (directory.back() != '\\' && directory.back() != '/') directory += '\\';
+      found = FindIn(candidates, [&](const std::string& file) {
+        return platform::dos::HostPathAsTyped(directory + file);
+      });
+    } else {
+      found = FindIn(candidates, [&](const std::string& file) { return platform::dos::FindHostEntry(entry, file); });
+    }
+    if (found) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace shell

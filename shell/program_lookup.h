@@ -1,0 +1,21 @@
+// Finding the program a command word names: with a path through the DOS
+// view, without one in the current directory and then along PATH; the
+// extensions .COM, .EXE and .BAT in that order, then a host program
+// without one (ARJ is /usr/bin/arj; VORNARJ.EXE is the host's vornarj).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+struct Program {
+  enum class Kind { Executable, Batch };
+  Kind kind = Kind::Executable;
+  std::string hostPath;
+};
+
+std::optional<Program> FindProgram(std::string_view name);
+
+}  // namespace shell
