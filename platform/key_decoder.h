@@ -37,6 +37,12 @@ class KeyDecoder {
   // When the pending partial sequence times out; empty when none is pending.
   std::optional<TimePoint> Deadline() const;
 
+  // A cursor position query has been sent: the next CSI row;col R is its
+  // answer (a CursorReport), not the Shift-F3 or Ctrl-F3 that some
+  // terminals send in the same form. Without a query outstanding only the
+  // unambiguous CSI ? row;col R is a report.
+  void ExpectCursorReport();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

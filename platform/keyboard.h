@@ -40,6 +40,12 @@ void FlushBuffer();
 enum class WaitResult { Input, Timeout, EndOfInput };
 WaitResult WaitForInput(std::optional<TimePoint> deadline);
 
+// Waits for the terminal's answer to a cursor position query (counted from
+// 0) until the deadline; keys and reports that come meanwhile are taken in
+// as always. Empty when no answer came in time or the input ended.
+struct CursorPosition { int row = 0, column = 0; };
+std::optional<CursorPosition> WaitForCursorReport(TimePoint deadline);
+
 // Ctrl-Break: pending once seen, until taken.
 bool BreakPending();
 bool TakeBreak();
