@@ -12,6 +12,11 @@
 
 namespace platform::dos {
 
+bool HostFileExists(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0;
+}
+
 int OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
   handle = -1;
   const int flags = access == Access::Read ? O_RDONLY : access == Access::ReadWrite ? O_RDWR : O_WRONLY;

@@ -13,6 +13,10 @@ namespace platform::dos {
 
 enum class Access { Read, ReadWrite, Write };
 
+// Whether a host path names something that can be opened (a symbolic link
+// is followed).
+bool HostFileExists(const std::string& hostPath);
+
 // Opens an existing file. Reading asks for the shared mode, which denies
 // nothing to others. Writing a file with the read-only attribute, or
 // opening a directory, is refused as access. `op` names the table row.

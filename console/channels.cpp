@@ -1,0 +1,268 @@
+// Text files on numbered channels: open for reading (shared) or appending,
+// line reads and writes through a 512-byte buffer, close, close all.
+#include "console/channels.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "console/error.h"
+#include "console/file_names.h"
+#include "console/files.h"
+#include "platform/dos.h"
+#include "platform/dos_files.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 512;
+constexpr std::uint64_t kMarkWindow = 128;
+constexpr unsigned char kEndOfFileMark = 26;
+
+struct Channel {
+  FileMode mode = FileMode::Read;
+  int handle = -1;
+  std::string fullName;
+  std::array<char, kBufferSize> buffer{};
+  std::size_t length = 0;    // bytes in the buffer
+  std::size_t position = 0;  // next byte to read from it
+  bool atEnd = false;
+  bool written = false;      // something went to the file since it was opened
+};
+
+std::map<int, Channel>& Channels() {
+  static std::map<int, Channel> channels;
+  return channels;
+}
+
+// A failed read or write closes the channel; what reached the disk stays.
+[[noreturn]] void FailAndClose(int number, int error, std::source_location where) {
+  auto& channels = Channels();
+  if (const auto found = channels.find(number); found != channels.end()) {
+    platform::dos::CloseHandle(found->second.handle);
+    channels.erase(found);
+  }
+  Fail(error, where);
+}
+
+Channel& Selected(int number, std::source_location where) {
+  auto& channels = Channels();
+  const auto found = channels.find(number);
+  if (number <= 0 || found == channels.end()) Fail(52, where);
+  return found->second;
+}
+
+// Writes out what the buffer holds.
+int Flush(Channel& channel) {
+  if (channel.mode != FileMode::Append || channel.length == 0) return 0;
+  const int error = platform::dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
+  channel.length = 0;
+  channel.written = true;
+  return error;
+}
+
+// The next byte without taking it; none at the end of the file or at an
+// end-of-file mark, after which the channel stays at its end.
+std::optional<unsigned char> Peek(int number, Channel& channel, std::source_location where) {
+  if (channel.atEnd) return std::nullopt;
+  if (channel.position == channel.length) {
+    std::size_t got = 0;
+    if (const int error = platform::dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got)) {
+      FailAndClose(number, error, where);
+    }
+    channel.position = 0;
+    channel.length = got;
+    if (got == 0) {
+      channel.atEnd = true;
+      return std::nullopt;
+    }
+  }
+  const auto byte = static_cast<unsigned char>(channel.buffer[channel.position]);
+  if (byte == kEndOfFileMark) {
+    channel.atEnd = true;
+    return std::nullopt;
+  }
+  return byte;
+}
+
+std::optional<unsigned char> Take(int number, Channel& channel, std::source_location where) {
+  const std::optional<unsigned char> byte = Peek(number, channel, where);
+  if (byte) ++channel.position;
+  return byte;
+}
+
+// Appending writes from the first end-of-file mark among the last 128
+// bytes, or from the end.
+int PlaceAtMark(int handle) {
+  std::uint64_t size = 0;
+  if (const int error = platform::dos::HandleSize(handle, size)) return error;
+  const std::uint64_t start = size - std::min(size, kMarkWindow);
+  std::array<char, kMarkWindow> tail{};
+  std::size_t got = 0;
+  if (size > 0) {
+    if (const int error = platform::dos::SeekHandle(handle, start)) return error;
+    if (const int error = platform::dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got)) {
+      return error;
+    }
+  }
+  const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
+  return platform::dos::SeekHandle(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
+}
+
+int OpenForAppending(const std::string& hostPath, int& handle) {
+  using platform::dos::Access;
+  using platform::dos::Operation;
+  if (!platform::dos::HostFileExists(hostPath)) {
+    if (const int error = platform::dos::CreateNewFile(hostPath)) return error;
+  }
+  const int refused = platform::dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
+  if (refused != 0) {
+    // Write access alone is not enough: appending reads the end first.
+    int writeOnly = -1;
+    const int alsoRefused = platform::dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
+    if (alsoRefused == 0) {
+      platform::dos::CloseHandle(writeOnly);
+      return 75;
+    }
+    return alsoRefused;
+  }
+  if (const int error = PlaceAtMark(handle)) {
+    platform::dos::CloseHandle(handle);
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsOpenOnChannel(std::string_view fullName) {
+  for (const auto& [number, channel] : Channels()) {
+    if (channel.fullName == fullName) return true;
+  }
+  return false;
+}
+
+void OpenFile(std::string_view name, int channel, FileMode mode, std::source_location where) {
+  const std::string fullName = FullFileName(name, where);
+  auto& channels = Channels();
+  if (channel <= 0) Fail(52, where);
+  if (channels.count(channel) != 0) Fail(55, where);
+  if (mode == FileMode::Append && IsOpenOnChannel(fullName)) Fail(55, where);
+
+  const platform::dos::Operation op =
+      mode == FileMode::Read ? platform::dos::Operation::OpenRead : platform::dos::Operation::OpenAppend;
+  const std::optional<std::string> hostPath = platform::dos::HostPath(fullName);
+  if (!hostPath) Fail(platform::dos::ErrorFromErrno(op, ENOTDIR), where);
+
+  int handle = -1;
+  const int error = mode == FileMode::Read
+                        ? platform::dos::OpenHandle(*hostPath, platform::dos::Access::Read, op, handle)
+                        : OpenForAppending(*hostPath, handle);
+  if (error != 0) Fail(error, where);
+
+  Channel& opened = channels[channel];
+  opened.mode = mode;
+  opened.handle = handle;
+  opened.fullName = fullName;
+}
+
+Text ReadFileLine(int number, std::source_location where) {
+  Channel& channel = Selected(number, where);
+  if (channel.mode != FileMode::Read) Fail(62, where);
+
+  Text line;
+  bool taken = false;
+  bool afterLoneLineFeed = false;
+  while (const std::optional<unsigned char> byte = Take(number, channel, where)) {
+    taken = true;
+    switch (*byte) {
+      case 0:  // NUL: dropped
+        break;
+      case '\r':
+        // CR after a lone LF stays in the line; any other ends it, and takes
+        // a LF that follows.
+        if (afterLoneLineFeed) {
+          line += '\r';
+          afterLoneLineFeed = false;
+          break;
+        }
+        if (Peek(number, channel, where) == '\n') ++channel.position;
+        return line;
+      case '\n':  // LF without CR: part of the line
+        line += '\n';
+        afterLoneLineFeed = true;
+        break;
+      default:
+        line += static_cast<char>(*byte);
+        afterLoneLineFeed = false;
+        break;
+    }
+    if (line.size() > kMaxText) CheckTextLength(line.size(), where);
+  }
+  if (!taken) Fail(62, where);
+  return line;
+}
+
+void WriteFileLine(int number, std::string_view text, std::source_location where) {
+  Channel& channel = Selected(number, where);
+  if (channel.mode != FileMode::Append) Fail(54, where);
+  const auto put = [&](std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (channel.length == kBufferSize) {
+        if (const int error = Flush(channel)) FailAndClose(number, error, where);
+      }
+      const std::size_t room = std::min(bytes.size(), kBufferSize - channel.length);
+      std::copy_n(bytes.data(), room, channel.buffer.data() + channel.length);
+      channel.length += room;
+      bytes.remove_prefix(room);
+    }
+  };
+  put(text);
+  put("\r\n");
+}
+
+void CloseFile(int number, std::source_location where) {
+  auto& channels = Channels();
+  const auto found = channels.find(number);
+  if (found == channels.end()) return;
+  const int error = Flush(found->second);
+  const bool written = found->second.written;
+  platform::dos::CloseHandle(found->second.handle);
+  channels.erase(found);
+  if (written) platform::dos::InvalidateCache();
+  if (error != 0) Fail(error, where);
+}
+
+void CloseAllFiles(std::source_location where) {
+  // Every channel is closed even when one fails; the first failure counts.
+  int firstError = 0;
+  bool written = false;
+  for (auto& [number, channel] : Channels()) {
+    int error = Flush(channel);
+    // The disk reset: what was written goes to the disk.
+    if (channel.written) {
+      const int committed = platform::dos::CommitHandle(channel.handle);
+      if (error == 0) error = committed;
+      written = true;
+    }
+    platform::dos::CloseHandle(channel.handle);
+    if (firstError == 0) firstError = error;
+  }
+  Channels().clear();
+  if (written) platform::dos::InvalidateCache();
+  if (firstError != 0) Fail(firstError, where);
+}
+
+void CloseAllChannelsQuietly() {
+  for (auto& [number, channel] : Channels()) {
+    Flush(channel);
+    platform::dos::CloseHandle(channel.handle);
+  }
+  Channels().clear();
+}
+
+}  // namespace console

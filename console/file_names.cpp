@@ -1,0 +1,117 @@
+// The file name rules.
+#include "console/file_names.h"
+
+#include <vector>
+
+#include "console/error.h"
+#include "platform/dos.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kBadFileName = 64;
+
+bool IsBadChar(unsigned char c) {
+  if (c < 32) return true;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>': case '[': case ']': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One component cut to 8.3; false for a bad character or a second dot.
+bool ShortenComponent(std::string_view component, std::string& out) {
+  out.clear();
+  bool inExtension = false;
+  std::size_t nameLength = 0, extensionLength = 0;
+  for (const char raw : component) {
+    if (IsBadChar(static_cast<unsigned char>(raw))) return false;
+    const char c = Upper(raw);
+    if (c == '.') {
+      if (inExtension) return false;
+      inExtension = true;
+      out += '.';
+      continue;
+    }
+    if (!inExtension && nameLength == 8) {
+      // The ninth name character starts the extension.
+      inExtension = true;
+      out += '.';
+    }
+    if (!inExtension) {
+      out += c;
+      ++nameLength;
+    } else if (extensionLength < 3) {
+      out += c;
+      ++extensionLength;
+    }
+  }
+  // "NAME." is NAME: an empty extension is none.
+  if (!out.empty() && out.back() == '.' && out != ".") out.pop_back();
+  return true;
+}
+
+// Appends the components of `path` to `stack`, resolving "." and "..".
+bool AddComponents(std::string_view path, std::vector<std::string>& stack) {
+  std::size_t start = 0;
+  std::string shortened;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    const std::string_view component = path.substr(start, i - start);
+    start = i + 1;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (stack.empty()) return false;
+      stack.pop_back();
+      continue;
+    }
+    if (!ShortenComponent(component, shortened)) return false;
+    stack.push_back(shortened);
+  }
+  return true;
+}
+
+}  // namespace
+
+int BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
+                  std::string& full) {
+  char drive = currentDrive;
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
+    drive = Upper(rest[0]);
+    rest.remove_prefix(2);
+  }
+
+  std::vector<std::string> stack;
+  if (rest.empty() || !IsSeparator(rest.front())) {
+    const std::optional<std::string> directory = currentDirectory(drive);
+    if (directory && !AddComponents(*directory, stack)) return kBadFileName;
+  }
+  if (!AddComponents(rest, stack)) return kBadFileName;
+
+  full.assign(1, drive);
+  full += ':';
+  for (const std::string& component : stack) full += "\\" + component;
+  const bool endsInSeparator = rest.empty() || IsSeparator(rest.back());
+  if (stack.empty() || endsInSeparator) full += '\\';
+  if (full.size() > kMaxFullName) return kBadFileName;
+  return 0;
+}
+
+std::string FullFileName(std::string_view name, std::source_location where) {
+  std::string full;
+  const int error = BuildFullName(name, platform::dos::CurrentDrive(), platform::dos::CurrentDirectory, full);
+  if (error != 0) Fail(error, where);
+  return full;
+}
+
+}  // namespace console

@@ -1,0 +1,34 @@
+// Deleting files and changing the current directory.
+#include <string>
+#include <vector>
+
+#include "console/channels.h"
+#include "console/error.h"
+#include "console/file_names.h"
+#include "console/files.h"
+#include "platform/dos.h"
+#include "platform/dos_files.h"
+
+namespace console {
+
+void DeleteFiles(std::string_view pattern, std::source_location where) {
+  const std::string fullName = FullFileName(pattern, where);
+  // Normal search attributes: hidden, system and directory entries stay.
+  std::vector<platform::dos::DirEntry> found;
+  if (const int error = platform::dos::FindFiles(fullName, 0, found)) Fail(error, where);
+  if (found.empty()) Fail(53, where);
+
+  const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);
+  // In the order found; the first failure stops, what was deleted stays so.
+  for (const platform::dos::DirEntry& entry : found) {
+    if (IsOpenOnChannel(directory + entry.name)) Fail(55, where);
+    if (const int error = platform::dos::DeleteFile(entry.hostPath)) Fail(error, where);
+  }
+}
+
+void ChangeDir(std::string_view directory, std::source_location where) {
+  // The text goes to the DOS view as typed, without the file name rules.
+  if (const int error = platform::dos::ChangeDirectory(directory)) Fail(error, where);
+}
+
+}  // namespace console

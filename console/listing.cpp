@@ -1,0 +1,65 @@
+// ListFiles: the directory listing on the screen, four 18-character
+// entries a line, then the free space of the drive.
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/error.h"
+#include "console/file_names.h"
+#include "console/files.h"
+#include "platform/dos.h"
+#include "platform/screen.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kEntryWidth = 18;
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  padded.resize(std::max(width, padded.size()), ' ');
+  return padded;
+}
+
+// Name part to 8, dot and extension to 4, then "<DIR> " for an entry whose
+// attribute is exactly the directory attribute, else blanks.
+std::string EntryText(const platform::dos::DirEntry& entry) {
+  std::string text;
+  if (entry.name == "." || entry.name == "..") {
+    text = Padded("", 8) + Padded(entry.name, 4);
+  } else {
+    const std::size_t dot = entry.name.find('.');
+    text = Padded(entry.name.substr(0, dot), 8) +
+           Padded(dot == std::string::npos ? std::string() : entry.name.substr(dot), 4);
+  }
+  text += entry.attributes == platform::dos::kDirectory ? "<DIR> " : "      ";
+  return text;
+}
+
+}  // namespace
+
+void ListFiles(std::string_view pattern, std::source_location where) {
+  std::string fullName = FullFileName(pattern, where);
+  if (fullName.back() == '\\') fullName += "*.*";
+
+  // The heading shows the drive's current directory, whatever the pattern.
+  const char drive = fullName.front();
+  const std::optional<std::string> current = platform::dos::CurrentDirectory(drive);
+  if (!current) Fail(68, where);
+  WriteText(std::string{drive} + ":\\" + *current);
+  LineEnd();
+
+  std::vector<platform::dos::DirEntry> found;
+  if (const int error = platform::dos::FindFiles(fullName, platform::dos::kDirectory, found)) Fail(error, where);
+  if (found.empty()) Fail(53, where);
+
+  for (const platform::dos::DirEntry& entry : found) {
+    WriteText(EntryText(entry));
+    if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >= platform::kColumns) LineEnd();
+  }
+  LineEnd();
+  WriteText(" " + std::to_string(platform::dos::FreeBytes(drive)) + " Bytes free");
+}
+
+}  // namespace console
