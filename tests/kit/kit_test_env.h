@@ -1,0 +1,98 @@
+// Shared set-up for the kit tests: a patterned in-memory screen, the kit and
+// mouse in their start state, and scripted input that notes the screen each
+// time the program blocks for input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/kit_state.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+
+namespace kit_test {
+
+using std::chrono::milliseconds;
+
+// Every cell different in character or colour from its neighbours, so a
+// cell put back in the wrong place shows.
+inline platform::Screen PatternScreen() {
+  platform::Screen screen;
+  for (int i = 0; i < platform::kRows * platform::kColumns; ++i) {
+    screen.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>('A' + i % 26),
+                                                  static_cast<std::uint8_t>(i * 7 % 256)};
+  }
+  return screen;
+}
+
+// The cells of one row from `left` to `right` as text.
+inline std::string RowText(const platform::Screen& screen, int row, int left, int right) {
+  std::string text;
+  for (int column = left; column <= right; ++column) {
+    text += static_cast<char>(screen.at(row, column).ch);
+  }
+  return text;
+}
+
+// The first cell where two screens differ, as text; empty when equal.
+inline std::string FirstDifference(const platform::Screen& a, const platform::Screen& b) {
+  for (int row = 0; row < platform::kRows; ++row) {
+    for (int column = 0; column < platform::kColumns; ++column) {
+      if (!(a.at(row, column) == b.at(row, column))) {
+        return "row " + std::to_string(row) + " column " + std::to_string(column);
+      }
+    }
+  }
+  return {};
+}
+
+// Scripted input that keeps a copy of the screen at every blocking read:
+// what the user sees while the program waits.
+class WatchedInput final : public platform::InputSource {
+ public:
+  platform::keyboard::ScriptedInput script;
+  std::vector<platform::Screen> seen;
+
+  void Read(bool wait, std::optional<platform::TimePoint> deadline,
+            std::vector<platform::InputEvent>& out) override {
+    if (wait) seen.push_back(platform::TheScreen());
+    script.Read(wait, deadline, out);
+  }
+  platform::TimePoint Now() override { return script.Now(); }
+};
+
+inline platform::InputEvent MouseAt(int row, int column, std::uint8_t buttons) {
+  platform::InputEvent event = platform::InputEvent::Of(platform::InputEvent::Kind::Mouse);
+  event.mouse = {row, column, buttons};
+  return event;
+}
+
+class KitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::TheScreen() = PatternScreen();
+    kit::ResetKit_ForTests();
+    platform::mouse::Reset_ForTests();
+    platform::mouse::SetPresent(false);
+    auto input = std::make_unique<WatchedInput>();
+    input_ = input.get();
+    platform::keyboard::SetSource(std::move(input));
+  }
+  void TearDown() override {
+    platform::keyboard::SetSource(std::make_unique<platform::keyboard::ScriptedInput>());
+    platform::mouse::Reset_ForTests();
+  }
+
+  platform::keyboard::ScriptedInput& Script() { return input_->script; }
+  const std::vector<platform::Screen>& Seen() const { return input_->seen; }
+
+  WatchedInput* input_ = nullptr;
+};
+
+}  // namespace kit_test
