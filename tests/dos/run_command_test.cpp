@@ -1,0 +1,148 @@
+// RunCommand: the 124-character limit, the interpreter named by COMSPEC
+// (a DOS path), the parameter text "/C " + command, failures as DOS errors,
+// and the console's cursor taken from where the command left it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "console/error.h"
+#include "console/files.h"
+#include "platform/dos_drives.h"
+#include "platform/screen.h"
+#include "tests/support/binaries.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+namespace fs = std::filesystem;
+
+// An interpreter that writes how many arguments it got and each on a line
+// into ARGS.TXT beside itself, and ends with status 3 (never looked at).
+constexpr const char* kRecordingInterpreter =
+    "#!/bin/sh\n"
+    "out=\"$(dirname \"$0\")/ARGS.TXT\"\n"
+    "echo \"$#\" > \"$out\"\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+    "exit 3\n";
+
+// The DOS form of a host path on drive C: (C: is the host root).
+std::string DosPath(const fs::path& host) {
+  std::string dos = "C:" + host.string();
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  return dos;
+}
+
+int FailureOf(std::string_view command) {
+  try {
+    console::RunCommand(command);
+  } catch (const console::DosError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+class RunCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VORN_DRIVES");
+    platform::dos::ResetDosView();  // C: is the host root
+    interpreter_ = dir_.WriteFile("CMD/FAKECMD", kRecordingInterpreter);
+    fs::permissions(interpreter_, fs::perms::owner_all);
+    setenv("COMSPEC", DosPath(interpreter_).c_str(), 1);
+  }
+  void TearDown() override { unsetenv("COMSPEC"); }
+
+  std::string Recorded() const { return dir_.ReadFile("CMD/ARGS.TXT"); }
+
+  TempDir dir_;
+  fs::path interpreter_;
+};
+
+TEST_F(RunCommandTest, ParameterTextIsSlashCBlankAndTheCommand) {
+  EXPECT_EQ(FailureOf("ARJ L X"), 0);  // the status 3 is not looked at
+  EXPECT_EQ(Recorded(), "1\n/C ARJ L X\n");
+}
+
+TEST_F(RunCommandTest, EmptyCommandStartsTheInterpreterWithNoParameters) {
+  EXPECT_EQ(FailureOf(""), 0);
+  EXPECT_EQ(Recorded(), "0\n");
+}
+
+TEST_F(RunCommandTest, OneHundredTwentyFourCharactersRunAndOneMoreFailsWithNothingRun) {
+  const std::string longest = "ECHO " + std::string(119, 'X');
+  ASSERT_EQ(longest.size(), 124u);
+  EXPECT_EQ(FailureOf(longest), 0);
+  EXPECT_EQ(Recorded(), "1\n/C " + longest + "\n");
+
+  fs::remove(dir_ / "CMD/ARGS.TXT");
+  EXPECT_EQ(FailureOf(longest + "X"), 5);
+  EXPECT_FALSE(dir_.Exists("CMD/ARGS.TXT"));
+}
+
+TEST_F(RunCommandTest, ComspecIsADosPathInAnyCase) {
+  std::string lower = DosPath(interpreter_);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  setenv("COMSPEC", lower.c_str(), 1);
+  EXPECT_EQ(FailureOf("ECHO"), 0);
+  EXPECT_EQ(Recorded(), "1\n/C ECHO\n");
+}
+
+TEST_F(RunCommandTest, ComspecThatNamesNoProgramFailsWithFive) {
+  dir_.WriteFile("CMD/NOTEXEC", "#!/bin/sh\nexit 0\n");
+  fs::permissions(dir_ / "CMD/NOTEXEC", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string names[] = {
+      DosPath(dir_ / "CMD/NOSUCH"),          // nothing there
+      DosPath(dir_ / "NODIR/FAKECMD"),       // a directory missing
+      DosPath(dir_ / "CMD"),                 // a directory
+      DosPath(dir_ / "CMD/NOTEXEC"),         // a file that cannot run
+      "",                                    // COMSPEC= and nothing
+      "Q:\\COMMAND.COM",                     // a drive that does not exist
+  };
+  for (const std::string& name : names) {
+    setenv("COMSPEC", name.c_str(), 1);
+    EXPECT_EQ(FailureOf("ECHO"), 5) << "COMSPEC=" << name;
+  }
+  EXPECT_FALSE(dir_.Exists("CMD/ARGS.TXT"));
+}
+
+TEST_F(RunCommandTest, WithoutComspecTheBundledInterpreterRunsTheCommand) {
+  if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
+  unsetenv("COMSPEC");
+  EXPECT_EQ(FailureOf(DosPath(interpreter_) + " ONE TWO"), 0);
+  EXPECT_EQ(Recorded(), "2\nONE\nTWO\n");
+}
+
+TEST_F(RunCommandTest, ConsoleContinuesAtTheCursorTheCommandLeft) {
+  struct Case {
+    int screenRow, screenColumn;  // hardware cursor, counted from 0
+    int row, column;              // console position afterwards, from 1
+  };
+  const Case cases[] = {
+      {4, 9, 5, 10},
+      {0, 0, 1, 1},
+      {23, 79, 24, 80},
+      {24, 12, 24, 1},  // on row 25: a line end first
+  };
+  for (const Case& c : cases) {
+    auto& screen = platform::TheScreen();
+    screen.at(1, 0).ch = 'M';  // row 2, to see the scroll
+    screen.cursorRow = c.screenRow;
+    screen.cursorColumn = c.screenColumn;
+    EXPECT_EQ(FailureOf("ECHO"), 0);
+    EXPECT_EQ(console::State().CursorRow, c.row) << c.screenRow << "," << c.screenColumn;
+    EXPECT_EQ(console::State().CursorColumn, c.column) << c.screenRow << "," << c.screenColumn;
+    const bool scrolled = c.screenRow == 24;
+    EXPECT_EQ(screen.at(0, 0).ch == 'M', scrolled) << c.screenRow;
+    screen.at(0, 0).ch = ' ';
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// vorn, the launcher installer, typed at as a user would in a terminal:
+// the two questions, VORN.BAT byte for byte, and the fatal error report
+// when the file cannot be made. Drive C: is a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/binaries.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::BinaryPath;
+using test_support::PtyTerminal;
+using test_support::TempDir;
+namespace fs = std::filesystem;
+
+constexpr const char* kDriveQuestion = "What Drive Do You Plan To Run Vorn Arj From? (C:\\) ";
+constexpr const char* kPathQuestion = "Enter The Path You Plan To Run Vorn Arj From? (PATH) : ";
+constexpr const char* kDone = "Vorn Batch File Has Been Created, You May Erase Vorn.Exe Now!";
+
+// The five lines for a path answer, as the file holds them.
+std::string BatchBytes(const std::string& cdLine) {
+  return "@ECHO OFF\r\n@CLS\r\n@ECHO" + std::string(17, ' ') + "Loading Vorn Arj Menu Program\r\n" + cdLine +
+         "\r\n@VORNARJ.EXE\r\n";
+}
+
+class VornTest : public testing::Test {
+ protected:
+  // Runs vorn in `cwd` (relative to the drive), answers both questions and
+  // waits for it to end.
+  std::unique_ptr<PtyTerminal> Install(const std::string& drive, const std::string& path,
+                                       const std::string& cwd = {}) {
+    return InstallOn(c_, drive, path, cwd);
+  }
+  static std::unique_ptr<PtyTerminal> InstallOn(const TempDir& c, const std::string& drive,
+                                                const std::string& path, const std::string& cwd = {}) {
+    PtyTerminal::Options options;
+    options.argv = {BinaryPath("vorn")};
+    options.env = {"VORN_DRIVES=C=" + c.str()};
+    options.cwd = (c / cwd).string();
+    auto term = std::make_unique<PtyTerminal>(options);
+    EXPECT_TRUE(term->WaitForText(8, 8, kDriveQuestion)) << term->Dump();
+    EXPECT_EQ(term->Fg(8, 8), 12);
+    EXPECT_EQ(term->Bg(8, 8), 0);
+    term->Text(drive);
+    term->Enter();
+    EXPECT_TRUE(term->WaitForText(9, 8, kPathQuestion)) << term->Dump();
+    term->Text(path);
+    term->Enter();
+    return term;
+  }
+
+  static void ExpectDone(PtyTerminal& term) {
+    EXPECT_TRUE(term.WaitForText(12, 8, kDone)) << term.Dump();
+    EXPECT_EQ(term.Fg(12, 8), 15);
+    EXPECT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitStatus(), 0);
+  }
+
+  TempDir c_;
+};
+
+TEST_F(VornTest, WritesTheFiveLinesIntoTheDirectory) {
+  struct Case {
+    const char* drive;
+    const char* path;
+    const char* file;    // where VORN.BAT lands, relative to drive C:
+    const char* cdLine;  // its fourth line
+  };
+  const Case cases[] = {
+      {"C:\\", "MENU", "MENU/VORN.BAT", "@CD\\MENU"},
+      {"C:\\", "menu", "menu/VORN.BAT", "@CD\\MENU"},  // name as typed, line 4 upper-cased
+      {"C:", "", "VORN.BAT", "@CD\\"},                   // the root
+      {"C:", "\\MENU", "MENU/VORN.BAT", "@CD\\\\MENU"},  // two backslashes after @CD
+      {"c:\\", "Menu\\Sub", "Menu/Sub/VORN.BAT", "@CD\\MENU\\SUB"},
+  };
+  for (const Case& c : cases) {
+    TempDir drive;
+    fs::create_directories((drive / c.file).parent_path());
+    auto term = InstallOn(drive, c.drive, c.path);
+    ExpectDone(*term);
+    EXPECT_EQ(drive.ReadFile(c.file), BatchBytes(c.cdLine)) << c.drive << c.path;
+  }
+}
+
+TEST_F(VornTest, DriveWithoutBackslashIsRelativeToItsCurrentDirectory) {
+  c_.MakeDir("WORK/MENU");
+  auto term = Install("C:", "MENU", "WORK");
+  ExpectDone(*term);
+  EXPECT_EQ(c_.ReadFile("WORK/MENU/VORN.BAT"), BatchBytes("@CD\\MENU"));
+  EXPECT_FALSE(c_.Exists("MENU"));
+}
+
+TEST_F(VornTest, SecondRunAppendsASecondCopy) {
+  c_.MakeDir("MENU");
+  ExpectDone(*Install("C:\\", "MENU"));
+  ExpectDone(*Install("C:\\", "menu"));
+  EXPECT_EQ(c_.ReadFile("MENU/VORN.BAT"), BatchBytes("@CD\\MENU") + BatchBytes("@CD\\MENU"));
+}
+
+TEST_F(VornTest, MissingDirectoryEndsInTheFatalReportAndWritesNothing) {
+  auto term = Install("C:\\", "NOPE");
+  ASSERT_TRUE(term->WaitForTextAnywhere("Hit any key to return to system")) << term->Dump();
+  const std::string report = "Path not found in module VORNBAT  at address ";
+  const auto at = term->Find(report);
+  ASSERT_TRUE(at) << term->Dump();
+  const std::string address = term->CellsText(at->first, at->second + static_cast<int>(report.size()), 9);
+  EXPECT_TRUE(std::regex_match(address, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << address;
+  EXPECT_FALSE(term->Find(kDone)) << term->Dump();
+  term->Text("x");
+  ASSERT_TRUE(term->WaitForExit()) << term->Dump();
+  EXPECT_EQ(term->ExitStatus(), 76);  // the error number, so that a caller sees the failure
+  EXPECT_TRUE(fs::is_empty(c_.path()));
+}
+
+TEST_F(VornTest, TheSameFailureReportsTheSameAddress) {
+  std::vector<std::string> addresses;
+  for (int run = 0; run < 2; ++run) {
+    auto term = Install("C:\\", "NOPE\\DEEPER");
+    ASSERT_TRUE(term->WaitForTextAnywhere("Hit any key to return to system")) << term->Dump();
+    const auto at = term->Find(" at address ");
+    ASSERT_TRUE(at) << term->Dump();
+    addresses.push_back(term->CellsText(at->first, at->second + 12, 9));
+    term->Text("x");
+    EXPECT_TRUE(term->WaitForExit());
+  }
+  EXPECT_EQ(addresses[0], addresses[1]);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// vorncmd, the command interpreter, run as the programs run it: the
+// parameter text, internal commands, program look-up, DOS path arguments
+// with wildcards, batch files (VORN.BAT among them), and the real arj.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/binaries.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/run_piped.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::BinaryPath;
+using test_support::PipedResult;
+using test_support::RunPiped;
+using test_support::TempDir;
+namespace fs = std::filesystem;
+
+// Prints each argument as [arg] on a line of its own.
+constexpr const char* kShowArgs = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A temporary directory that is drive D:, with C: the host root.
+class VorncmdTest : public testing::Test {
+ protected:
+  std::vector<std::string> Env(std::vector<std::string> more = {}) const {
+    std::vector<std::string> env = {"VORN_DRIVES=C=/,D=" + dir_.str(), "COMSPEC"};
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+  }
+
+  PipedResult Run(std::vector<std::string> args, const std::string& stdinBytes = {},
+                  std::vector<std::string> env = {}, std::string cwd = {}) const {
+    args.insert(args.begin(), BinaryPath("vorncmd"));
+    return RunPiped(args, Env(std::move(env)), cwd.empty() ? dir_.str() : cwd, stdinBytes);
+  }
+
+  fs::path Program(std::string_view relative, std::string_view script) const {
+    const fs::path path = dir_.WriteFile(relative, script);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    return path;
+  }
+
+  TempDir dir_;
+};
+
+// --- The parameter text ------------------------------------------------
+
+TEST_F(VorncmdTest, ArgumentsJoinedByBlanksMakeTheParameterText) {
+  Program("BIN/SHOWARGS", kShowArgs);
+  const std::vector<std::vector<std::string>> spellings = {
+      {"/C", "D:\\BIN\\SHOWARGS L X"},
+      {"/C D:\\BIN\\SHOWARGS L X"},
+      {"/C", "D:\\BIN\\SHOWARGS", "L", "X"},
+      {"/c", "D:\\BIN\\SHOWARGS   L   X"},
+  };
+  for (const auto& args : spellings) {
+    const PipedResult result = Run(args);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.stdoutBytes, "[L]\n[X]\n") << args[0];
+  }
+}
+
+TEST_F(VorncmdTest, ExitStatusIsTheProgramsAndNotFoundSaysSo) {
+  Program("SEVEN", "#!/bin/sh\nexit 7\n");
+  dir_.MakeDir("ADIR");
+  dir_.WriteFile("PLAIN", "#!/bin/sh\necho never\n");  // not executable
+  Program("NOSHEBANG", "echo never\n");                  // not a host program
+  EXPECT_EQ(Run({"/C SEVEN"}).exitStatus, 7);
+  for (const char* missing : {"NOSUCH", "ADIR", "PLAIN", "NOSHEBANG", "D:\\NOSUCH\\X", "D:"}) {
+    const PipedResult result = Run({"/C", missing});
+    EXPECT_TRUE(result.exited) << missing;
+    EXPECT_EQ(result.exitStatus, 1) << missing;
+    EXPECT_EQ(result.stdoutBytes, "Bad command or file name\n") << missing;
+  }
+}
+
+// --- Internal commands -------------------------------------------------
+
+TEST_F(VorncmdTest, EchoForms) {
+  struct Case {
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"ECHO hello world", "hello world\n"},
+      {"echo   two blanks kept", "  two blanks kept\n"},
+      {"ECHO.", "\n"},
+      {"ECHO", "ECHO is on\n"},
+      {"@ECHO hidden at", "hidden at\n"},
+      {"ECHO off", ""},
+      {"REM nothing at all", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run({"/C", c.line}).stdoutBytes, c.output) << c.line;
+}
+
+TEST_F(VorncmdTest, InteractiveUntilExitWithPromptAndDirectoryChanges) {
+  dir_.MakeDir("Sub Dir");
+  dir_.MakeDir("WORK");
+  const PipedResult result = Run({}, "CD D:\\WORK\nCD\nCD ..\nCD \"sub dir\"\ncd\nCD D:\\NOPE\nEXIT\nECHO never\n");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::vector<std::string> lines = Lines(result.stdoutBytes);
+  // Each command leaves an empty line before the next prompt.
+  const std::vector<std::string> expected = {
+      "D:\\>",
+      "D:\\WORK>D:\\WORK",
+      "",
+      "D:\\WORK>",
+      "D:\\>",
+      "D:\\SUBDIR~1>D:\\SUBDIR~1",
+      "",
+      "D:\\SUBDIR~1>Invalid directory",
+      "",
+      "D:\\SUBDIR~1>",
+  };
+  EXPECT_EQ(lines, expected) << result.stdoutBytes;
+}
+
+TEST_F(VorncmdTest, EmptyCommandAndEndOfInputAreInteractiveAndEnd) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"/C"}, {"/C   "}}) {
+    const PipedResult result = Run(args, "ECHO typed\n");
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.stdoutBytes, "D:\\>typed\n\nD:\\>\n");
+  }
+}
+
+TEST_F(VorncmdTest, ClsClearsTheTerminal) {
+  test_support::PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd"), "/C", "CLS"};
+  options.env = Env();
+  options.cwd = dir_.str();
+  options.screenBefore = "earlier output\r\nof a shell";
+  test_support::PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_FALSE(term.Find("earlier")) << term.Dump();
+  EXPECT_FALSE(term.Find("shell")) << term.Dump();
+  EXPECT_EQ(term.CursorRow(), 1);
+  EXPECT_EQ(term.CursorCol(), 1);
+}
+
+// --- Program look-up ---------------------------------------------------
+
+TEST_F(VorncmdTest, ExtensionsTriedInDosOrderThenTheHostName) {
+  struct Case {
+    std::vector<std::string> files;  // in the current directory
+    const char* typed;
+    const char* runs;
+  };
+  const Case cases[] = {
+      {{"tool.com", "TOOL.EXE", "tool.bat", "tool"}, "TOOL", "tool.com"},
+      {{"TOOL.EXE", "tool.bat", "tool"}, "tool", "TOOL.EXE"},
+      {{"tool.bat", "tool"}, "Tool", "tool.bat"},
+      {{"tool"}, "TOOL", "tool"},
+      {{"tool"}, "TOOL.EXE", "tool"},  // a DOS program name finds the host program
+      {{"tool.exe", "tool"}, "TOOL.EXE", "tool.exe"},
+      {{"tool.com", "tool.bat"}, "TOOL.BAT", "tool.bat"},
+  };
+  for (const Case& c : cases) {
+    TempDir here;
+    for (const std::string& file : c.files) {
+      const fs::path path = file.ends_with(".bat")
+                                ? here.WriteFile(file, "@ECHO " + file + "\r\n")
+                                : here.WriteFile(file, "#!/bin/sh\necho " + file + "\n");
+      fs::permissions(path, fs::perms::owner_all);
+    }
+    const PipedResult result = Run({"/C", c.typed}, {}, {}, here.str());
+    EXPECT_EQ(result.stdoutBytes, std::string(c.runs) + "\n") << c.typed << " with " << c.files.size() << " files";
+  }
+}
+
+TEST_F(VorncmdTest, PathSearchedAfterTheCurrentDirectory) {
+  Program("hostbin/Finder", "#!/bin/sh\necho host path\n");
+  Program("DOSBIN/FINDER2", "#!/bin/sh\necho dos path\n");
+  const std::string hostPath = "PATH=/nonexistent:" + (dir_ / "hostbin").string();
+  EXPECT_EQ(Run({"/C FINDER"}, {}, {hostPath}).stdoutBytes, "host path\n");
+  EXPECT_EQ(Run({"/C FINDER2"}, {}, {"PATH=C:\\NOPE;D:\\DOSBIN"}).stdoutBytes, "dos path\n");
+  // The current directory comes first.
+  Program("finder", "#!/bin/sh\necho current\n");
+  EXPECT_EQ(Run({"/C FINDER"}, {}, {hostPath}).stdoutBytes, "current\n");
+  // ARJ from the host PATH (/usr/bin), as the menu program's commands need.
+  const PipedResult arj = Run({"/C ARJ"}, {}, {"PATH=/usr/local/bin:/usr/bin:/bin"});
+  EXPECT_NE(arj.stdoutBytes.find("ARJ"), std::string::npos) << arj.stdoutBytes;
+  EXPECT_EQ(arj.stdoutBytes.find("Bad command"), std::string::npos);
+}
+
+// --- Arguments ---------------------------------------------------------
+
+TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
+  Program("BIN/SHOWARGS", kShowArgs);
+  dir_.WriteFile("Docs/a.doc", "a");
+  dir_.WriteFile("Docs/B.DOC", "b");
+  dir_.WriteFile("Docs/c.txt", "c");
+  dir_.MakeDir("Docs/sub.doc");  // a directory is no file to hand over
+  const std::string d = dir_.str();
+  struct Case {
+    const char* typed;
+    std::vector<std::string> got;
+  };
+  const Case cases[] = {
+      {"D:\\DOCS\\*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},
+      {"d:/docs/?.doc", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},
+      {"DOCS\\*.DOC", {"Docs/B.DOC", "Docs/a.doc"}},  // typed relative: stays relative
+      {"*.TXT", {}},                                    // no match here: as it stands
+      {"docs\\C.TXT", {"Docs/c.txt"}},
+      {"D:\\DOCS\\", {d + "/Docs/"}},
+      {"D:\\NEW", {d + "/NEW"}},  // not there yet
+      {"-i2", {"-i2"}},
+      {"/X", {"/X"}},
+      {"-d:\\x", {"-d:\\x"}},  // an option, even with a path in it
+      {"plain", {"plain"}},
+      {"\"two words\"", {"two words"}},
+  };
+  for (const Case& c : cases) {
+    const PipedResult result = Run({"/C", "D:\\BIN\\SHOWARGS", c.typed});
+    std::vector<std::string> expected;
+    for (const std::string& arg : c.got) expected.push_back("[" + arg + "]");
+    if (c.got.empty()) expected.push_back(std::string("[") + c.typed + "]");
+    EXPECT_EQ(Lines(result.stdoutBytes), expected) << c.typed;
+  }
+}
+
+TEST_F(VorncmdTest, LongHostNamesTypedWholeOnDriveC) {
+  Program("Long Directory Name/SHOWARGS", kShowArgs);
+  dir_.WriteFile("Long Directory Name/Report.doc", "r");
+  std::string dos = "C:" + dir_.str();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  const std::string program = dos + "\\long directory name\\showargs";
+  const PipedResult result = Run({"/C", "\"" + program + "\" \"" + dos + "\\LONG DIRECTORY NAME\\*.DOC\""});
+  EXPECT_EQ(result.stdoutBytes, "[" + dir_.str() + "/Long Directory Name/Report.doc]\n");
+}
+
+// --- Batch files -------------------------------------------------------
+
+TEST_F(VorncmdTest, BatchFileEchoesLinesUntilEchoOff) {
+  Program("BIN/SHOWARGS", kShowArgs);
+  dir_.WriteFile("RUN.BAT",
+                 "ECHO first\r\n"
+                 "@ECHO hidden line\r\n"
+                 "\r\n"
+                 ":label\r\n"
+                 "ECHO OFF\r\n"
+                 "D:\\BIN\\SHOWARGS one\r\n"
+                 "REM done\r\n"
+                 "\x1a"
+                 "ECHO after the end mark\r\n");
+  const PipedResult result = Run({"/C RUN"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.stdoutBytes,
+            "\nD:\\>ECHO first\nfirst\n"
+            "hidden line\n"
+            "\nD:\\>ECHO OFF\n"
+            "[one]\n");
+}
+
+TEST_F(VorncmdTest, BatchStartedFromBatchTakesItsPlaceAndExitEndsAll) {
+  dir_.WriteFile("FIRST.BAT", "@ECHO OFF\r\nECHO in first\r\nSECOND\r\nECHO back in first\r\n");
+  dir_.WriteFile("SECOND.BAT", "ECHO in second\r\nEXIT\r\nECHO never\r\n");
+  const PipedResult result = Run({}, "FIRST.BAT\nECHO interactive again\n");
+  EXPECT_EQ(result.stdoutBytes, "D:\\>in first\nin second\n");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(VorncmdTest, EchoComesBackOnAfterABatchFile) {
+  dir_.WriteFile("QUIET.BAT", "@ECHO OFF\r\nECHO quiet\r\n");
+  const PipedResult result = Run({}, "QUIET\nECHO\n");
+  EXPECT_EQ(result.stdoutBytes, "D:\\>quiet\n\nD:\\>ECHO is on\n\nD:\\>\n");
+}
+
+TEST_F(VorncmdTest, TheInstallersBatchFileStartsTheMenuProgramInItsDirectory) {
+  // What vorn writes for the path answer "menu", with the menu program
+  // stood in for by a script that tells where it runs.
+  Program("Menu/vornarj", "#!/bin/sh\necho \"menu program in $(pwd)\"\n");
+  dir_.WriteFile("Menu/VORN.BAT",
+                 "@ECHO OFF\r\n@CLS\r\n@ECHO                 Loading Vorn Arj Menu Program\r\n"
+                 "@CD\\MENU\r\n@VORNARJ.EXE\r\n");
+  dir_.MakeDir("ELSEWHERE");
+  const PipedResult result =
+      RunPiped({BinaryPath("vorncmd"), "/C", "C:\\MENU\\VORN.BAT"}, {"VORN_DRIVES=C=" + dir_.str(), "COMSPEC"},
+               (dir_ / "ELSEWHERE").string());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.stdoutBytes, std::string(16, ' ') + "Loading Vorn Arj Menu Program\n" +
+                                    "menu program in " + dir_.str() + "/Menu\n");
+}
+
+// --- The real arj ------------------------------------------------------
+
+TEST_F(VorncmdTest, ArjPacksWildcardFilesOfBothCasesAndExtractsThemBack) {
+  const std::string aBytes = "first file\r\nwith two lines\r\n";
+  std::string bBytes = "second\x1a file";
+  bBytes += '\0';
+  bBytes += "\xff binary tail";
+  dir_.WriteFile("DOCS/a.doc", aBytes);
+  dir_.WriteFile("DOCS/B.DOC", bBytes);
+  dir_.WriteFile("DOCS/other.txt", "not packed");
+  dir_.MakeDir("OUT");
+
+  const PipedResult pack = Run({"/C C:\\USR\\BIN\\ARJ A D:\\NEW D:\\DOCS\\*.DOC -i2"});
+  ASSERT_TRUE(pack.exited);
+  EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
+  ASSERT_TRUE(fs::exists(dir_ / "NEW.arj")) << pack.stdoutBytes;
+
+  const PipedResult list = Run({"/C ARJ L D:\\NEW.ARJ"});
+  EXPECT_EQ(list.exitStatus, 0) << list.stdoutBytes;
+  EXPECT_NE(list.stdoutBytes.find("a.doc"), std::string::npos) << list.stdoutBytes;
+  EXPECT_NE(list.stdoutBytes.find("B.DOC"), std::string::npos) << list.stdoutBytes;
+  EXPECT_EQ(list.stdoutBytes.find("other.txt"), std::string::npos) << list.stdoutBytes;
+  EXPECT_NE(list.stdoutBytes.find("2 files"), std::string::npos) << list.stdoutBytes;
+
+  const PipedResult extract = Run({"/C ARJ E D:\\NEW.ARJ D:\\OUT\\ -i2"});
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_EQ(dir_.ReadFile("OUT/a.doc"), aBytes);
+  EXPECT_EQ(dir_.ReadFile("OUT/B.DOC"), bBytes);
+  EXPECT_FALSE(dir_.Exists("OUT/other.txt"));
+}
+
+}  // namespace
