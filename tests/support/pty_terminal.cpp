@@ -69,8 +69,10 @@ void CloseFd(int& fd) {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// Whether `raw` ever sets one of the DEC private modes `modes` (CSI ? ... h).
-bool SetsPrivateMode(const std::string& raw, std::initializer_list<long> modes) {
+// Calls `each(mode, set)` for every DEC private mode that `raw` sets or
+// resets (CSI ? n ; m h / l), in order.
+template <typename Each>
+void ForEachPrivateMode(const std::string& raw, Each each) {
   for (std::size_t at = raw.find("\x1b[?"); at != std::string::npos; at = raw.find("\x1b[?", at + 1)) {
     std::vector<long> params;
     long value = 0;
@@ -78,7 +80,7 @@ bool SetsPrivateMode(const std::string& raw, std::initializer_list<long> modes) 
     for (; i < raw.size(); ++i) {
       const char c = raw[i];
       if (c >= '0' && c <= '9') {
-        value = value * 10 + (c - '0');
+        value = std::min(value * 10 + (c - '0'), 1000000L);
       } else if (c == ';') {
         params.push_back(value);
         value = 0;
@@ -87,12 +89,9 @@ bool SetsPrivateMode(const std::string& raw, std::initializer_list<long> modes) 
       }
     }
     params.push_back(value);
-    if (i < raw.size() && raw[i] == 'h') {
-      for (long mode : modes)
-        if (std::find(params.begin(), params.end(), mode) != params.end()) return true;
-    }
+    if (i < raw.size() && (raw[i] == 'h' || raw[i] == 'l'))
+      for (long mode : params) each(mode, raw[i] == 'h');
   }
-  return false;
 }
 
 }  // namespace
@@ -464,6 +463,25 @@ bool PtyTerminal::DefaultBg(int row, int col) const {
   return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
+namespace {
+
+PtyTerminal::ColourForm FormOf(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return PtyTerminal::ColourForm::Default;
+  return VTERM_COLOR_IS_INDEXED(&colour) ? PtyTerminal::ColourForm::Indexed : PtyTerminal::ColourForm::Rgb;
+}
+
+int IndexOf(const VTermColor& colour, bool foreground) {
+  return FormOf(colour, foreground) == PtyTerminal::ColourForm::Indexed ? colour.indexed.idx : -1;
+}
+
+}  // namespace
+
+PtyTerminal::ColourForm PtyTerminal::FgForm(int row, int col) const { return FormOf(emu_->Cell(row, col).fg, true); }
+PtyTerminal::ColourForm PtyTerminal::BgForm(int row, int col) const { return FormOf(emu_->Cell(row, col).bg, false); }
+int PtyTerminal::FgIndex(int row, int col) const { return IndexOf(emu_->Cell(row, col).fg, true); }
+int PtyTerminal::BgIndex(int row, int col) const { return IndexOf(emu_->Cell(row, col).bg, false); }
+
 int PtyTerminal::CursorRow() const {
   VTermPos pos;
   vterm_state_get_cursorpos(emu_->state, &pos);
@@ -477,7 +495,17 @@ int PtyTerminal::CursorCol() const {
 
 bool PtyTerminal::AltScreenUsed() const {
   // libvterm reports ?1047 and ?1049; the old ?47 is looked for in the bytes.
-  return altScreenSeen_ || SetsPrivateMode(raw_, {47, 1047, 1049});
+  bool set = altScreenSeen_;
+  ForEachPrivateMode(raw_, [&](long mode, bool on) { set = set || (on && (mode == 47 || mode == 1047 || mode == 1049)); });
+  return set;
+}
+
+std::optional<bool> PtyTerminal::LastPrivateMode(int mode) const {
+  std::optional<bool> last;
+  ForEachPrivateMode(raw_, [&](long m, bool on) {
+    if (m == mode) last = on;
+  });
+  return last;
 }
 
 termios PtyTerminal::SlaveTermios() const {

@@ -146,6 +146,13 @@ class PtyTerminal {
   // colour sent), as on a monochrome display.
   bool DefaultFg(int row, int col) const;
   bool DefaultBg(int row, int col) const;
+  // How the colour was sent: none, a palette index (SGR 30-37, 90-97,
+  // 38;5;n), or 24-bit; and the palette index as sent (-1 when not indexed).
+  enum class ColourForm { Default, Indexed, Rgb };
+  ColourForm FgForm(int row, int col) const;
+  ColourForm BgForm(int row, int col) const;
+  int FgIndex(int row, int col) const;
+  int BgIndex(int row, int col) const;
 
   int CursorRow() const;
   int CursorCol() const;
@@ -158,6 +165,9 @@ class PtyTerminal {
   // mouse reporting (?1000, ?1002, ?1003) in force now.
   bool AltScreenUsed() const;
   bool MouseReportingOn() const { return mouseMode_ != 0; }
+  // The last setting of DEC private mode `mode` (CSI ? mode h / l) in what
+  // the program wrote; nullopt when it never touched it.
+  std::optional<bool> LastPrivateMode(int mode) const;
 
   // Everything the program wrote to the terminal.
   const std::string& RawOutput() const { return raw_; }
