@@ -221,7 +221,7 @@ struct KeyDecoder::Impl {
 
   State state = State::Ground;
   std::string sequence;      // the bytes of the escape sequence so far
-  bool overlong = false;     // longer than kMaxSequence
+  bool discard = false;      // malformed or too long: taken whole, then dropped
   TimePoint deadline{};
 
   char32_t codePoint = 0;    // UTF-8 being assembled
@@ -241,14 +241,14 @@ struct KeyDecoder::Impl {
   void Begin(State next, char byte) {
     state = next;
     sequence.assign(1, byte);
-    overlong = false;
+    discard = false;
   }
 
   void Keep(char byte) {
     if (sequence.size() < kMaxSequence) {
       sequence.push_back(byte);
     } else {
-      overlong = true;
+      discard = true;
     }
   }
 
@@ -373,21 +373,25 @@ struct KeyDecoder::Impl {
       Keep(c);
       return;
     }
+    if (byte == '$' && RxvtShiftForm()) {
+      // rxvt's CSI n $ (Shift with an editing or function key) ends on
+      // what is otherwise an intermediate byte.
+      state = State::Ground;
+      Keep(c);
+      return CompleteCsi(out);
+    }
     if (byte >= 0x20 && byte <= 0x3F) {
       // Parameter bytes 0x30-0x3F, then intermediates 0x20-0x2F.
       const bool intermediateSeen =
           sequence.size() > 2 && static_cast<std::uint8_t>(sequence.back()) < 0x30;
-      if (byte >= 0x30 && intermediateSeen) {
-        state = State::Ground;  // broken: a parameter after an intermediate
-        return;
-      }
       Keep(c);
+      if (byte >= 0x30 && intermediateSeen) discard = true;  // a parameter after an intermediate
       return;
     }
     if (byte >= 0x40 && byte <= 0x7E) {
       state = State::Ground;
       Keep(c);
-      if (overlong) return;
+      if (discard) return;
       if (sequence == "\x1b[M") {  // X10 mouse report: three bytes follow
         state = State::MouseX10;
         return;
@@ -396,6 +400,15 @@ struct KeyDecoder::Impl {
     }
     if (byte == 0x1b) return Restart();
     state = State::Ground;  // a control or 8-bit byte inside: broken, dropped
+  }
+
+  // ESC [ and one number, nothing else.
+  bool RxvtShiftForm() const {
+    if (discard || sequence.size() < 3) return false;
+    for (std::size_t i = 2; i < sequence.size(); ++i) {
+      if (sequence[i] < '0' || sequence[i] > '9') return false;
+    }
+    return true;
   }
 
   void InSs3(std::uint8_t byte, std::vector<InputEvent>& out) {
@@ -407,7 +420,7 @@ struct KeyDecoder::Impl {
     if (byte >= 0x40 && byte <= 0x7E) {
       state = State::Ground;
       Keep(c);
-      if (overlong) return;
+      if (discard) return;
       return CompleteSs3(out);
     }
     if (byte == 0x1b) return Restart();
@@ -511,7 +524,7 @@ struct KeyDecoder::Impl {
 
   // A sequence the table does not know: a terminfo string, or nothing.
   void FromAdded(std::vector<InputEvent>& out) {
-    if (overlong) return;
+    if (discard) return;
     if (const KeyCode* code = added.Find(sequence)) Emit(*code, out);
   }
 
