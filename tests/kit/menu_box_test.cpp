@@ -37,10 +37,11 @@ class MenuBoxTest : public KitTest {
   // Runs the box and checks that it left the screen as it found it.
   void Run(BoxCall& call) {
     const platform::Screen before = platform::TheScreen();
+    const std::uint8_t slotMark = kit::State().WindowTable[0].OpenMark;
     kit::MenuBox(call.Choice, call.ExitKeys, call.FrameStyle, call.BoxColor, call.ItemColor,
                  call.BoxLeft, call.BoxTop, call.ItemCount, call.Items);
     EXPECT_EQ(FirstDifference(platform::TheScreen(), before), "") << "screen not put back";
-    EXPECT_EQ(kit::LookUpWindow(0), nullptr);
+    EXPECT_EQ(kit::State().WindowTable[0].OpenMark, slotMark) << "slot 0 left as it was";
   }
 
   void Keys(std::initializer_list<KeyCode> keys) {
@@ -340,14 +341,16 @@ TEST_F(MenuBoxMouse, AnIgnoredKeyKeepsTheArming) {
   EXPECT_EQ(call.Choice, 4);
 }
 
-TEST_F(MenuBoxMouse, AKeyThatMovesDisarms) {
+TEST_F(MenuBoxMouse, AHeldButtonTakesTheHighlightBackAfterAKeyMoved) {
   MouseAtTime(10, ItemRow(4), 30, 1);
-  Script().KeyAt(milliseconds(20), key::Down);
+  Script().KeyAt(milliseconds(20), key::Down);  // to item 5, disarmed
   MouseAtTime(30, ItemRow(4), 30, 0);
-  Script().KeyAt(milliseconds(40), key::Enter);
   BoxCall call;
   Run(call);
-  EXPECT_EQ(call.Choice, 5);
+  // The next look still sees the button held over item 4: back there, armed.
+  EXPECT_EQ(call.Choice, 4);
+  ASSERT_EQ(Seen().size(), 3u);
+  EXPECT_EQ(Highlighted(Seen()[2]), 4);
 }
 
 TEST_F(MenuBoxMouse, ArmedInKeyboardModeAPressElsewhereMoves) {
