@@ -1,0 +1,220 @@
+// Error numbers and call sites, the error trap used once per run, the fatal
+// error report, the break, and the exit status of every way out.
+#include <string>
+
+#include "console/error.h"
+#include "console/program.h"
+#include "console_fixture.h"
+
+namespace console_test {
+namespace {
+
+namespace key = platform::key;
+using console::DosError;
+using console::RunProgram;
+
+struct MessageCase {
+  int number;
+  const char* message;
+};
+
+class ErrorMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ErrorMessages, AreTheSystemsOwn) {
+  EXPECT_EQ(console::ErrorMessage(GetParam().number), GetParam().message);
+  EXPECT_STREQ(DosError(GetParam().number, std::source_location::current()).what(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ErrorMessages,
+    ::testing::Values(MessageCase{5, "Illegal function call"}, MessageCase{7, "Out of memory"},
+                      MessageCase{14, "Out of string space"}, MessageCase{16, "String formula too complex"},
+                      MessageCase{52, "Bad file name or number"}, MessageCase{53, "File not found"},
+                      MessageCase{54, "Bad file mode"}, MessageCase{55, "File already open"},
+                      MessageCase{61, "Disk full"}, MessageCase{62, "Input past end of file"},
+                      MessageCase{64, "Bad file name"}, MessageCase{67, "Too many files"},
+                      MessageCase{68, "Device unavailable"}, MessageCase{70, "Permission denied"},
+                      MessageCase{73, "Advanced feature unavailable"}, MessageCase{75, "Path/File access error"},
+                      MessageCase{76, "Path not found"}, MessageCase{0, "Unprintable error"},
+                      MessageCase{1, "Unprintable error"}, MessageCase{6, "Unprintable error"},
+                      MessageCase{255, "Unprintable error"}, MessageCase{-3, "Unprintable error"}));
+
+TEST(CallSite, PrintsFourAndFourUpperCaseHexDigits) {
+  EXPECT_EQ((console::CallSite{0x1a2b, 0x42}.ToString()), "1A2B:0042");
+  EXPECT_EQ((console::CallSite{0, 0}.ToString()), "0000:0000");
+  EXPECT_EQ((console::CallSite{0xffff, 0xffff}.ToString()), "FFFF:FFFF");
+}
+
+TEST(CallSite, NumbersAPlaceByItsFileAndLine) {
+  const auto first = std::source_location::current();
+  const auto second = std::source_location::current();
+  const auto a = console::CallSite::Of(first), b = console::CallSite::Of(second);
+  EXPECT_EQ(a.segment, b.segment);
+  EXPECT_EQ(a.offset, first.line());
+  EXPECT_EQ(b.offset, a.offset + 1);
+  EXPECT_EQ(console::CallSite::Of(first).ToString(), a.ToString());
+}
+
+TEST(DosError, CarriesTheNumberAndTheCallersPlace) {
+  const auto where = std::source_location::current();
+  try {
+    console::Fail(53, where);
+  } catch (const DosError& error) {
+    EXPECT_EQ(error.number(), 53);
+    EXPECT_EQ(error.site().ToString(), console::CallSite::Of(where).ToString());
+  }
+}
+
+std::string Report(const char* message, const char* module, const std::source_location& where) {
+  return std::string("\r\n") + message + " in module " + module + " at address " +
+         console::CallSite::Of(where).ToString() + "\r\n";
+}
+
+TEST_F(ConsoleTest, TheEndOfTheBodyAndEndProgramGiveStatus0) {
+  EXPECT_EQ(RunProgram("VORNBAT ", [] {}), 0);
+  EXPECT_EQ(RunProgram("VORNBAT ", [] { console::EndProgram(); }), 0);
+}
+
+TEST_F(ConsoleTest, AFailureWithoutATrapEndsInTheFatalReportWithItsNumber) {
+  Reset(false, true);
+  std::source_location where;
+  const int status = RunProgram("VORNBAT ", [&] {
+    where = std::source_location::current();
+    console::Fail(53, where);
+  });
+  EXPECT_EQ(status, 53);
+  EXPECT_EQ(console::TestOutput(), Report("File not found", "VORNBAT ", where));
+}
+
+TEST_F(ConsoleTest, TheModuleNameHasEightCharacters) {
+  Reset(false, true);
+  std::source_location where;
+  RunProgram("VORNARJ", [&] {
+    where = std::source_location::current();
+    console::Fail(61, where);
+  });
+  EXPECT_EQ(console::TestOutput(), Report("Disk full", "VORNARJ ", where));
+}
+
+TEST_F(ConsoleTest, TheTrapTakesOneFailurePerRun) {
+  Reset(false, true);
+  int handled = 0;
+  std::source_location second;
+  const int status = RunProgram("VORNARJ ", [&] {
+    console::ArmErrorTrap([&] {
+      ++handled;
+      EXPECT_TRUE(console::HandlerActive());
+      console::ArmErrorTrap([&] { ++handled; });  // arming again does not help
+      second = std::source_location::current();
+      console::Fail(62, second);
+    });
+    EXPECT_FALSE(console::HandlerActive());
+    console::Fail(53, std::source_location::current());
+    ADD_FAILURE() << "went on after the failure";
+  });
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(status, 62);
+  EXPECT_EQ(console::TestOutput(), Report("Input past end of file", "VORNARJ ", second));
+}
+
+TEST_F(ConsoleTest, AHandlerThatEndsTheProgramGivesStatus0) {
+  const int status = RunProgram("VORNARJ ", [] {
+    console::ArmErrorTrap([] { console::EndProgram(); });
+    console::SetColor(99, 0);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ConsoleTest, EachRunStartsWithAnUnarmedTrap) {
+  Reset(false, true);
+  RunProgram("VORNARJ ", [] {
+    console::ArmErrorTrap([] {});
+    console::Fail(5, std::source_location::current());
+  });
+  EXPECT_TRUE(console::HandlerActive());
+  EXPECT_EQ(RunProgram("VORNARJ ", [] { console::Fail(5, std::source_location::current()); }), 5);
+  EXPECT_FALSE(console::HandlerActive());
+}
+
+TEST_F(ConsoleTest, RunningOutOfMemoryIsOutOfStringSpace) {
+  Reset(false, true);
+  EXPECT_EQ(RunProgram("VORNBAT ", [] { throw std::bad_alloc(); }), 14);
+  EXPECT_EQ(console::TestOutput().substr(0, 21), "\r\nOut of string space");
+}
+
+TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
+  for (int column = 0; column < 80; ++column) platform::TheScreen().at(5, column) = {'.', 0x4F};
+  TypeAhead({'z'});  // typed ahead: thrown away
+  input_->KeyAt(10s, 'q');
+  input_->KeyAt(11s, 'r');
+  std::source_location where;
+  const int status = RunProgram("VORNARJ ", [&] {
+    console::SetCursor(5, 10);
+    where = std::source_location::current();
+    console::Fail(75, where);
+  });
+  EXPECT_EQ(status, 75);
+  const std::string line = "Path/File access error in module VORNARJ  at address " +
+                           console::CallSite::Of(where).ToString();
+  EXPECT_EQ(Row(6), line + std::string(80 - line.size(), '.'));
+  EXPECT_EQ(CellAt(6, 1).attr, 0x4F);  // the colours of the cells stay
+  EXPECT_EQ(Row(8), Padded("Hit any key to return to system"));
+  EXPECT_EQ(console::State().CursorRow, 9);
+  EXPECT_EQ(console::State().CursorColumn, 1);
+  EXPECT_EQ(Now() - Start(), 10s);                 // waited for the new key
+  EXPECT_EQ(platform::keyboard::Buffered(), 0u);   // 'z' thrown away, 'q' taken
+  EXPECT_TRUE(platform::TheScreen().cursorVisible);
+}
+
+TEST_F(ConsoleTest, RedirectedInputSkipsTheWaitForAKey) {
+  Reset(true, false);
+  input_->KeyAt(10s, 'q');
+  RunProgram("VORNBAT ", [] { console::Fail(64, std::source_location::current()); });
+  EXPECT_EQ(Now(), Start());
+  EXPECT_EQ(Row(3), Padded(""));
+  EXPECT_NE(Row(2).find("Bad file name in module VORNBAT "), std::string::npos);
+}
+
+TEST_F(ConsoleTest, CtrlCEndsTheProgramWithBreakAtTheEndOfTheAnswer) {
+  bool handled = false;
+  TypeSlowly(Then(Chars("abc"), {key::Home, platform::CtrlLetter('c'), 'x'}));
+  input_->KeyAt(20s, 'k');
+  const int status = RunProgram("VORNARJ ", [&] {
+    console::ArmErrorTrap([&] { handled = true; });
+    console::SetCursor(3, 1);
+    console::ReadLine("> ");
+    ADD_FAILURE() << "went on after the break";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(handled);
+  EXPECT_FALSE(console::HandlerActive());
+  EXPECT_EQ(Row(3), Padded("> abc*Break*"));
+  EXPECT_EQ(Row(4), Padded("Hit any key to return to system"));
+  EXPECT_EQ(Now() - Start(), 20s);  // the 'x' typed ahead did not count
+  EXPECT_EQ(platform::keyboard::Buffered(), 0u);
+}
+
+TEST_F(ConsoleTest, APendingBreakEndsAWaitingReadLine) {
+  Reset(false, true);
+  TypeSlowly(Chars("ab"));
+  input_->EventAt(5s, platform::InputEvent::Of(platform::InputEvent::Kind::Break));
+  const int status = RunProgram("VORNARJ ", [] {
+    console::ReadLine("? ");
+    ADD_FAILURE() << "went on after the break";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(console::TestOutput(), "? *Break*");  // redirected: no wait for a key
+  EXPECT_EQ(Row(1), Padded("ab"));
+}
+
+TEST_F(ConsoleTest, ABreakPendingBeforeReadLineEndsItAtOnce) {
+  Reset(true, false);
+  input_->Event(platform::InputEvent::Of(platform::InputEvent::Kind::Break));
+  input_->KeyAt(5s, 'a');
+  EXPECT_EQ(RunProgram("VORNARJ ", [] { console::ReadLine(""); }), 0);
+  EXPECT_EQ(Row(1), Padded("*Break*"));
+  EXPECT_EQ(Now(), Start());
+}
+
+}  // namespace
+}  // namespace console_test
