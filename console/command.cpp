@@ -25,6 +25,19 @@ std::string InterpreterName() {
   return std::string(1, platform::dos::CurrentDrive()) + ":\\COMMAND.COM";
 }
 
+bool IsProgram(const std::optional<std::string>& hostPath) {
+  return hostPath && platform::dos::InspectHostFile(*hostPath) == platform::dos::HostFileKind::Executable;
+}
+
+// The interpreter's name is a DOS path. The bundled interpreter outside
+// every drive is named by its host path, which is taken as it stands.
+std::optional<std::string> InterpreterHostPath(const std::string& name) {
+  std::optional<std::string> host = platform::dos::HostPathAsTyped(name);
+  if (IsProgram(host)) return host;
+  if (name.starts_with('/') && IsProgram(name)) return name;
+  return std::nullopt;
+}
+
 // The console continues where the child left the cursor; a cursor on the
 // key line first gets a line end, as after any output on row 25.
 void TakeCursorFromScreen() {
@@ -40,10 +53,8 @@ void TakeCursorFromScreen() {
 void RunCommand(std::string_view command, std::source_location where) {
   if (command.size() > kMaxCommand) Fail(5, where);
 
-  const std::optional<std::string> host = platform::dos::HostPathAsTyped(InterpreterName());
-  if (!host || platform::dos::InspectHostFile(*host) != platform::dos::HostFileKind::Executable) {
-    Fail(5, where);
-  }
+  const std::optional<std::string> host = InterpreterHostPath(InterpreterName());
+  if (!host) Fail(5, where);
 
   // The parameter text without its CR; none at all for interactive use.
   std::vector<std::string> args;

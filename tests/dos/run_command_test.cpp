@@ -56,7 +56,11 @@ class RunCommandTest : public testing::Test {
     fs::permissions(interpreter_, fs::perms::owner_all);
     setenv("COMSPEC", DosPath(interpreter_).c_str(), 1);
   }
-  void TearDown() override { unsetenv("COMSPEC"); }
+  void TearDown() override {
+    unsetenv("COMSPEC");
+    unsetenv("VORN_DRIVES");
+    platform::dos::ResetDosView();
+  }
 
   std::string Recorded() const { return dir_.ReadFile("CMD/ARGS.TXT"); }
 
@@ -118,6 +122,15 @@ TEST_F(RunCommandTest, WithoutComspecTheBundledInterpreterRunsTheCommand) {
   unsetenv("COMSPEC");
   EXPECT_EQ(FailureOf(DosPath(interpreter_) + " ONE TWO"), 0);
   EXPECT_EQ(Recorded(), "2\nONE\nTWO\n");
+}
+
+TEST_F(RunCommandTest, BundledInterpreterOutsideEveryDriveRunsByItsHostPath) {
+  if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
+  unsetenv("COMSPEC");
+  setenv("VORN_DRIVES", ("C=" + dir_.str()).c_str(), 1);
+  platform::dos::ResetDosView();
+  EXPECT_EQ(FailureOf("C:\\CMD\\FAKECMD THREE"), 0);
+  EXPECT_EQ(Recorded(), "1\nTHREE\n");
 }
 
 TEST_F(RunCommandTest, ConsoleContinuesAtTheCursorTheCommandLeft) {
