@@ -3,68 +3,42 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "console/channels.h"
 #include "console/error.h"
+#include "console/file_names.h"
 #include "console/files.h"
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 
 namespace console {
-namespace {
-
-// The full DOS name of a file name in the current directory of its drive
-// (or with a drive and a path from its root).
-std::optional<std::string> FullName(std::string_view name) {
-  const Text upper = UpperCase(name);
-  std::string_view rest = upper;
-  char drive = platform::dos::CurrentDrive();
-  if (rest.size() >= 2 && rest[1] == ':') {
-    drive = rest[0];
-    rest.remove_prefix(2);
-  }
-  std::string full{drive};
-  full += ":\\";
-  if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) {
-    rest.remove_prefix(1);
-  } else {
-    const std::optional<std::string> directory = platform::dos::CurrentDirectory(drive);
-    if (!directory) return std::nullopt;
-    if (!directory->empty()) full += *directory + "\\";
-  }
-  full += rest;
-  return full;
-}
-
-std::optional<std::string> HostPathOf(std::string_view name) {
-  const std::optional<std::string> full = FullName(name);
-  if (!full) return std::nullopt;
-  return platform::dos::HostPath(*full);
-}
-
-// The read-only attribute as the DOS view reports it (the user may not
-// write the file).
-bool IsReadOnly(std::string_view name) {
-  const std::optional<std::string> full = FullName(name);
-  std::vector<platform::dos::DirEntry> found;
-  if (!full || platform::dos::FindFiles(*full, 0, found) != 0) return false;
-  return !found.empty() && (found.front().attributes & platform::dos::kReadOnly) != 0;
-}
-
-}  // namespace
 
 bool RemoveFileQuietly(std::string_view name) {
-  const std::optional<std::string> host = HostPathOf(name);
+  std::string full;
+  if (BuildFullName(name, platform::dos::CurrentDrive(), platform::dos::CurrentDirectory, full) != 0)
+    return false;
+  const std::optional<std::string> host = platform::dos::HostPath(full);
   if (!host) return false;
-  const bool free = std::remove(host->c_str()) == 0 || errno == ENOENT;
-  platform::dos::InvalidateCache();
-  return free;
+  if (!platform::dos::HostFileExists(*host)) return true;
+  return !IsOpenOnChannel(full) && platform::dos::DeleteFile(*host) == 0;
 }
 
 void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
-  const std::optional<std::string> source = HostPathOf(from);
-  const std::optional<std::string> target = HostPathOf(to);
+  const std::string fromName = FullFileName(from, where);
+  const std::string toName = FullFileName(to, where);
+  const std::optional<std::string> source = platform::dos::HostPath(fromName);
+  const std::optional<std::string> target = platform::dos::HostPath(toName);
   if (!source || !target) Fail(76, where);
-  if (IsReadOnly(to)) Fail(75, where);
+  if (IsOpenOnChannel(fromName) || IsOpenOnChannel(toName)) Fail(55, where);
+  if (platform::dos::HostFileExists(*target)) {
+    // The old file must be one that appending could write: a read-only
+    // file, or one held by another program, stays as it is.
+    int handle = -1;
+    const int refused = platform::dos::OpenHandle(*target, platform::dos::Access::ReadWrite,
+                                                  platform::dos::Operation::OpenAppend, handle);
+    if (refused) Fail(refused, where);
+    platform::dos::CloseHandle(handle);
+  }
   const int failed = std::rename(source->c_str(), target->c_str());
   const int error = errno;
   platform::dos::InvalidateCache();

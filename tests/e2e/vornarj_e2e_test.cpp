@@ -1,0 +1,432 @@
+// The menu program as a user meets it, in a pseudo-terminal read back
+// through a terminal emulator: the questionnaire of a first run, the main
+// screen and the menu box, archiving and extracting through the real arj,
+// the directory changes, the reset, the ways out, and the error recovery.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/binaries.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::BinaryPath;
+using test_support::PtyTerminal;
+using test_support::TempDir;
+namespace fs = std::filesystem;
+
+// The DOS form of a host path on drive C: (C: is the host root).
+std::string DosPath(const fs::path& host) {
+  std::string dos = "C:" + host.string();
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string BarLine() {
+  std::string bar;
+  for (int i = 0; i < 80; ++i) bar += "\u2584";
+  return bar;
+}
+
+std::string ConfigBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+struct Answers {
+  std::string firstName, lastName, extractDir, archiveDir, arjDir;
+};
+
+class VornArjTest : public testing::Test {
+ protected:
+  void Start() {
+    PtyTerminal::Options options;
+    options.argv = {BinaryPath("vornarj")};
+    options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0"};
+    options.cwd = dir_.str();
+    term_ = std::make_unique<PtyTerminal>(options);
+  }
+
+  PtyTerminal& T() { return *term_; }
+
+  // Checks that cells [from, to] of a row have the colours.
+  void ExpectColors(int row, int from, int to, int fg, int bg) {
+    for (int col = from; col <= to; ++col) {
+      ASSERT_EQ(T().Fg(row, col), fg) << test_support::DescribeCell(T(), row, col) << "\n" << T().Dump();
+      ASSERT_EQ(T().Bg(row, col), bg) << test_support::DescribeCell(T(), row, col) << "\n" << T().Dump();
+    }
+  }
+
+  void ExpectText(int row, int col, const std::string& utf8) {
+    EXPECT_TRUE(T().WaitForText(row, col, utf8)) << "row " << row << " col " << col << " should read '"
+                                                 << utf8 << "'\n" << T().Dump();
+  }
+
+  bool BoxShown() { return T().CellsText(6, 27, 30) == "\u2561 Vorn Arj Main Command Menu \u255E"; }
+
+  // The box drawn anew since the last pick: its title was sent again.
+  bool NewBoxShown() {
+    return T().RawOutput().find("Vorn Arj Main Command Menu", mark_) != std::string::npos && BoxShown();
+  }
+
+  void WaitForBox(std::chrono::milliseconds timeout = test_support::kDefaultWait) {
+    ASSERT_TRUE(T().WaitFor([&] { return NewBoxShown(); }, timeout)) << T().Dump();
+  }
+
+  // Picks an item by its number and Enter, once the box is on screen.
+  void Pick(int item) {
+    WaitForBox();
+    mark_ = T().RawOutput().size();
+    T().Text(std::to_string(item));
+    T().Enter();
+  }
+
+  // The fatal report throws away keys typed during its short pause: keep
+  // pressing a key until the program has ended.
+  void PressKeysUntilExit() {
+    for (int i = 0; i < 40 && T().Running(); ++i) {
+      T().Text("x");
+      T().WaitForExit(std::chrono::milliseconds(500));
+    }
+    ASSERT_FALSE(T().Running()) << T().Dump();
+  }
+
+  // The whole questionnaire, from the introduction screen to the restart.
+  // The key that leaves the introduction is the first letter of the name.
+  void AnswerQuestionnaire(const Answers& a) {
+    ASSERT_TRUE(T().WaitForText(12, 25, "<< Press Any Key To Continue >>")) << T().Dump();
+    ASSERT_TRUE(T().WaitForText(14, 1, BarLine())) << T().Dump();
+    T().Text(a.firstName.substr(0, 1));
+    ASSERT_TRUE(T().WaitForText(5, 2, "Please Enter Your First Name: ")) << T().Dump();
+    T().Text(a.firstName.substr(1));
+    T().Enter();
+    struct Step {
+      int row;
+      const char* prompt;
+      const std::string& answer;
+    };
+    const Step steps[] = {{7, "Please Enter Your Last Name: ", a.lastName},
+                          {9, "Where Do You Want Arj To Put Extracted Files? ", a.extractDir},
+                          {11, "Where Do You Want To Put Your Compressed ARJ Files? ", a.archiveDir},
+                          {13, "Please Enter Path To Your Copy Of Arj.Exe: ", a.arjDir}};
+    for (const Step& step : steps) {
+      ASSERT_TRUE(T().WaitForText(step.row, 2, step.prompt)) << T().Dump();
+      T().Text(step.answer);
+      T().Enter();
+    }
+    ASSERT_TRUE(T().WaitForTextAnywhere("<< Enter (Y) Or (N) >>")) << T().Dump();
+    T().Text("y");
+    T().Enter();
+    ASSERT_TRUE(T().WaitForText(14, 20, "Creating Vorn Arj Configuration File")) << T().Dump();
+  }
+
+  void WriteConfig(const std::vector<std::string>& lines) {
+    dir_.WriteFile("VORNARJ.CFG", ConfigBytes(lines));
+  }
+
+  // A configuration of directories under the test directory.
+  std::vector<std::string> StandardConfig() {
+    return {"Ada", "Lovelace", DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), "C:\\USR\\BIN"};
+  }
+
+  void ExpectEndsWithFarewell() {
+    ExpectText(12, 14, " Thanks For Using Vorn Arj From Lester Q. Vantom! ");
+    ExpectColors(12, 15, 62, 12, 0);
+    ASSERT_TRUE(T().WaitForExit()) << T().Dump();
+    EXPECT_TRUE(T().Exited());
+    EXPECT_EQ(T().ExitStatus(), 0);
+  }
+
+  TempDir dir_;
+  std::unique_ptr<PtyTerminal> term_;
+  std::size_t mark_ = 0;  // raw output seen before the last pick
+};
+
+TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  Start();
+  ExpectText(2, 1, BarLine());
+  ExpectColors(2, 1, 80, 15, 0);
+  ExpectText(5, 16, "Vorn Arj Can't Find A Default Configuration File!");
+  ExpectColors(5, 16, 64, 9, 0);
+  ExpectText(7, 13, "Please Take A Moment To Answer The Following Questions");
+  ExpectText(8, 22, "And Vorn Arj Will Create One For You!");
+  ExpectText(10, 13, "<< You May Change These Defaults From The Main Menu >>");
+  ExpectColors(10, 13, 66, 12, 0);
+  ExpectText(12, 25, "<< Press Any Key To Continue >>");
+  ExpectColors(12, 25, 55, 10, 0);
+  ExpectText(14, 1, BarLine());
+
+  // The space that leaves the introduction is the first of two leading blanks.
+  const Answers answers{"  alice", "smith", DosPath(dir_ / "out"), DosPath(dir_ / "arc"), "c:\\usr\\bin"};
+  T().Text(" ");
+  ASSERT_TRUE(T().WaitForText(5, 2, "Please Enter Your First Name: ")) << T().Dump();
+  ExpectColors(5, 2, 31, 10, 0);
+  T().Text(" alice");
+  T().Enter();
+  ExpectText(17, 2, "Your First Name Is: ALICE");
+  ExpectColors(17, 2, 26, 15, 0);
+  ASSERT_TRUE(T().WaitForText(7, 2, "Please Enter Your Last Name: "));
+  T().Text("smith");
+  T().Enter();
+  ExpectText(18, 2, "Your Last Name Is: SMITH");
+  ASSERT_TRUE(T().WaitForText(9, 2, "Where Do You Want Arj To Put Extracted Files? "));
+  ExpectColors(9, 2, 10, 12, 0);
+  T().Text(answers.extractDir);
+  T().Enter();
+  ExpectText(19, 2, "Decompressed Files Will Be Put In The: " + Upper(answers.extractDir) + " Directory");
+  ASSERT_TRUE(T().WaitForText(11, 2, "Where Do You Want To Put Your Compressed ARJ Files? "));
+  ExpectColors(11, 2, 10, 9, 0);
+  T().Text(answers.archiveDir);
+  T().Enter();
+  ExpectText(20, 2, "Your Compressed Files Will Be Put In The : " + Upper(answers.archiveDir) + " Directory");
+  ASSERT_TRUE(T().WaitForText(13, 2, "Please Enter Path To Your Copy Of Arj.Exe: "));
+  ExpectColors(13, 2, 10, 13, 0);
+  T().Text(answers.arjDir);
+  T().Enter();
+  ExpectText(21, 2, "The Path To ARJ.EXE Is: C:\\USR\\BIN\\ARJ.EXE");
+  ExpectText(23, 2, "Is This Information Correct ALICE?");
+  ExpectColors(23, 2, 35, 12, 0);
+  ExpectText(24, 1, "  << Enter (Y) Or (N) >>");
+  T().Text("y");
+  T().Enter();
+  ExpectText(14, 20, "Creating Vorn Arj Configuration File");
+  ExpectColors(14, 20, 55, 10, 0);
+
+  // The main screen, row by row, and the box over it.
+  WaitForBox();
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
+            ConfigBytes({"ALICE", "SMITH", Upper(answers.extractDir), Upper(answers.archiveDir),
+                         "C:\\USR\\BIN"}));
+  ExpectText(1, 23, " Vorn ARJ Compression Menu Program");
+  ExpectColors(1, 23, 56, 9, 0);
+  ExpectText(2, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
+  ExpectColors(2, 10, 70, 9, 0);
+  ExpectText(3, 33, "(555)010-4178");
+  ExpectColors(3, 33, 45, 9, 0);
+  for (int row : {4, 17, 23}) {
+    ExpectText(row, 1, BarLine());
+    ExpectColors(row, 1, 80, 15, 0);
+  }
+  ExpectText(16, 14, "Press Number<1-7> Or Move Mouse And Click On Selection");
+  ExpectColors(16, 14, 67, 15, 0);
+  ExpectText(19, 2, "ALICE, Here Is The Current Arj Default Set Up");
+  ExpectColors(19, 2, 46, 12, 0);
+  const std::string extractRow = "Arj Files Will Be Extracted Into Your " + Upper(answers.extractDir) + " Directory";
+  ExpectText(20, 2, extractRow);
+  ExpectColors(20, 2, 1 + static_cast<int>(extractRow.size()), 10, 0);
+  ExpectText(21, 2, "Compressed Files Will Be Placed In Your " + Upper(answers.archiveDir) + " Directory");
+  ExpectText(22, 1, " ARJ Command Line Is : " + std::string(57, ' '));
+  ExpectColors(22, 2, 22, 12, 0);
+  for (int row : {18, 24, 25}) EXPECT_EQ(T().RowText(row), std::string(80, ' ')) << T().Dump();
+  EXPECT_EQ(T().RowText(5), std::string(80, ' ')) << T().Dump();
+
+  // The box: a double frame in bright white on red at columns 22 to 61,
+  // rows 6 to 14; the items in bright white on blue; item 1 highlighted.
+  ExpectText(6, 22, "\u2554\u2550\u2550\u2550\u2550\u2561 Vorn Arj Main Command Menu \u255E");
+  EXPECT_EQ(T().CellsText(6, 57, 5), "\u2550\u2550\u2550\u2550\u2557");
+  EXPECT_EQ(T().CellsText(14, 22, 1), "\u255A");
+  EXPECT_EQ(T().CellsText(14, 61, 1), "\u255D");
+  ExpectColors(6, 22, 61, 15, 4);
+  ExpectColors(14, 22, 61, 15, 4);
+  const char* items[] = {"  1} Execute Arj Command Line ",    "  2} Arj File to Extract      ",
+                         "  3} File(s) To Compress      ",    "  4} Change Extract Directory ",
+                         "  5} Change Compressed Directory",  "  6} Reset Vorn Arj Defaults Config",
+                         "  7} Quit Vorn Arj And Return To Dos"};
+  for (int k = 1; k <= 7; ++k) {
+    const int row = 6 + k;
+    EXPECT_EQ(T().CellsText(row, 22, 1), "\u2551");
+    EXPECT_EQ(T().CellsText(row, 61, 1), "\u2551");
+    ExpectColors(row, 22, 22, 15, 4);
+    ExpectColors(row, 61, 61, 15, 4);
+    std::string text = items[k - 1];
+    text.resize(38, ' ');
+    EXPECT_EQ(T().CellsText(row, 23, 38), text) << T().Dump();
+    if (k == 1)
+      ExpectColors(row, 23, 60, 0, 7);
+    else
+      ExpectColors(row, 23, 60, 15, 1);
+  }
+
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  std::string binary;
+  for (int i = 0; i < 3000; ++i) binary += static_cast<char>(i * 37 % 256);
+  dir_.WriteFile("SRC/A.TXT", "first file\r\n");
+  dir_.WriteFile("SRC/B.BIN", binary);
+  WriteConfig(StandardConfig());
+  Start();
+
+  // Item 3: what to pack, then the new archive.
+  Pick(3);
+  ExpectText(8, 8, "Please Enter The Path And Name Of The File(s) You Want To Compress");
+  ExpectColors(8, 8, 73, 10, 0);
+  ExpectText(9, 8, "You May Use WildCards To Compress Multiple Files. IE: C:\\work\\*.DOC");
+  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
+  ExpectColors(12, 8, 45, 12, 0);
+  const std::string files = DosPath(dir_ / "SRC") + "\\*.*";
+  T().Text(files);
+  T().Enter();
+  ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
+  T().Text("newdocs.arj");
+  T().Enter();
+
+  // The command is longer than row 22 can hold: it starts on row 23, runs
+  // on into row 24 and scrolls the screen up by one.
+  const std::string command = "C:\\USR\\BIN\\ARJ A " + DosPath(dir_ / "ARC") + "\\NEWDOCS.ARJ " +
+                              Upper(files) + " -I2";
+  const std::string row22 = ("ARJ Command Line Is : " + command).substr(0, 80);
+  ASSERT_TRUE(T().WaitForText(22, 1, row22)) << T().Dump();
+  ExpectText(1, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
+  ExpectText(22 + 1, 1, BarLine());
+
+  // Item 1 runs it through the command interpreter and the real arj.
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_TRUE(fs::exists(dir_ / "ARC" / "NEWDOCS.ARJ"));
+
+  // Item 2 lists the archive directory and asks for the archive.
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  ExpectText(21, 8, "Please Enter The Path And Name Of The Arj File You Want To Unpack");
+  ExpectText(22, 8, "You May Use WildCards To Extract Multiple Files. IE: C:\\work\\*.*");
+  ExpectColors(21, 8, 72, 10, 0);
+  ExpectColors(24, 8, 34, 12, 0);
+  EXPECT_TRUE(T().Find("NEWDOCS .ARJ")) << T().Dump();
+  EXPECT_TRUE(T().Find("Bytes free")) << T().Dump();
+  T().Text("NEWDOCS.ARJ");
+  T().Enter();
+  ExpectText(22, 1, ("ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + DosPath(dir_ / "ARC")).substr(0, 80));
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_EQ(dir_.ReadFile("OUT/A.TXT"), "first file\r\n");
+  EXPECT_EQ(dir_.ReadFile("OUT/B.BIN"), binary);
+
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(StandardConfig()));
+}
+
+TEST_F(VornArjTest, ItemsFourAndFiveChangeTheDirectoriesForTheRunOnly) {
+  WriteConfig(StandardConfig());
+  dir_.MakeDir("new");
+  Start();
+
+  Pick(4);
+  ExpectText(8, 8, "The Default Extract Directory Is Set To : " + StandardConfig()[2]);
+  ExpectText(9, 8, "Please Enter A New Directory Name For Arj To Unpack Files To");
+  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The New Extract Directory: ")) << T().Dump();
+  const std::string newExtract = DosPath(dir_ / "new");
+  T().Text(newExtract);
+  T().Enter();
+  ExpectText(20, 2, "Arj Files Will Be Extracted Into Your " + Upper(newExtract) + " Directory");
+
+  Pick(5);
+  ExpectText(8, 8, "The Default Compression Directory Is Set To : " + StandardConfig()[3]);
+  ExpectText(9, 8, "Please Enter A New Directory Name For Arj To Pack From");
+  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The New Compression Directory: ")) << T().Dump();
+  T().Text("c:\\stash");
+  T().Enter();
+  ExpectText(21, 2, "Compressed Files Will Be Placed In Your C:\\STASH Directory");
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(StandardConfig()));
+
+  // Esc leaves the box; one more key ends the program, in the new
+  // extract directory (which exists, so the farewell is shown).
+  WaitForBox();
+  T().Esc();
+  ASSERT_TRUE(T().WaitFor([&] { return !BoxShown(); })) << T().Dump();
+  T().Text("x");
+  ExpectEndsWithFarewell();
+}
+
+TEST_F(VornArjTest, ItemSixDeletesTheSettingsAndAsksAgain) {
+  WriteConfig(StandardConfig());
+  dir_.MakeDir("OUT");
+  Start();
+  Pick(6);
+  AnswerQuestionnaire({"grace", "hopper", DosPath(dir_ / "OUT"), "c:\\arc", "c:\\usr\\bin"});
+  WaitForBox();
+  ExpectText(19, 2, "GRACE, Here Is The Current Arj Default Set Up");
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
+            ConfigBytes({"GRACE", "HOPPER", Upper(DosPath(dir_ / "OUT")), "C:\\ARC", "C:\\USR\\BIN"}));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+TEST_F(VornArjTest, AMissingExtractDirectoryAtQuitLeadsToTheQuestionsThenToTheFatalReport) {
+  std::vector<std::string> config = StandardConfig();
+  config[2] = DosPath(dir_ / "NOPE");
+  WriteConfig(config);
+  Start();
+  Pick(7);
+  // The failed directory change goes to the questionnaire; the answers
+  // become the file's content although a file was there.
+  AnswerQuestionnaire({"kim", "lee", DosPath(dir_ / "GONE"), "c:\\arc", "c:\\usr\\bin"});
+  WaitForBox();
+  ExpectText(19, 2, "KIM, Here Is The Current Arj Default Set Up");
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
+            ConfigBytes({"KIM", "LEE", Upper(DosPath(dir_ / "GONE")), "C:\\ARC", "C:\\USR\\BIN"}));
+  // The trap is used up: the second failure of the run is fatal.
+  Pick(7);
+  ASSERT_TRUE(T().WaitForTextAnywhere("Path not found")) << T().Dump();
+  ASSERT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
+  PressKeysUntilExit();
+  EXPECT_TRUE(T().Exited());
+  EXPECT_EQ(T().ExitStatus(), 0);
+}
+
+TEST_F(VornArjTest, AShortConfigurationFileIsReplacedByTheAnswers) {
+  dir_.WriteFile("VORNARJ.CFG", "ONLY\r\nTWO\r\n");
+  dir_.MakeDir("OUT");
+  Start();
+  AnswerQuestionnaire({"pat", "doe", DosPath(dir_ / "OUT"), "c:\\arc", "c:\\usr\\bin"});
+  WaitForBox();
+  ExpectText(19, 2, "PAT, Here Is The Current Arj Default Set Up");
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
+            ConfigBytes({"PAT", "DOE", Upper(DosPath(dir_ / "OUT")), "C:\\ARC", "C:\\USR\\BIN"}));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
+  std::vector<std::string> config = StandardConfig();
+  config[4] = "C:\\NO\\SUCH\\DIR";
+  WriteConfig(config);
+  dir_.MakeDir("OUT");
+  Start();
+  Pick(3);
+  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
+  T().Text("*.*");
+  T().Enter();
+  ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
+  T().Text("X");
+  T().Enter();
+  ASSERT_TRUE(T().WaitForTextAnywhere("ARJ Command Line Is : C:\\NO\\SUCH\\DIR\\ARJ A")) << T().Dump();
+  // The interpreter reports the missing program; the main screen comes back.
+  Pick(1);
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(config));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The extract and compress command lines: plain joins, and the form in
+// which item 1 runs them.
+#include "menu/command_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/error.h"
+
+namespace menu {
+namespace {
+
+struct CommandCase {
+  const char* what;
+  const char* arjDir;
+  const char* archiveDir;
+  const char* answer;  // the archive (extract) or the new archive (compress)
+  const char* last;    // ExtractDir (extract) or the files answer (compress)
+  const char* expected;
+};
+
+class ExtractCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(ExtractCommandTest, JoinsThePiecesInOrder) {
+  const CommandCase& c = GetParam();
+  EXPECT_EQ(ExtractCommand(c.arjDir, c.archiveDir, c.answer, c.last), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractCommandTest,
+    testing::Values(
+        CommandCase{"the documented example", "C:\\ARJ", "C:\\ARC", "TOOLS.ARJ", "C:\\WORK",
+                    "C:\\ARJ\\ARJ E C:\\ARC\\TOOLS.ARJ C:\\WORK\\ -i2"},
+        CommandCase{"trailing backslashes are doubled", "C:\\ARJ\\", "C:\\ARC\\", "A.ARJ", "C:\\",
+                    "C:\\ARJ\\\\ARJ E C:\\ARC\\\\A.ARJ C:\\\\ -i2"},
+        CommandCase{"a full-path answer still gets ArchiveDir in front", "C:\\ARJ", "C:\\ARC",
+                    "D:\\OTHER\\X.ARJ", "C:\\WORK", "C:\\ARJ\\ARJ E C:\\ARC\\D:\\OTHER\\X.ARJ C:\\WORK\\ -i2"},
+        CommandCase{"blanks and mixed case are kept", " c:\\Arj ", "c:\\arc", "  my File.arj", "Work ",
+                    " c:\\Arj \\ARJ E c:\\arc\\  my File.arj Work \\ -i2"},
+        CommandCase{"all empty", "", "", "", "", "\\ARJ E \\ \\ -i2"}));
+
+class CompressCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CompressCommandTest, JoinsThePiecesInOrder) {
+  const CommandCase& c = GetParam();
+  EXPECT_EQ(CompressCommand(c.arjDir, c.archiveDir, c.answer, c.last), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompressCommandTest,
+    testing::Values(
+        CommandCase{"the documented example", "C:\\ARJ", "C:\\ARC", "NEWDOCS", "C:\\DOCS\\*.DOC",
+                    "C:\\ARJ\\ARJ A C:\\ARC\\NEWDOCS C:\\DOCS\\*.DOC -i2"},
+        CommandCase{"trailing backslashes are doubled", "C:\\USR\\BIN\\", "C:\\ARC\\", "N", "*.*",
+                    "C:\\USR\\BIN\\\\ARJ A C:\\ARC\\\\N *.* -i2"},
+        CommandCase{"the files answer goes in as typed", "C:\\ARJ", "C:\\ARC", "new", " a.txt  b.TXT ",
+                    "C:\\ARJ\\ARJ A C:\\ARC\\new  a.txt  b.TXT  -i2"},
+        CommandCase{"all empty", "", "", "", "", "\\ARJ A \\  -i2"}));
+
+TEST(CommandLineTest, AJoinPastTheLongestTextFails) {
+  const std::string huge(console::kMaxText - 5, 'X');
+  try {
+    (void)ExtractCommand(huge, "A", "B", "C");
+    FAIL() << "no failure";
+  } catch (const console::DosError& error) {
+    EXPECT_EQ(error.number(), 5);
+  }
+}
+
+struct RunFormCase {
+  const char* commandLine;
+  const char* expected;
+};
+
+class RunFormTest : public testing::TestWithParam<RunFormCase> {};
+
+TEST_P(RunFormTest, UpperCasesThenTrimsLeadingBlanks) {
+  EXPECT_EQ(RunForm(GetParam().commandLine), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunFormTest,
+                         testing::Values(RunFormCase{"", ""}, RunFormCase{"   ", ""},
+                                         RunFormCase{"  c:\\arj\\arj e x -i2 ", "C:\\ARJ\\ARJ E X -I2 "},
+                                         RunFormCase{"\tab", "\tAB"},  // only blanks are trimmed
+                                         RunFormCase{"\x84\xE1z", "\x84\xE1Z"}));  // only a to z change
+
+}  // namespace
+}  // namespace menu

@@ -1,0 +1,173 @@
+// VORNARJ.CFG: the read of the first five lines byte for byte, the write
+// that makes the five confirmed fields the file's content, the delete.
+#include "menu/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/error.h"
+#include "console/files.h"
+#include "menu/program_state.h"
+#include "tests/menu/menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+using menu::ConfigRecord;
+
+std::vector<std::string> Fields() {
+  return {ConfigRecord.FirstName, ConfigRecord.LastName, ConfigRecord.ExtractDir, ConfigRecord.ArchiveDir,
+          ConfigRecord.ArjDir};
+}
+
+void SetFields(const std::vector<std::string>& values) {
+  ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
+}
+
+std::optional<int> ErrorOf(void (*operation)()) {
+  try {
+    operation();
+  } catch (const console::DosError& error) {
+    return error.number();
+  }
+  return std::nullopt;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::optional<int> error;            // the failure, if any
+  std::vector<std::string> fields;     // the fields afterwards
+};
+
+const std::vector<std::string> kBefore = {"old1", "old2", "old3", "old4", "old5"};
+
+std::vector<ReadCase> ReadCases() {
+  const std::string longLine(10000, 'L');
+  return {
+      {"five lines", "A\r\nB\r\nC\r\nD\r\nE\r\n", std::nullopt, {"A", "B", "C", "D", "E"}},
+      {"comma, quotes and case are kept", "smith, \"jo\"\r\n  b \r\nc:\\x\r\nD\r\nE\r\n", std::nullopt,
+       {"smith, \"jo\"", "  b ", "c:\\x", "D", "E"}},
+      {"a last line without its line end", "A\r\nB\r\nC\r\nD\r\nE", std::nullopt, {"A", "B", "C", "D", "E"}},
+      {"lines after the fifth are ignored", Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+       std::nullopt, {"1", "2", "3", "4", "5"}},
+      {"lines of 10,000 bytes", Lines({longLine, "B", longLine, "D", longLine}), std::nullopt,
+       {longLine, "B", longLine, "D", longLine}},
+      {"byte 0 is dropped", std::string("A\0a\r\nB\r\nC\r\nD\r\nE\r\n", 17), std::nullopt,
+       {"Aa", "B", "C", "D", "E"}},
+      {"a lone CR ends a line too", "A\rB\rC\rD\rE\r", std::nullopt, {"A", "B", "C", "D", "E"}},
+      {"fewer than five lines keep the rest", "new1\r\nnew2\r\n", 62, {"new1", "new2", "old3", "old4", "old5"}},
+      {"an empty file", "", 62, kBefore},
+      {"line feeds alone make one line", "A\nB\nC\nD\nE\n", 62, {"A\nB\nC\nD\nE\n", "old2", "old3", "old4", "old5"}},
+      {"byte 26 ends the file", "A\r\nB\r\n\x1A" "C\r\nD\r\nE\r\n", 62, {"A", "B", "old3", "old4", "old5"}},
+      {"no line ends at all", "just one line", 62, {"just one line", "old2", "old3", "old4", "old5"}},
+  };
+}
+
+class ConfigReadTest : public MenuTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ConfigReadTest, ReadsTheFirstFiveLinesAndClosesTheChannel) {
+  const ReadCase& c = GetParam();
+  dir_.WriteFile("VORNARJ.CFG", c.bytes);
+  SetFields(kBefore);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), c.error) << c.what;
+  EXPECT_EQ(Fields(), c.fields) << c.what;
+  // Channel 1 is free again, whatever happened: the questionnaire's write
+  // after a short file must not meet it.
+  EXPECT_NO_THROW(console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read)) << c.what;
+  console::CloseFile(1);
+  EXPECT_EQ(ReadConfigFile(), c.bytes) << "the read changed the file: " << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigReadTest, testing::ValuesIn(ReadCases()));
+
+TEST_F(MenuTest, BinaryGarbageIsReadWithoutHarm) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) % 256));
+  dir_.WriteFile("VORNARJ.CFG", garbage);
+  const std::optional<int> error = ErrorOf(menu::ReadConfig);
+  if (error) EXPECT_EQ(*error, 62);
+  EXPECT_EQ(ReadConfigFile(), garbage);
+  EXPECT_NO_THROW(console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read));
+}
+
+TEST_F(MenuTest, AMissingFileFailsWithFileNotFound) {
+  SetFields(kBefore);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), 53);
+  EXPECT_EQ(Fields(), kBefore);
+}
+
+struct WriteCase {
+  const char* what;
+  std::optional<std::string> before;  // the file's old content, if any
+};
+
+class ConfigWriteTest : public MenuTest, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ConfigWriteTest, TheFiveFieldsBecomeTheWholeFile) {
+  if (GetParam().before) dir_.WriteFile("VORNARJ.CFG", *GetParam().before);
+  const std::vector<std::string> answers = {"  alice", "smith jr ", " c:\\Work", "   ", "c:\\usr\\bin"};
+  SetFields(answers);
+  EXPECT_EQ(ErrorOf(menu::WriteConfig), std::nullopt);
+  EXPECT_EQ(ReadConfigFile(), Lines({"ALICE", "SMITH JR ", "C:\\WORK", "", "C:\\USR\\BIN"})) << GetParam().what;
+  EXPECT_EQ(Fields(), answers) << "the write leaves the fields as typed";
+  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+  // Read back, the file gives the stored forms.
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), std::nullopt);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{"ALICE", "SMITH JR ", "C:\\WORK", "", "C:\\USR\\BIN"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigWriteTest,
+    testing::Values(WriteCase{"no file", std::nullopt}, WriteCase{"an empty file", std::string()},
+                    WriteCase{"five old lines", Lines({"A", "B", "C", "D", "E"})},
+                    WriteCase{"two old lines", Lines({"A", "B"})},
+                    WriteCase{"an end-of-file mark", Lines({"A", "B", "C", "D", "E"}) + "\x1A"},
+                    WriteCase{"garbage without line ends", std::string(3000, '\x07')}));
+
+TEST_F(MenuTest, AScratchFileLeftBeforeIsNotPartOfTheNewFile) {
+  dir_.WriteFile("VORNARJ.$$$", "STALE\r\n");
+  SetFields({"a", "b", "c", "d", "e"});
+  menu::WriteConfig();
+  EXPECT_EQ(ReadConfigFile(), Lines({"A", "B", "C", "D", "E"}));
+  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+}
+
+TEST_F(MenuTest, AWriteThatFailsLeavesTheOldFileWhole) {
+  // A name the new file cannot take: the old entry stays as it was and the
+  // failure goes on to the caller with a DOS error.
+  std::filesystem::create_directory(dir_ / "VORNARJ.CFG");
+  dir_.WriteFile("VORNARJ.CFG/KEEP", "kept");
+  SetFields({"a", "b", "c", "d", "e"});
+  const std::optional<int> error = ErrorOf(menu::WriteConfig);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG/KEEP"), "kept");
+  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+}
+
+TEST_F(MenuTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const std::string old = Lines({"A", "B", "C", "D", "E"});
+  const auto path = dir_.WriteFile("VORNARJ.CFG", old);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  SetFields({"a", "b", "c", "d", "e"});
+  EXPECT_EQ(ErrorOf(menu::WriteConfig), 75);
+  EXPECT_EQ(ReadConfigFile(), old);
+  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+}
+
+TEST_F(MenuTest, TheDeleteRemovesTheFileAndFailsWithoutOne) {
+  dir_.WriteFile("VORNARJ.CFG", Lines({"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(ErrorOf(menu::DeleteConfig), std::nullopt);
+  EXPECT_FALSE(dir_.Exists("VORNARJ.CFG"));
+  EXPECT_EQ(ErrorOf(menu::DeleteConfig), 53);
+}
+
+}  // namespace
+}  // namespace menu_test

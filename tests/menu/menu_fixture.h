@@ -1,0 +1,112 @@
+// The menu program in-process: the console on the in-memory screen, keys
+// from a script on a clock that moves only while the program waits, and a
+// fresh temporary directory as the current directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "menu/program_state.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "tests/support/temp_dir.h"
+
+namespace menu_test {
+
+using platform::KeyCode;
+using namespace std::chrono_literals;
+
+// The DOS form of a host path on drive C: (the host root).
+inline std::string DosPath(const std::filesystem::path& host) {
+  std::string dos = "C:" + host.string();
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+// Lines as the program writes them: each ended by CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A row of the screen as its 80 bytes, counted from 1.
+inline std::string Row(int row) {
+  std::string text;
+  for (int column = 0; column < platform::kColumns; ++column)
+    text.push_back(static_cast<char>(platform::TheScreen().at(row - 1, column).ch));
+  return text;
+}
+
+// The whole screen, one row a line, for failure messages.
+inline std::string ScreenDump() {
+  std::string dump;
+  for (int row = 1; row <= platform::kRows; ++row) {
+    std::string line = Row(row);
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
+    dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "|\n";
+  }
+  return dump;
+}
+
+inline bool ScreenHas(std::string_view text) {
+  for (int row = 1; row <= platform::kRows; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::ResetConsoleForTests(false, false);
+    platform::mouse::Reset_ForTests();
+    auto input = std::make_unique<platform::keyboard::ScriptedInput>();
+    input_ = input.get();
+    platform::keyboard::SetSource(std::move(input));
+    menu::ResetProgramState();
+    ASSERT_EQ(platform::dos::ChangeDirectory(DosPath(dir_.path())), 0);
+  }
+  void TearDown() override { console::CloseAllChannelsQuietly(); }
+
+  // Keys typed one at a time, 100 ms apart, after those already scripted:
+  // each arrives while the program waits, in order.
+  void Type(std::string_view text) {
+    for (char c : text) Key(platform::CharacterKey(static_cast<std::uint8_t>(c)));
+  }
+  void Key(KeyCode key) {
+    next_ += 100ms;
+    input_->KeyAt(next_, key);
+  }
+  void Enter() { Key(platform::key::Enter); }
+  void Line(std::string_view text) {
+    Type(text);
+    Enter();
+  }
+
+  // The questionnaire's keys: the first key leaves the introduction and is
+  // the first of the first answer; then the confirmation.
+  void AnswerAll(const std::vector<std::string>& answers, std::string_view confirmation = "y") {
+    for (const std::string& answer : answers) Line(answer);
+    Line(confirmation);
+  }
+
+  std::string ReadConfigFile() const { return dir_.ReadFile("VORNARJ.CFG"); }
+
+  test_support::TempDir dir_;
+  platform::keyboard::ScriptedInput* input_ = nullptr;
+  std::chrono::milliseconds next_{0};
+};
+
+}  // namespace menu_test

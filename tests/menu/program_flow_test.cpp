@@ -1,0 +1,192 @@
+// Whole runs of the menu program in-process: the questionnaire's flows as a
+// table of what the user types, and the error trap that takes one failure
+// per run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "menu/program_state.h"
+#include "menu/vornarj.h"
+#include "tests/menu/menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+const char* const kFarewell = " Thanks For Using Vorn Arj From Lester Q. Vantom! ";
+
+class ProgramTest : public MenuTest {
+ protected:
+  // Settings whose extract directory exists (the farewell changes to it).
+  std::vector<std::string> Good(std::string first, std::string last) const {
+    return {std::move(first), std::move(last), DosPath(dir_.path()), "c:\\arc", "c:\\usr\\bin"};
+  }
+  std::vector<std::string> Stored(const std::vector<std::string>& answers) const {
+    std::vector<std::string> lines;
+    for (std::string answer : answers) {
+      for (char& c : answer)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      answer.erase(0, answer.find_first_not_of(' ') == std::string::npos ? answer.size()
+                                                                         : answer.find_first_not_of(' '));
+      lines.push_back(answer);
+    }
+    return lines;
+  }
+  void Pick(int item) { Line(std::to_string(item)); }
+
+  int Run() { return menu::RunVornArj(); }
+
+  bool FarewellShown() const { return Row(12).substr(13, 50) == kFarewell; }
+};
+
+struct FlowCase {
+  const char* what;
+  // What the user types from the introduction screen on, as lines
+  // (each ended by Enter) or raw text.
+  std::vector<std::string> lines;
+  std::vector<std::string> stored;  // the file afterwards
+};
+
+class QuestionnaireFlowTest : public ProgramTest, public testing::WithParamInterface<FlowCase> {};
+
+TEST_P(QuestionnaireFlowTest, EndsWithTheConfirmedAnswersInTheFile) {
+  const FlowCase& c = GetParam();
+  const std::string here = DosPath(dir_.path());
+  for (std::string line : c.lines) {
+    if (line == "<here>") line = here;
+    Line(line);
+  }
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << c.what << "\n" << ScreenDump();
+  std::vector<std::string> stored = c.stored;
+  for (std::string& line : stored)
+    if (line == "<HERE>") line = Stored({here})[0];
+  EXPECT_EQ(ReadConfigFile(), Lines(stored)) << c.what;
+  EXPECT_TRUE(FarewellShown()) << c.what << "\n" << ScreenDump();
+}
+
+const std::string k255(255, 'q');
+const std::string k255Upper(255, 'Q');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuestionnaireFlowTest,
+    testing::Values(
+        FlowCase{"five answers and y",
+                 {"  alice", "smith", "<here>", "c:\\arc", "c:\\usr\\bin", "y"},
+                 {"ALICE", "SMITH", "<HERE>", "C:\\ARC", "C:\\USR\\BIN"}},
+        FlowCase{"capital Y", {"a", "b", "<here>", "d", "e", "Y"}, {"A", "B", "<HERE>", "D", "E"}},
+        FlowCase{"Enter leaves the introduction: an empty first name, asked again",
+                 {"", "bob", "b", "<here>", "d", "e", "y"},
+                 {"BOB", "B", "<HERE>", "D", "E"}},
+        FlowCase{"an empty fifth answer asks all five again",
+                 {"a", "b", "<here>", "d", "", "f", "g", "<here>", "i", "j", "y"},
+                 {"F", "G", "<HERE>", "I", "J"}},
+        FlowCase{"N asks again",
+                 {"a", "b", "c", "d", "e", "n", "f", "g", "<here>", "i", "j", "y"},
+                 {"F", "G", "<HERE>", "I", "J"}},
+        // Neither Y nor N: a key is awaited (it is the first of the next
+        // first name), then the questions come again.
+        FlowCase{"a y with a leading blank",
+                 {"a", "b", "c", "d", "e", " y", "fred", "g", "<here>", "i", "j", "y"},
+                 {"FRED", "G", "<HERE>", "I", "J"}},
+        FlowCase{"yes", {"a", "b", "c", "d", "e", "yes", "fred", "g", "<here>", "i", "j", "y"},
+                 {"FRED", "G", "<HERE>", "I", "J"}},
+        FlowCase{"an empty confirmation",
+                 {"a", "b", "c", "d", "e", "", "fred", "g", "<here>", "i", "j", "y"},
+                 {"FRED", "G", "<HERE>", "I", "J"}},
+        FlowCase{"blanks only are an answer, stored as an empty line",
+                 {"a", "   ", "<here>", "d", "e", "y"},
+                 {"A", "", "<HERE>", "D", "E"}},
+        FlowCase{"answers stop at 255 characters",
+                 {k255 + "rest", "b", "<here>", "d", "e", "y"},
+                 {k255Upper, "B", "<HERE>", "D", "E"}}));
+
+TEST_F(ProgramTest, TheTrapTakesOneFailurePerRun) {
+  // No file: the trap leads to the questionnaire. The answers name an
+  // extract directory that does not exist, so quitting fails again: the
+  // fatal error report ends the run.
+  AnswerAll({"a", "b", "c:\\no\\such\\dir", "d", "e"});
+  Pick(7);
+  Type("x");
+  Run();
+  EXPECT_TRUE(console::HandlerActive());
+  EXPECT_TRUE(ScreenHas("Path not found")) << ScreenDump();
+  EXPECT_FALSE(FarewellShown());
+  EXPECT_EQ(ReadConfigFile(), Lines({"A", "B", "C:\\NO\\SUCH\\DIR", "D", "E"}));
+}
+
+TEST_F(ProgramTest, ItemSixGoesToTheQuestionsWithoutUsingTheTrap) {
+  dir_.WriteFile("VORNARJ.CFG", Lines(Stored(Good("old", "one"))));
+  Pick(6);
+  AnswerAll({"a", "b", "c:\\no\\such\\dir", "d", "e"});
+  Pick(7);  // fails: the first failure of the run, so the questions again
+  AnswerAll(Good("kim", "lee"));
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_TRUE(FarewellShown()) << ScreenDump();
+  EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("kim", "lee"))));
+}
+
+TEST_F(ProgramTest, AShortFileLeadsToTheQuestionsAndIsReplaced) {
+  dir_.WriteFile("VORNARJ.CFG", "ONE\r\nTWO\r\n");
+  AnswerAll(Good("new", "name"));
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_TRUE(FarewellShown());
+  EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("new", "name"))));
+}
+
+TEST_F(ProgramTest, AnswersAfterAnotherFailureReplaceTheSettings) {
+  std::vector<std::string> old = Stored(Good("old", "one"));
+  old[3] = "C:\\NO\\SUCH\\ARCHIVES";
+  dir_.WriteFile("VORNARJ.CFG", Lines(old) + "EXTRA\r\n");
+  Pick(2);  // the archive directory does not exist
+  AnswerAll(Good("new", "name"));
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("new", "name"))));
+  EXPECT_EQ(menu::ConfigRecord.FirstName, "NEW") << "the restart reads the new file";
+}
+
+TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTheRestart) {
+  std::vector<std::string> settings = Stored(Good("ada", "l"));
+  settings[4] = "C:\\" + std::string(120, 'A');
+  dir_.WriteFile("VORNARJ.CFG", Lines(settings));
+  Pick(3);
+  Line("*.*");
+  Line("new");
+  Pick(1);  // fails before anything runs
+  AnswerAll(Good("bo", "b"));
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_EQ(menu::CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
+  EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("bo", "b"))));
+}
+
+TEST_F(ProgramTest, EscapeAndOneMoreKeyEndTheProgram) {
+  dir_.WriteFile("VORNARJ.CFG", Lines(Stored(Good("ada", "l"))));
+  Key(platform::key::Esc);
+  Type("z");
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_TRUE(FarewellShown()) << ScreenDump();
+  EXPECT_EQ(menu::ExitKeys, platform::key::Esc);
+  EXPECT_FALSE(console::HandlerActive());
+}
+
+TEST_F(ProgramTest, ItemsFourAndFiveChangeTheSettingsInMemoryOnly) {
+  const std::string file = Lines(Stored(Good("ada", "l")));
+  dir_.WriteFile("VORNARJ.CFG", file);
+  Pick(4);
+  Line(DosPath(dir_.path()));
+  Pick(5);
+  Line("");
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  EXPECT_EQ(menu::ConfigRecord.ExtractDir, DosPath(dir_.path()));
+  EXPECT_EQ(menu::ConfigRecord.ArchiveDir, "");
+  EXPECT_EQ(ReadConfigFile(), file);
+}
+
+}  // namespace
+}  // namespace menu_test
