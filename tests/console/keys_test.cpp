@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PollCase{"ctrl_break_gives_nothing", 0, ""},
                       PollCase{"alt_esc_gives_nothing", MakeKey(0x01, 0), ""},
                       PollCase{"alt_backspace_gives_nothing", MakeKey(0x0E, 0), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, PollKeyDoesNotWait) {
   input_->KeyAt(5s, 'a');

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"silent_keys", Then(abc, {key::F1, key::F10, key::F11, key::F12, kAltEsc, kAltKeypad224}), "abc",
                  3, 0},
         EditCase{"grey_keys_act_like_keypad", Then(abc, {kGreyLeft, kGreyHome, 'X'}), "Xbc", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, AnswerStandsInTheTextAttribute) {
   console::SetColor(12, 8);

@@ -29,7 +29,9 @@ TEST_P(CharacterRule, ActsOrShows) {
   console::WriteText(c.text);
   EXPECT_EQ(State().CursorRow, c.endRow);
   EXPECT_EQ(State().CursorColumn, c.endColumn);
-  if (c.cellRow) EXPECT_EQ(CellAt(c.cellRow, c.cellColumn).ch, static_cast<std::uint8_t>(c.cell));
+  if (c.cellRow) {
+    EXPECT_EQ(CellAt(c.cellRow, c.cellColumn).ch, static_cast<std::uint8_t>(c.cell));
+  }
   EXPECT_EQ(platform::TheScreen().pendingBells, c.bells);
 }
 
@@ -66,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{"down_row_25_stays", 25, 9, "\x1f", 25, 9, 0, 0, 0, 0},
         CharacterCase{"full_row_wraps_before_next_char", 7, 80, "xy", 8, 2, 8, 1, 'y', 0},
         CharacterCase{"high_glyphs_shown", 1, 1, "\xdc\xff", 1, 3, 1, 1, '\xdc', 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, FormFeedClearsTheScreenLikeClearScreen) {
   MarkRows();
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"empty_on_full_row_one_line_end", 3, 81, 0, 4, 1, {}},
         PrintCase{"on_full_row_text_starts_next_row", 3, 81, 2, 5, 1, {{4, "ab"}}},
         PrintCase{"on_row_25_writes_there", 25, 1, 3, 24, 1, {{25, "abc"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, PrintLineOnRow25ScrollsRows1To24) {
   MarkRows();

@@ -1,0 +1,59 @@
+// The console program with standard input and output redirected to pipes
+// and no terminal at all, as a script runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/binaries.h"
+#include "tests/support/run_piped.h"
+
+namespace {
+
+using test_support::RunPiped;
+
+// What the demo prints after its colour pairs, which go to standard output
+// too (16 fields of 4 bytes on each of 8 rows), with no line end.
+std::string AfterColourPairs(const std::string& output) {
+  constexpr std::size_t kPairs = 16 * 8 * 4;
+  EXPECT_GE(output.size(), kPairs);
+  EXPECT_EQ(output.substr(0, 8), " 00  10 ");
+  return output.size() < kPairs ? output : output.substr(kPairs);
+}
+
+std::string Demo() {
+  const std::string path = test_support::BinaryPath("console_demo");
+  return std::filesystem::exists(path) ? path : std::string();
+}
+
+TEST(Redirection, PromptAndPrintedTextGoToStandardOutputAsBytes) {
+  const std::string demo = Demo();
+  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
+  const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "hi there\r");
+  ASSERT_TRUE(result.exited) << result.stderrBytes;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(AfterColourPairs(result.stdoutBytes), "Type: You typed: hi there\r\n");
+}
+
+TEST(Redirection, InputThatEndsMidAnswerIsAFatalErrorWithItsNumber) {
+  const std::string demo = Demo();
+  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
+  const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "hi");
+  ASSERT_TRUE(result.exited) << result.stderrBytes;
+  EXPECT_EQ(result.exitStatus, 62);
+  EXPECT_TRUE(std::regex_match(
+      AfterColourPairs(result.stdoutBytes),
+      std::regex("Type: \r\nInput past end of file in module CONSDEMO at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << result.stdoutBytes;
+}
+
+TEST(Redirection, CtrlCFromStandardInputIsTheBreak) {
+  const std::string demo = Demo();
+  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
+  const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "ab\x03zz\r");
+  ASSERT_TRUE(result.exited) << result.stderrBytes;
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(AfterColourPairs(result.stdoutBytes), "Type: *Break*");
+}
+
+}  // namespace
