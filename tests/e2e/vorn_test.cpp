@@ -3,6 +3,7 @@
 // when the file cannot be made. Drive C: is a temporary directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -54,6 +55,16 @@ class VornTest : public testing::Test {
     term->Text(path);
     term->Enter();
     return term;
+  }
+
+  // The report throws away keys typed during its short pause: a key is
+  // typed again until the program takes one and ends.
+  static bool HitAnyKey(PtyTerminal& term) {
+    for (int tries = 0; tries < 100; ++tries) {
+      term.Text("x");
+      if (term.WaitForExit(std::chrono::milliseconds(200))) return true;
+    }
+    return false;
   }
 
   static void ExpectDone(PtyTerminal& term) {
@@ -113,8 +124,7 @@ TEST_F(VornTest, MissingDirectoryEndsInTheFatalReportAndWritesNothing) {
   const std::string address = term->CellsText(at->first, at->second + static_cast<int>(report.size()), 9);
   EXPECT_TRUE(std::regex_match(address, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << address;
   EXPECT_FALSE(term->Find(kDone)) << term->Dump();
-  term->Text("x");
-  ASSERT_TRUE(term->WaitForExit()) << term->Dump();
+  ASSERT_TRUE(HitAnyKey(*term)) << term->Dump();
   EXPECT_EQ(term->ExitStatus(), 76);  // the error number, so that a caller sees the failure
   EXPECT_TRUE(fs::is_empty(c_.path()));
 }
@@ -127,8 +137,7 @@ TEST_F(VornTest, TheSameFailureReportsTheSameAddress) {
     const auto at = term->Find(" at address ");
     ASSERT_TRUE(at) << term->Dump();
     addresses.push_back(term->CellsText(at->first, at->second + 12, 9));
-    term->Text("x");
-    EXPECT_TRUE(term->WaitForExit());
+    EXPECT_TRUE(HitAnyKey(*term));
   }
   EXPECT_EQ(addresses[0], addresses[1]);
 }
