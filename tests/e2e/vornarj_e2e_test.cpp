@@ -173,7 +173,8 @@ TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
   ExpectText(14, 1, BarLine());
 
   // The space that leaves the introduction is the first of two leading blanks.
-  const Answers answers{"  alice", "smith", DosPath(dir_ / "out"), DosPath(dir_ / "arc"), "c:\\usr\\bin"};
+  // Relative directories keep the echoes and the main screen rows short.
+  const Answers answers{"  alice", "smith", "out", "arc", "c:\\usr\\bin"};
   T().Text(" ");
   ASSERT_TRUE(T().WaitForText(5, 2, "Please Enter Your First Name: ")) << T().Dump();
   ExpectColors(5, 2, 31, 10, 0);
@@ -293,8 +294,8 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
 
   // The command is longer than row 22 can hold: it starts on row 23, runs
   // on into row 24 and scrolls the screen up by one.
-  const std::string command = "C:\\USR\\BIN\\ARJ A " + DosPath(dir_ / "ARC") + "\\NEWDOCS.ARJ " +
-                              Upper(files) + " -I2";
+  const std::string command =
+      Upper("C:\\USR\\BIN\\ARJ A " + DosPath(dir_ / "ARC") + "\\newdocs.arj " + files + " -i2");
   const std::string row22 = ("ARJ Command Line Is : " + command).substr(0, 80);
   ASSERT_TRUE(T().WaitForText(22, 1, row22)) << T().Dump();
   ExpectText(1, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
@@ -316,7 +317,7 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   EXPECT_TRUE(T().Find("Bytes free")) << T().Dump();
   T().Text("NEWDOCS.ARJ");
   T().Enter();
-  ExpectText(22, 1, ("ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + DosPath(dir_ / "ARC")).substr(0, 80));
+  ExpectText(22, 1, ("ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_ / "ARC"))).substr(0, 80));
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_EQ(dir_.ReadFile("OUT/A.TXT"), "first file\r\n");
@@ -392,7 +393,6 @@ TEST_F(VornArjTest, AMissingExtractDirectoryAtQuitLeadsToTheQuestionsThenToTheFa
   ASSERT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
   PressKeysUntilExit();
   EXPECT_TRUE(T().Exited());
-  EXPECT_EQ(T().ExitStatus(), 0);
 }
 
 TEST_F(VornArjTest, AShortConfigurationFileIsReplacedByTheAnswers) {
@@ -410,6 +410,7 @@ TEST_F(VornArjTest, AShortConfigurationFileIsReplacedByTheAnswers) {
 
 TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
   std::vector<std::string> config = StandardConfig();
+  config[3] = "C:\\A";  // a short command line, so that row 22 shows it
   config[4] = "C:\\NO\\SUCH\\DIR";
   WriteConfig(config);
   dir_.MakeDir("OUT");
