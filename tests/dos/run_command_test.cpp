@@ -50,6 +50,7 @@ int FailureOf(std::string_view command) {
 class RunCommandTest : public testing::Test {
  protected:
   void SetUp() override {
+    workingDirectory_ = fs::current_path();
     unsetenv("VORN_DRIVES");
     platform::dos::ResetDosView();  // C: is the host root
     interpreter_ = dir_.WriteFile("CMD/FAKECMD", kRecordingInterpreter);
@@ -59,11 +60,14 @@ class RunCommandTest : public testing::Test {
   void TearDown() override {
     unsetenv("COMSPEC");
     unsetenv("VORN_DRIVES");
+    // The DOS view may have moved into the temporary drive, which goes now.
+    fs::current_path(workingDirectory_);
     platform::dos::ResetDosView();
   }
 
   std::string Recorded() const { return dir_.ReadFile("CMD/ARGS.TXT"); }
 
+  fs::path workingDirectory_;
   TempDir dir_;
   fs::path interpreter_;
 };
@@ -144,6 +148,7 @@ TEST_F(RunCommandTest, ConsoleContinuesAtTheCursorTheCommandLeft) {
       {23, 79, 24, 80},
       {24, 12, 24, 1},  // on row 25: a line end first
   };
+  console::State() = console::ConsoleState{};  // output on the screen, not redirected
   for (const Case& c : cases) {
     auto& screen = platform::TheScreen();
     screen.at(1, 0).ch = 'M';  // row 2, to see the scroll
