@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/dos_directory.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 
 namespace platform::dos {
@@ -53,7 +54,7 @@ int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vec
     }
   };
   if (!HasWildcard(pattern)) {
-    if (const HostEntry* entry = listing->FindDos(pattern)) add(*entry);
+    if (const HostEntry* entry = listing->FindDos(UpperAscii(pattern))) add(*entry);
     return 0;
   }
   for (const HostEntry& entry : listing->entries) {

@@ -114,7 +114,10 @@ bool IsDosNameChar(std::uint8_t c) {
   }
 }
 
-std::string HostNameToCp437(std::string_view hostName, bool& complete) {
+namespace {
+
+// The CP437 form with `gap` for each character that has none.
+std::string Cp437Form(std::string_view hostName, bool& complete, std::optional<char> gap) {
   std::string bytes;
   complete = true;
   std::size_t pos = 0;
@@ -122,15 +125,23 @@ std::string HostNameToCp437(std::string_view hostName, bool& complete) {
     const std::optional<char32_t> code = DecodeUtf8(hostName, pos);
     if (!code) {
       complete = false;
+      if (gap) bytes += *gap;
     } else if (*code < 0x80) {
       bytes += static_cast<char>(*code);
     } else if (const std::optional<std::uint8_t> byte = UnicodeToCp437(*code)) {
       bytes += static_cast<char>(*byte);
     } else {
       complete = false;
+      if (gap) bytes += *gap;
     }
   }
   return bytes;
+}
+
+}  // namespace
+
+std::string HostNameToCp437(std::string_view hostName, bool& complete) {
+  return Cp437Form(hostName, complete, std::nullopt);
 }
 
 std::string Cp437ToHostName(std::string_view dosName) {
@@ -171,8 +182,10 @@ std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sorte
 
   // First pass: names that are their own DOS name, the first of a fold.
   for (std::size_t i = 0; i < count; ++i) {
+    // Characters without a CP437 form hold their place (as a byte no name
+    // takes), so that "\u65e5.txt" does not read as a dot file.
     bool complete = false;
-    cp437[i] = HostNameToCp437(sortedHostNames[i], complete);
+    cp437[i] = Cp437Form(sortedHostNames[i], complete, '\x01');
     if (!complete) continue;
     std::string upper = UpperAscii(cp437[i]);
     if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);

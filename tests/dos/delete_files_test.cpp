@@ -1,0 +1,80 @@
+// DeleteFiles: every match in order, the first failure stops, what was
+// deleted stays deleted.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/dos_files.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using dos_test::DosTest;
+using dos_test::FailureOf;
+
+TEST_F(DosTest, DeletesEveryMatchingFile) {
+  Write("a.doc", "1");
+  Write("B.DOC", "2");
+  Write("c.doc", "3");
+  Write("keep.txt", "4");
+  console::DeleteFiles("*.DOC");
+  EXPECT_FALSE(Exists("a.doc"));
+  EXPECT_FALSE(Exists("B.DOC"));
+  EXPECT_FALSE(Exists("c.doc"));
+  EXPECT_TRUE(Exists("keep.txt"));
+}
+
+TEST_F(DosTest, StopsAtAReadOnlyFile) {
+  // Mode bits decide, so that this holds for root too.
+  Write("a.doc", "1");
+  Write("b.doc", "2");
+  Write("c.doc", "3");
+  ASSERT_EQ(chmod(OnC("b.doc").c_str(), 0444), 0);
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("*.doc"); }), 75);
+  EXPECT_FALSE(Exists("a.doc"));
+  EXPECT_TRUE(Exists("b.doc"));
+  EXPECT_TRUE(Exists("c.doc"));
+}
+
+TEST_F(DosTest, StopsAtAFileOpenOnAChannel) {
+  Write("a.doc", "1");
+  Write("b.doc", "2");
+  console::OpenFile("B.DOC", 1, console::FileMode::Read);
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("?.DOC"); }), 55);
+  EXPECT_FALSE(Exists("a.doc"));
+  EXPECT_TRUE(Exists("b.doc"));
+}
+
+TEST_F(DosTest, NothingToDelete) {
+  MakeDir("sub.doc");
+  Write(".hidden.doc", "h");
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("*.DOC"); }), 53);     // directories and hidden files stay
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("VORNARJ.CFG"); }), 53);
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("NODIR\\*.*"); }), 53);
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("A;B"); }), 64);
+  EXPECT_TRUE(Exists("sub.doc"));
+  EXPECT_TRUE(Exists(".hidden.doc"));
+}
+
+TEST_F(DosTest, AFileThatVanishesBetweenSearchAndDelete) {
+  Write("a.doc", "1");
+  // The listing is read, then the file goes behind the DOS view's back
+  // within the same moment (the directory's time may not move).
+  std::vector<platform::dos::DirEntry> found;
+  ASSERT_EQ(platform::dos::FindFiles("C:\\*.DOC", 0, found), 0);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(std::remove(found[0].hostPath.c_str()), 0);
+  EXPECT_EQ(platform::dos::DeleteFile(found[0].hostPath), 53);
+}
+
+TEST_F(DosTest, DeletesByAliasAndKeepsOtherFolds) {
+  Write("A.DOC", "upper");
+  Write("a.doc", "lower");  // listed as A~1.DOC
+  console::DeleteFiles("A~1.DOC");
+  EXPECT_TRUE(Exists("A.DOC"));
+  EXPECT_FALSE(Exists("a.doc"));
+  console::DeleteFiles("a.doc");
+  EXPECT_FALSE(Exists("A.DOC"));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// DOS names for host entries: own names, aliases (BASE~N.EXT) and their
+// numbering, CP437 forms, and that every alias passes the file name rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/file_names.h"
+#include "platform/dos_names.h"
+
+namespace {
+
+using platform::dos::MakeDosNames;
+
+struct Directory {
+  std::vector<std::string> hostNames;  // sorted bytewise
+  std::vector<std::string> dosNames;
+};
+
+std::vector<std::string> NamesOf(const std::vector<std::string>& hostNames) {
+  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  return MakeDosNames(views);
+}
+
+TEST(DosNames, Table) {
+  const std::vector<Directory> directories = {
+      {{"README.TXT", "arj", "vornarj.cfg"}, {"README.TXT", "ARJ", "VORNARJ.CFG"}},
+      {{"Makefile", "a.b"}, {"MAKEFILE", "A.B"}},
+      // Too long, too long an extension, two dots, a blank.
+      {{"archive.tar.gz", "longfilename.txt", "my file.txt", "notes.text"},
+       {"ARCHIV~1.GZ", "LONGFI~1.TXT", "MYFILE~1.TXT", "NOTES~1.TEX"}},
+      // Dot files: leading dots go.
+      {{".bashrc", ".config.json", ".profile"}, {"BASHRC~1", "CONFIG~1.JSO", "PROFIL~1"}},
+      // Case folds: the first in order keeps the name.
+      {{"A.DOC", "B.DOC", "a.doc", "b.doc"}, {"A.DOC", "B.DOC", "A~1.DOC", "B~1.DOC"}},
+      // Numbering in order, per base and extension.
+      {{"longname1.txt", "longname2.txt", "longname3.doc"}, {"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~1.DOC"}},
+      // An alias never takes a name that is already someone's own.
+      {{"LONGNA~1.TXT", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+      // Forbidden characters dropped from the alias.
+      {{"a+b=c[1].txt", "x;y"}, {"ABC1~1.TXT", "XY~1"}},
+      // Nothing usable left of the name.
+      {{"+++", "..."}, {"~1", "~2"}},
+      // Bytes that are not UTF-8, control bytes: always an alias.
+      {{"bad\xff.txt", "tab\there"}, {"BAD~1.TXT", "TABHER~1"}},
+      // CP437 has e-acute (0x82) but no CJK: the first keeps its own name.
+      {{"caf\xc3\xa9.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"}, {"CAF\x82.TXT", "~1.TXT"}},
+      // No trailing dot, no empty name or extension.
+      {{"dot.", "x.y"}, {"DOT~1", "X.Y"}},
+  };
+  for (const Directory& directory : directories) {
+    ASSERT_TRUE(std::is_sorted(directory.hostNames.begin(), directory.hostNames.end()));
+    EXPECT_EQ(NamesOf(directory.hostNames), directory.dosNames) << "directory of " << directory.hostNames.front();
+  }
+}
+
+TEST(DosNames, NumbersGoPastNineWithAShorterBase) {
+  std::vector<std::string> hostNames;
+  for (int i = 0; i < 12; ++i) hostNames.push_back("longname" + std::string(1, static_cast<char>('a' + i)) + ".txt");
+  const std::vector<std::string> names = NamesOf(hostNames);
+  EXPECT_EQ(names[0], "LONGNA~1.TXT");
+  EXPECT_EQ(names[8], "LONGNA~9.TXT");
+  EXPECT_EQ(names[9], "LONGN~10.TXT");
+  EXPECT_EQ(names[11], "LONGN~12.TXT");
+}
+
+TEST(DosNames, DoNotDependOnOtherDirectoriesOrOnCalls) {
+  const std::vector<std::string> hostNames = {"Alpha Beta.txt", "alpha beta.txt", "alphabeta.txt"};
+  EXPECT_EQ(NamesOf(hostNames), NamesOf(hostNames));
+  EXPECT_EQ(NamesOf(hostNames), (std::vector<std::string>{"ALPHAB~1.TXT", "ALPHAB~2.TXT", "ALPHAB~3.TXT"}));
+}
+
+TEST(DosNames, EveryNameIsUniqueAndPassesTheFileNameRules) {
+  std::vector<std::string> hostNames = {".hidden", "A.DOC", "a.doc", "a b", "x\x01y", "\xe2\x98\xba", "\xc0\xaf",
+                                        "name.with.many.dots", "UPPER.TXT", "upper.txt", "~1", "CON"};
+  for (int c = 0x21; c < 0x7f; ++c) hostNames.push_back("z" + std::string(1, static_cast<char>(c)) + "z.txt");
+  std::sort(hostNames.begin(), hostNames.end());
+  hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+  const std::vector<std::string> names = NamesOf(hostNames);
+
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two entries share a DOS name";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(platform::dos::IsValidShortName(names[i])) << names[i];
+    // The file name rules give the same name back, so a listed name opens.
+    std::string full;
+    ASSERT_EQ(console::BuildFullName("\\" + names[i], 'C', [](char) { return std::string(); }, full), 0)
+        << names[i] << " from " << hostNames[i];
+    EXPECT_EQ(full, "C:\\" + names[i]);
+  }
+}
+
+TEST(DosNames, ValidShortNames) {
+  for (const char* valid : {"A", "ABCDEFGH", "A.B", "ABCDEFGH.ABC", "~1", "\x82T\x82", "A-B_C.$$$"}) {
+    EXPECT_TRUE(platform::dos::IsValidShortName(valid)) << valid;
+  }
+  for (const char* invalid : {"", ".", "..", ".A", "A.", "ABCDEFGHI", "A.ABCD", "A.B.C", "A B", "a*", "A?",
+                              "A+B", "A\\B", "A/B", "A\x7f", "A\xff", "A\x01"}) {
+    EXPECT_FALSE(platform::dos::IsValidShortName(invalid)) << invalid;
+  }
+}
+
+TEST(DosNames, Cp437FormOfHostNames) {
+  bool complete = false;
+  EXPECT_EQ(platform::dos::HostNameToCp437("caf\xc3\xa9", complete), "caf\x82");
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(platform::dos::HostNameToCp437("a\xe6\x97\xa5" "b", complete), "ab");
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(platform::dos::HostNameToCp437("a\xc3(b", complete), "a(b");  // a broken sequence
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(platform::dos::HostNameToCp437("\xc0\xaf", complete), "");  // an overlong slash
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(platform::dos::Cp437ToHostName("CAF\x82.TXT"), "CAF\xc3\xa9.TXT");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The DOS view of a host directory tree: drives and current directories,
+// host paths for DOS paths and typed paths, find first/next with its
+// attributes, order and "." / "..", and entries that are hard to show.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dos_paths.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using dos_test::DosTest;
+namespace dos = platform::dos;
+
+std::vector<std::string> NamesFound(std::string_view pattern, std::uint8_t attributes) {
+  std::vector<dos::DirEntry> found;
+  EXPECT_EQ(dos::FindFiles(pattern, attributes, found), 0) << pattern;
+  std::vector<std::string> names;
+  for (const dos::DirEntry& entry : found) names.push_back(entry.name);
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST_F(DosTest, DrivesAndTheirCurrentDirectories) {
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_TRUE(dos::DriveExists('C'));
+  EXPECT_TRUE(dos::DriveExists('d'));
+  EXPECT_FALSE(dos::DriveExists('E'));
+  EXPECT_EQ(dos::CurrentDirectory('C'), "");
+  EXPECT_EQ(dos::CurrentDirectory('D'), "");
+  EXPECT_EQ(dos::CurrentDirectory('E'), std::nullopt);
+}
+
+TEST_F(DosTest, StartsInTheWorkingDirectoryInDosNames) {
+  MakeDir("Projects/long directory name");
+  ASSERT_EQ(chdir(OnC("Projects/long directory name").c_str()), 0);
+  dos::ResetDosView();
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_EQ(dos::CurrentDirectory('C'), "PROJECTS\\LONGDI~1");
+}
+
+TEST_F(DosTest, WorkingDirectoryOutsideEveryDriveStartsAtTheRoot) {
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);  // above C:'s root
+  dos::ResetDosView();
+  EXPECT_EQ(dos::CurrentDirectory('C'), "");
+  EXPECT_EQ(dos::HostPath("C:\\X"), OnC("X"));
+  char buffer[PATH_MAX];
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), OnC(""));
+}
+
+TEST_F(DosTest, ChangeDirectoryKeepsOneDirectoryPerDriveAndNeverTheDrive) {
+  MakeDir("work/sub");
+  dir_.MakeDir("D/Data");
+  EXPECT_EQ(dos::ChangeDirectory("work\\sub"), 0);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "WORK\\SUB");
+  char buffer[PATH_MAX];
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), std::filesystem::canonical(OnC("work/sub")).string());
+
+  EXPECT_EQ(dos::ChangeDirectory("D:\\DATA"), 0);
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_EQ(dos::CurrentDirectory('D'), "DATA");
+  EXPECT_EQ(dos::CurrentDirectory('C'), "WORK\\SUB");
+  EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), std::filesystem::canonical(OnC("work/sub")).string());
+
+  EXPECT_EQ(dos::ChangeDirectory(".."), 0);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "WORK");
+  EXPECT_EQ(dos::ChangeDirectory("/"), 0);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "");
+}
+
+TEST_F(DosTest, ChangeDirectoryErrors) {
+  Write("file.txt", "x");
+  EXPECT_EQ(dos::ChangeDirectory("nowhere"), 76);
+  EXPECT_EQ(dos::ChangeDirectory("file.txt"), 76);
+  EXPECT_EQ(dos::ChangeDirectory(".."), 76);  // above the root
+  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), 76);
+  EXPECT_EQ(dos::ChangeDirectory(""), 76);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "");
+}
+
+TEST_F(DosTest, TypedPathsMatchLongNamesWholeIgnoringCase) {
+  MakeDir("Downloads/My Files");
+  EXPECT_EQ(dos::ChangeDirectory("\\downloads\\my files"), 0);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "DOWNLO~1\\MYFILE~1");
+  EXPECT_EQ(dos::ChangeDirectory("C:/DOWNLOADS"), 0);
+  EXPECT_EQ(dos::CurrentDirectory('C'), "DOWNLO~1");
+  EXPECT_EQ(dos::HostPathAsTyped("MY FILES"), OnC("Downloads/My Files"));
+  EXPECT_EQ(dos::HostPathAsTyped("myfile~1"), OnC("Downloads/My Files"));
+  // A file name that is not there is taken as it stands.
+  EXPECT_EQ(dos::HostPathAsTyped("\\downloads\\new.txt"), OnC("Downloads/new.txt"));
+  EXPECT_EQ(dos::HostPathAsTyped("\\nowhere\\new.txt"), std::nullopt);
+}
+
+TEST_F(DosTest, HostPathsOfFullDosPaths) {
+  MakeDir("Docs");
+  Write("Docs/a.doc", "a");
+  Write("Docs/Report 2024.doc", "r");
+  EXPECT_EQ(dos::HostPath("C:\\"), OnC(""));
+  EXPECT_EQ(dos::HostPath("C:\\DOCS\\A.DOC"), OnC("Docs/a.doc"));
+  EXPECT_EQ(dos::HostPath("C:\\DOCS\\REPORT~1.DOC"), OnC("Docs/Report 2024.doc"));
+  EXPECT_EQ(dos::HostPath("C:\\DOCS\\NEW.TXT"), OnC("Docs/NEW.TXT"));  // created with its DOS name
+  EXPECT_EQ(dos::HostPath("C:\\DOCS\\A.DOC\\X"), std::nullopt);       // a file is no directory
+  EXPECT_EQ(dos::HostPath("C:\\NODIR\\X"), std::nullopt);
+  EXPECT_EQ(dos::HostPath("Q:\\X"), std::nullopt);
+}
+
+TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
+  MakeDir("dir/sub");
+  Write("dir/b.txt", "bb");
+  Write("dir/A.TXT", "a");
+  Write("dir/.hidden", "h");
+  Write("dir/ro.txt", "r");
+  ASSERT_EQ(chmod(OnC("dir/ro.txt").c_str(), 0444), 0);
+
+  EXPECT_EQ(NamesFound("C:\\DIR\\*.*", 0), (Names{"A.TXT", "B.TXT", "RO.TXT"}));
+  EXPECT_EQ(NamesFound("C:\\DIR\\*.*", dos::kDirectory), (Names{".", "..", "A.TXT", "B.TXT", "RO.TXT", "SUB"}));
+  EXPECT_EQ(NamesFound("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden),
+            (Names{".", "..", "HIDDEN~1", "A.TXT", "B.TXT", "RO.TXT", "SUB"}));
+  EXPECT_EQ(NamesFound("C:\\DIR\\?.TXT", 0), (Names{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(NamesFound("C:\\DIR\\b.txt", 0), (Names{"B.TXT"}));
+  EXPECT_EQ(NamesFound("C:\\*.*", dos::kDirectory), (Names{"DIR"}));  // no dot entries at a root
+
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFiles("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden, found), 0);
+  for (const dos::DirEntry& entry : found) {
+    const std::uint8_t expected = entry.name == "." || entry.name == ".." || entry.name == "SUB" ? dos::kDirectory
+                                  : entry.name == "RO.TXT"                                      ? dos::kReadOnly
+                                  : entry.name == "HIDDEN~1"                                    ? dos::kHidden
+                                                                                                : 0;
+    EXPECT_EQ(entry.attributes, expected) << entry.name;
+  }
+  EXPECT_EQ(found[4].size, 2u);
+  EXPECT_EQ(found[4].hostPath, OnC("dir/b.txt"));
+  EXPECT_EQ(found[1].hostPath, OnC(""));
+}
+
+TEST_F(DosTest, FindErrors) {
+  Write("file.txt", "x");
+  std::vector<dos::DirEntry> found;
+  EXPECT_EQ(dos::FindFiles("C:\\NODIR\\*.*", 0, found), 53);
+  EXPECT_EQ(dos::FindFiles("C:\\FILE.TXT\\*.*", 0, found), 53);
+  EXPECT_EQ(dos::FindFiles("C:\\*.XYZ", 0, found), 0);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  MakeDir("locked");
+  ASSERT_EQ(chmod(OnC("locked").c_str(), 0), 0);
+  std::vector<dos::DirEntry> found;
+  EXPECT_EQ(dos::FindFiles("C:\\LOCKED\\*.*", 0, found), 75);
+}
+
+TEST_F(DosTest, NamesThatCannotBeShownAreListedByTheirAlias) {
+  Write("bad\xff\x1b[2J.txt", "1");   // invalid UTF-8 and an escape sequence
+  Write("tab\there.txt", "2");
+  Write("\xe6\x97\xa5\xe6\x9c\xac.txt", "3");
+  Write("caf\xc3\xa9.txt", "4");
+  const Names names = NamesFound("C:\\*.*", 0);
+  EXPECT_EQ(names, (Names{"BAD2J~1.TXT", "CAF\x82.TXT", "TABHER~1.TXT", "~1.TXT"}));
+  for (const std::string& name : names) {
+    for (const unsigned char c : name) EXPECT_GE(c, 32) << "raw byte in " << name;
+  }
+  // Each opens by the name shown.
+  EXPECT_EQ(dos::HostPath("C:\\BAD2J~1.TXT"), OnC("bad\xff\x1b[2J.txt"));
+  EXPECT_EQ(dos::HostPath("C:\\CAF\x82.TXT"), OnC("caf\xc3\xa9.txt"));
+}
+
+TEST_F(DosTest, BrokenSymbolicLinksAreFiles) {
+  ASSERT_EQ(symlink(OnC("missing").c_str(), OnC("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(OnC("loop").c_str(), OnC("loop").c_str()), 0);
+  MakeDir("real");
+  ASSERT_EQ(symlink(OnC("real").c_str(), OnC("linked").c_str()), 0);
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFiles("C:\\*.*", dos::kDirectory, found), 0);
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0].name, "DANGLING");
+  EXPECT_EQ(found[0].attributes & dos::kDirectory, 0);
+  EXPECT_EQ(found[1].name, "LINKED");
+  EXPECT_EQ(found[1].attributes, dos::kDirectory);
+  EXPECT_EQ(found[2].name, "LOOP");
+}
+
+TEST_F(DosTest, ListingsFollowChangesMadeBehindTheirBack) {
+  Write("a.txt", "a");
+  EXPECT_EQ(NamesFound("C:\\*.*", 0), (Names{"A.TXT"}));
+  Write("b.txt", "b");  // not through the DOS view, no cache invalidation
+  EXPECT_EQ(NamesFound("C:\\*.*", 0), (Names{"A.TXT", "B.TXT"}));
+}
+
+TEST_F(DosTest, FreeBytesOfADrive) {
+  EXPECT_GT(dos::FreeBytes('C'), 0u);
+  EXPECT_EQ(dos::FreeBytes('Q'), 0u);
+}
+
+TEST_F(DosTest, ComspecDefaultsToTheBundledInterpreter) {
+  const char* saved = std::getenv("COMSPEC");
+  const std::string keep = saved ? saved : "";
+  unsetenv("COMSPEC");
+  setenv("VORN_DRIVES", "C=/", 1);
+  dos::ResetDosView();
+  const std::optional<std::string> comspec = dos::GetEnv("COMSPEC");
+  ASSERT_TRUE(comspec.has_value());
+  EXPECT_EQ(comspec->substr(0, 3), "C:\\");
+  EXPECT_EQ(comspec->substr(comspec->size() - 8), "\\VORNCMD");
+  if (saved) setenv("COMSPEC", keep.c_str(), 1);
+}
+
+TEST_F(DosTest, RunProgramStartsWithAnArgumentVector) {
+  int error = 0;
+  EXPECT_EQ(dos::RunProgram("/bin/sh", {"-c", "exit 7"}, error), 7);
+  EXPECT_EQ(dos::RunProgram("/bin/sh", {"-c", "test \"$0\" = 'a b;c'", "a b;c"}, error), 0);
+  EXPECT_EQ(dos::RunProgram(OnC("nothing"), {}, error), -1);
+  EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// ListFiles on the in-memory screen: the heading, 18-character entries
+// four a line, the free-space line, and the error after the heading.
+#include <sys/stat.h>
+
+#include "platform/screen.h"
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using dos_test::DosTest;
+using dos_test::FailureOf;
+
+std::string Row(int row) {
+  std::string text;
+  for (int column = 0; column < platform::kColumns; ++column) {
+    text.push_back(static_cast<char>(platform::TheScreen().at(row - 1, column).ch));
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class ListFilesTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    console::ClearScreen();
+  }
+  // " 123 Bytes free" as the listing prints it.
+  static std::string FreeLine(char drive = 'C') {
+    return " " + std::to_string(platform::dos::FreeBytes(drive)) + " Bytes free";
+  }
+};
+
+TEST_F(ListFilesTest, FiveFilesAtTheRoot) {
+  for (const char* name : {"a.txt", "b", "c.doc", "d.bat", "e.cfg"}) Write(name, "x");
+  console::ListFiles("");
+  EXPECT_EQ(Row(1), "C:\\");
+  EXPECT_EQ(Row(2), "A       .TXT      " "B                 " "C       .DOC      " "D       .BAT");
+  EXPECT_EQ(Row(3), "E       .CFG");
+  // The free space can change between two looks; its form cannot.
+  EXPECT_EQ(Row(4).substr(0, 1), " ");
+  EXPECT_EQ(Row(4).substr(Row(4).size() - 11), " Bytes free");
+  EXPECT_EQ(console::State().CursorRow, 4);
+  EXPECT_EQ(console::State().CursorColumn, static_cast<int>(Row(4).size()) + 1);  // no line end
+}
+
+TEST_F(ListFilesTest, FourFilesLeaveAnEmptyLine) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) Write(name, "x");
+  console::ListFiles("");
+  EXPECT_EQ(Row(2), "A       .TXT      " "B       .TXT      " "C       .TXT      " "D       .TXT");
+  EXPECT_EQ(Row(3), "");
+  EXPECT_EQ(Row(4).substr(Row(4).size() - 11), " Bytes free");
+}
+
+TEST_F(ListFilesTest, EmptyRootPrintsTheHeadingThenFails) {
+  EXPECT_EQ(FailureOf([] { console::ListFiles(""); }), 53);
+  EXPECT_EQ(Row(1), "C:\\");
+  EXPECT_EQ(Row(2), "");
+  EXPECT_EQ(console::State().CursorRow, 2);
+}
+
+TEST_F(ListFilesTest, DirectoriesDotEntriesAndTheHeadingOfTheCurrentDirectory) {
+  MakeDir("work/Sub");
+  Write("work/.hidden", "h");
+  Write("work/long file name.txt", "x");
+  Write("work/ro.txt", "x");
+  ASSERT_EQ(chmod(OnC("work/ro.txt").c_str(), 0444), 0);
+  MakeDir("work/rodir");
+  ASSERT_EQ(chmod(OnC("work/rodir").c_str(), 0555), 0);
+  console::ChangeDir("work");
+  console::ListFiles("");
+  EXPECT_EQ(Row(1), "C:\\WORK");
+  EXPECT_EQ(Row(2), "        .   <DIR> " "        ..  <DIR> " "SUB         <DIR> " "LONGFI~1.TXT");
+  // A read-only directory's attribute is not exactly 16: no <DIR>, as on DOS.
+  EXPECT_EQ(Row(3), "RO      .TXT      " "RODIR");
+}
+
+TEST_F(ListFilesTest, AnotherDirectoryStillShowsTheCurrentOneInTheHeading) {
+  MakeDir("docs");
+  Write("docs/x.doc", "x");
+  console::ListFiles("DOCS\\");
+  EXPECT_EQ(Row(1), "C:\\");
+  EXPECT_EQ(Row(2), "        .   <DIR> " "        ..  <DIR> " "X       .DOC");
+  console::ClearScreen();
+  console::ListFiles("docs\\*.doc");
+  EXPECT_EQ(Row(2), "X       .DOC");
+}
+
+TEST_F(ListFilesTest, Errors) {
+  EXPECT_EQ(FailureOf([] { console::ListFiles("Q:"); }), 68);
+  EXPECT_EQ(Row(1), "");  // nothing printed without a drive
+  EXPECT_EQ(FailureOf([] { console::ListFiles("A|B"); }), 64);
+  EXPECT_EQ(FailureOf([] { console::ListFiles("NODIR\\"); }), 53);
+}
+
+TEST_F(ListFilesTest, ManyEntriesScrollInsideTheTextWindow) {
+  for (int i = 0; i < 120; ++i) Write("F" + std::to_string(1000 + i) + ".TXT", "x");
+  console::ListFiles("");
+  // 30 full lines, the empty line after them, the free-space line at row 24.
+  EXPECT_EQ(Row(22), "F1116   .TXT      " "F1117   .TXT      " "F1118   .TXT      " "F1119   .TXT");
+  EXPECT_EQ(Row(23), "");
+  EXPECT_EQ(Row(24).substr(Row(24).size() - 11), " Bytes free");
+  EXPECT_EQ(FreeLine().substr(FreeLine().size() - 11), " Bytes free");
+}
+
+}  // namespace
