@@ -10,6 +10,8 @@
 //               the title and the seven items
 //   row 20      "Choice=<n> ExitKeys=<n>" once the box has ended, from
 //               column 1, bright white on black
+//   row 22      "Any key ends the demo.", drawn after row 20 (a test that
+//               sees it knows that row 20 is complete)
 //   then        Pause 0 (waits for a key), and the program ends with exit
 //               status 0
 
@@ -76,6 +78,8 @@ int main() {
     console::SetCursor(20, 1);
     console::SetColor(15, 0);
     console::PrintLine("Choice=" + std::to_string(choice) + " ExitKeys=" + std::to_string(exitKeys));
+    console::SetCursor(22, 1);
+    console::PrintLine("Any key ends the demo.");
     console::Pause(0);
     console::EndProgram();
   });
