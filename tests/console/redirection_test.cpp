@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "tests/support/binaries.h"
 #include "tests/support/run_piped.h"
@@ -41,10 +40,14 @@ TEST(Redirection, InputThatEndsMidAnswerIsAFatalErrorWithItsNumber) {
   const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "hi");
   ASSERT_TRUE(result.exited) << result.stderrBytes;
   EXPECT_EQ(result.exitStatus, 62);
-  EXPECT_TRUE(std::regex_match(
-      AfterColourPairs(result.stdoutBytes),
-      std::regex("Type: \r\nInput past end of file in module CONSDEMO at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << result.stdoutBytes;
+  const std::string head = "Type: \r\nInput past end of file in module CONSDEMO at address ";
+  const std::string report = AfterColourPairs(result.stdoutBytes);
+  ASSERT_EQ(report.size(), head.size() + 9 + 2) << report;
+  EXPECT_EQ(report.substr(0, head.size()), head);
+  const std::string site = report.substr(head.size(), 9);
+  EXPECT_EQ(site.find_first_not_of("0123456789ABCDEF:"), std::string::npos) << site;
+  EXPECT_EQ(site[4], ':');
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
 }
 
 TEST(Redirection, CtrlCFromStandardInputIsTheBreak) {
