@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +34,8 @@ struct Subject {
   bool (*ready)(const PtyTerminal&);
   // The second item is highlighted after one Down.
   bool (*moved)(const PtyTerminal&);
+  // What the terminal sends for Down: SS3 B once keypad-transmit mode is on.
+  const char* down;
 };
 
 bool VornArjReady(const PtyTerminal& t) {
@@ -41,11 +44,22 @@ bool VornArjReady(const PtyTerminal& t) {
 }
 bool VornArjMoved(const PtyTerminal& t) { return t.Bg(8, 23) == 7 && t.Bg(7, 23) == 1; }
 
-// dialog draws the items as "tag  text"; the current one is reversed.
-bool DialogReady(const PtyTerminal& t) { return t.Find("7  g").has_value() && t.Find("<  OK  >").has_value(); }
+// dialog draws the items as "tag  text"; the current one stands out.
+bool SameLook(const PtyTerminal& t, std::pair<int, int> a, std::pair<int, int> b) {
+  return t.Fg(a.first, a.second) == t.Fg(b.first, b.second) && t.Bg(a.first, a.second) == t.Bg(b.first, b.second) &&
+         t.Reverse(a.first, a.second) == t.Reverse(b.first, b.second) &&
+         t.Bold(a.first, a.second) == t.Bold(b.first, b.second);
+}
+bool DialogItemCurrent(const PtyTerminal& t, const char* item, const char* other) {
+  const auto where = t.Find(item);
+  const auto plain = t.Find(other);
+  return where && plain && !SameLook(t, *where, *plain);
+}
+bool DialogReady(const PtyTerminal& t) {
+  return t.Find("7  g").has_value() && t.Find("<  OK  >").has_value() && DialogItemCurrent(t, "1  a", "3  c");
+}
 bool DialogMoved(const PtyTerminal& t) {
-  const auto where = t.Find("2  b");
-  return where && t.Find("1  a") && t.Bg(where->first, where->second) != t.Bg(where->first - 1, where->second);
+  return DialogItemCurrent(t, "2  b", "3  c") && !DialogItemCurrent(t, "1  a", "3  c");
 }
 
 // utime + stime of a process, in clock ticks.
@@ -110,13 +124,21 @@ Result Measure(const Subject& s, const std::string& cwd) {
     result.idleTicks = CpuTicks(term.Pid()) - before;
 
     const std::size_t mark = term.RawOutput().size();
-    term.Down();
+    term.Send(s.down);
     if (!term.WaitFor([&] { return s.moved(term); }, 5s)) {
       std::fprintf(stderr, "%s: the highlight did not move\n%s\n", s.name, term.Dump().c_str());
       result.ok = false;
     }
     term.WaitFor([] { return false; }, 300ms);  // whatever else the move sends
     result.moveBytes = term.RawOutput().size() - mark;
+    if (std::getenv("BENCH_SHOW_BYTES")) {
+      for (char c : term.RawOutput().substr(mark)) {
+        if (c == 0x1b) std::fputs("\\e", stderr);
+        else if (static_cast<unsigned char>(c) < 32) std::fprintf(stderr, "\\x%02x", c);
+        else std::fputc(c, stderr);
+      }
+      std::fputc('\n', stderr);
+    }
     result.peakKb = PeakKb(term.Pid());
   }
   std::sort(times.begin(), times.end());
@@ -126,6 +148,7 @@ Result Measure(const Subject& s, const std::string& cwd) {
 
 }  // namespace
 
+// Both run with 16 colours (COLORTERM unset), as dialog draws.
 int main() {
   test_support::IgnoreSigpipe();
   test_support::TempDir dir;
@@ -133,15 +156,17 @@ int main() {
 
   const Subject vornarj{"vornarj",
                         {std::string(VORN_BINARY_DIR) + "/bin/vornarj"},
-                        {"VORN_DRIVES=C=/", "VORN_MOUSE=0"},
+                        {"VORN_DRIVES=C=/", "VORN_MOUSE=0", "COLORTERM"},
                         VornArjReady,
-                        VornArjMoved};
+                        VornArjMoved,
+                        "\x1b[B"};
   const Subject dialog{"dialog --menu",
                        {"dialog", "--menu", "x", "15", "50", "7", "1", "a", "2", "b", "3", "c", "4", "d", "5", "e",
                         "6", "f", "7", "g"},
-                       {},
+                       {"COLORTERM"},
                        DialogReady,
-                       DialogMoved};
+                       DialogMoved,
+                       "\x1bOB"};
 
   const Result ours = Measure(vornarj, dir.str());
   const Result theirs = Measure(dialog, dir.str());
