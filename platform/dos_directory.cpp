@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <thread>
 
 #include "platform/dos.h"
 #include "platform/dos_names.h"
@@ -40,6 +42,37 @@ bool Unchanged(const CachedListing& cached, const struct stat& now) {
          SameTime(cached.changed, now.st_ctim);
 }
 
+// A broken symbolic link is listed as the link itself, a file; an entry
+// that is gone by now is left out.
+void StatRange(int fd, const std::vector<std::string>& names, std::vector<struct stat>& infos,
+               std::vector<char>& present, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    present[i] = fstatat(fd, names[i].c_str(), &infos[i], 0) == 0 ||
+                 fstatat(fd, names[i].c_str(), &infos[i], AT_SYMLINK_NOFOLLOW) == 0;
+  }
+}
+
+// Looking at every entry is most of the cost of a large directory; a few
+// threads share it and are done before this returns.
+void StatAll(int fd, const std::vector<std::string>& names, std::vector<struct stat>& infos,
+             std::vector<char>& present) {
+  constexpr std::size_t kPerThread = 1024;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>({8, cores, names.size() / kPerThread});
+  if (workers <= 1) {
+    StatRange(fd, names, infos, present, 0, names.size());
+    return;
+  }
+  std::vector<std::thread> threads;
+  const std::size_t share = (names.size() + workers - 1) / workers;
+  for (std::size_t from = share; from < names.size(); from += share) {
+    threads.emplace_back(StatRange, fd, std::cref(names), std::ref(infos), std::ref(present), from,
+                         std::min(names.size(), from + share));
+  }
+  StatRange(fd, names, infos, present, 0, std::min(names.size(), share));
+  for (std::thread& thread : threads) thread.join();
+}
+
 int Load(const std::string& hostDir, Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -59,21 +92,19 @@ int Load(const std::string& hostDir, Listing& listing) {
   std::sort(names.begin(), names.end());
 
   const std::vector<std::string_view> views(names.begin(), names.end());
-  std::vector<std::string> dosNames = MakeDosNames(views);
+  std::vector<std::string> foldedNames;
+  std::vector<std::string> dosNames = MakeDosNames(views, &foldedNames);
+
+  std::vector<struct stat> infos(names.size());
+  std::vector<char> present(names.size(), 0);
+  StatAll(fd, names, infos, present);
 
   listing.entries.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    struct stat info {};
-    // A broken symbolic link is listed as the link itself, a file; an entry
-    // that is gone by now is left out.
-    if (fstatat(fd, names[i].c_str(), &info, 0) != 0 &&
-        fstatat(fd, names[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;
-    }
+    if (!present[i]) continue;
+    const struct stat& info = infos[i];
     HostEntry entry;
-    bool complete = false;
-    const std::string cp437 = HostNameToCp437(names[i], complete);
-    if (complete) entry.foldedName = UpperAscii(cp437);
+    entry.foldedName = std::move(foldedNames[i]);
     entry.hostName = std::move(names[i]);
     entry.dosName = std::move(dosNames[i]);
     entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -144,10 +175,12 @@ std::string JoinHost(std::string_view dir, std::string_view name) {
 }
 
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group) {
-  const uid_t user = geteuid();
+  // Who we are does not change while we run.
+  static const uid_t user = geteuid();
+  static const gid_t userGroup = getegid();
   if (user == 0) return (mode & 0222) == 0;
   if (owner == user) return (mode & S_IWUSR) == 0;
-  if (group == getegid()) return (mode & S_IWGRP) == 0;
+  if (group == userGroup) return (mode & S_IWGRP) == 0;
   return (mode & S_IWOTH) == 0;
 }
 

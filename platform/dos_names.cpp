@@ -173,12 +173,14 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames) {
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
+                                      std::vector<std::string>* foldedNames) {
   const std::size_t count = sortedHostNames.size();
   std::vector<std::string> names(count);
   std::vector<std::string> cp437(count);
   std::unordered_set<std::string> taken;
   taken.reserve(count * 2);
+  if (foldedNames) foldedNames->assign(count, std::string());
 
   // First pass: names that are their own DOS name, the first of a fold.
   for (std::size_t i = 0; i < count; ++i) {
@@ -188,6 +190,7 @@ std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sorte
     cp437[i] = Cp437Form(sortedHostNames[i], complete, '\x01');
     if (!complete) continue;
     std::string upper = UpperAscii(cp437[i]);
+    if (foldedNames) (*foldedNames)[i] = upper;
     if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);
   }
 

@@ -30,7 +30,10 @@ bool IsValidShortName(std::string_view name);
 // sorted (bytewise) order. A name that upper-cased is a valid 8.3 name in
 // CP437 keeps it, the first in order where several fold to the same one;
 // every other gets BASE~N.EXT, N counted in order.
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
+// `foldedNames`, when given, gets each name's CP437 form upper-cased, or
+// empty where the name has no complete CP437 form.
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
+                                      std::vector<std::string>* foldedNames = nullptr);
 
 // a to z upper-cased, nothing else.
 std::string UpperAscii(std::string_view text);
