@@ -196,7 +196,10 @@ std::string DosFormOf(const std::string& root, const std::vector<std::string>& c
 
 std::optional<std::string> CurrentDirectory(char drive) {
   const Drive* found = Find(drive);
-  if (!found) return std::nullopt;
+  // A drive whose root is not there has no current directory, like a
+  // drive without its disk.
+  struct stat root {};
+  if (!found || stat(found->root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return std::nullopt;
   return DosFormOf(found->root, found->components);
 }
 

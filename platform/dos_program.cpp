@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dos.h"
@@ -55,6 +56,8 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // What we printed comes before what the child prints.
+  std::fflush(nullptr);
   // The child reports a failed exec through a pipe that closes on success.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {

@@ -89,6 +89,9 @@ TEST_F(ListFilesTest, AnotherDirectoryStillShowsTheCurrentOneInTheHeading) {
 TEST_F(ListFilesTest, Errors) {
   EXPECT_EQ(FailureOf([] { console::ListFiles("Q:"); }), 68);
   EXPECT_EQ(Row(1), "");  // nothing printed without a drive
+  MapDrives("E=" + (dir_ / "absent").string());
+  EXPECT_EQ(FailureOf([] { console::ListFiles("E:"); }), 68);  // a drive without its disk
+  EXPECT_EQ(Row(1), "");
   EXPECT_EQ(FailureOf([] { console::ListFiles("A|B"); }), 64);
   EXPECT_EQ(FailureOf([] { console::ListFiles("NODIR\\"); }), 53);
 }
