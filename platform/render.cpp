@@ -123,15 +123,19 @@ void Renderer::SetStartScreen(const Screen& start) {
 void Renderer::SetTerminalSize(int rows, int columns) {
   rows_ = std::max(rows, 1);
   columns_ = std::max(columns, 1);
-  FullRepaint();
+  ForgetCells();
 }
 
-void Renderer::FullRepaint() {
+void Renderer::ForgetCells() {
   for (Shown& s : shown_) s.known = false;
   cursorRow_.reset();
   cursorColumn_.reset();
   rendition_.reset();
   lineDrawing_ = false;
+}
+
+void Renderer::FullRepaint() {
+  ForgetCells();
   cursorVisible_.reset();
   cursorShape_.reset();
 }

@@ -70,7 +70,8 @@ class Renderer {
   // keeps what it showed before. Defaults to a fresh Screen.
   void SetStartScreen(const Screen& start);
 
-  // The terminal's real size; cells beyond it are not sent.
+  // The terminal's real size; cells beyond it are not sent. A new size
+  // repaints every cell (the terminal may have moved or cut them).
   void SetTerminalSize(int rows, int columns);
 
   // The bytes that bring the terminal from the model to `screen`, and the
@@ -96,6 +97,7 @@ class Renderer {
     friend bool operator==(const Rendition&, const Rendition&) = default;
   };
 
+  void ForgetCells();
   Rendition RenditionOf(std::uint8_t attr) const;
   std::string SgrParameters(const Rendition& r) const;
   void ChangeRendition(const Rendition& wanted, std::string& out);

@@ -130,8 +130,9 @@ TerminalCaps ReadCaps(std::string_view term, bool& autoMarginsOff) {
   if (!ss.empty()) {
     caps.underlineCursor = terminfo::Fill(ss, 4);
     caps.blockCursor = terminfo::Fill(ss, 2);
+    // DECSCUSR 0 is the shape the user set up; Se may force one of its own.
     const std::string se = Capability("Se");
-    caps.startCursor = se.empty() ? terminfo::Fill(ss, 0) : se;
+    caps.startCursor = se.empty() || ss.find(" q") != std::string::npos ? terminfo::Fill(ss, 0) : se;
   } else if (!FamilyOf(term, {"xterm", "tmux", "screen", "rxvt", "vte", "foot", "alacritty", "kitty", "st-", "wezterm"})) {
     caps.underlineCursor.clear();
     caps.blockCursor.clear();
@@ -234,7 +235,11 @@ void ReadBackCursor(Terminal& t) {
 void Repaint(bool continued) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.suspended || t.stopped) return;
-  if (continued) WriteAll(t.fd, t.takeModes + (t.mouseOn ? kMouseOn : ""));
+  if (continued) {
+    // The stop let go of the terminal: take it again, and draw everything.
+    WriteAll(t.fd, t.takeModes + (t.mouseOn ? kMouseOn : ""));
+    t.renderer->FullRepaint();
+  }
   QueryTerminalSize(t);
   Flush();
 }
@@ -369,6 +374,7 @@ void Resume() {
   WriteAll(t.fd, t.takeModes + (t.mouseOn ? kMouseOn : ""));
   // The child wrote where it liked: nothing of the model holds. The
   // terminal keeps what the child left until the program draws again.
+  t.renderer->FullRepaint();
   QueryTerminalSize(t);
   ReadBackCursor(t);
   t.renderer->SetStartScreen(TheScreen());

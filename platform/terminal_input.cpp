@@ -34,8 +34,9 @@ PolledInput::PolledInput(int fd, RepaintHook repaint) : fd_(fd), repaint_(std::m
 void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) {
   const std::size_t before = out.size();
   for (bool first = true;; first = false) {
-    // What the user should see goes out before any wait.
-    terminal::Flush();
+    // What the user should see goes out before the program waits (a look
+    // without waiting sends nothing, so no half-done state shows).
+    if (wait) terminal::Flush();
 
     bool resized = false, continued = false;
     signals::Drain(out, resized, continued);
