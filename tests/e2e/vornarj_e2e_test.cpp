@@ -148,7 +148,7 @@ class VornArjTest : public testing::Test {
     ExpectColors(12, 15, 62, 12, 0);
     ASSERT_TRUE(T().WaitForExit()) << T().Dump();
     EXPECT_TRUE(T().Exited());
-    EXPECT_EQ(T().ExitStatus(), 0);
+    EXPECT_EQ(T().ExitStatus(), 0) << T().Dump();
   }
 
   TempDir dir_;

@@ -92,7 +92,9 @@ TEST_F(MenuTest, BinaryGarbageIsReadWithoutHarm) {
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) % 256));
   dir_.WriteFile("VORNARJ.CFG", garbage);
   const std::optional<int> error = ErrorOf(menu::ReadConfig);
-  if (error) EXPECT_EQ(*error, 62);
+  if (error) {
+    EXPECT_EQ(*error, 62);
+  }
   EXPECT_EQ(ReadConfigFile(), garbage);
   EXPECT_NO_THROW(console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read));
 }
