@@ -54,8 +54,8 @@ std::string FinishAndReadEcho(PtyTerminal& term) {
   // The Pause after the echo waits for a key with the cursor hidden.
   EXPECT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); })) << term.Dump();
   const std::string echo = TrimmedFrom(term, kEchoRow, 1 + static_cast<int>(kYouTyped.size()));
-  term.Send("q");
-  EXPECT_TRUE(term.WaitForExit()) << term.Dump();
+  // A key that comes just as the Pause starts may count as typed before it.
+  EXPECT_TRUE(term.SendUntilExit("q")) << term.Dump();
   EXPECT_EQ(term.ExitStatus(), 0);
   return echo;
 }
@@ -142,6 +142,8 @@ struct ColourMode {
   int paletteSize;     // indexed colours: 16 or 8 (bright as bold)
 };
 
+void PrintTo(const ColourMode& mode, std::ostream* os) { *os << mode.name; }
+
 class ConsoleColours : public ::testing::TestWithParam<ColourMode> {};
 
 TEST_P(ConsoleColours, EveryPairShowsItsColours) {
@@ -216,6 +218,8 @@ struct EditCase {
   std::string answer;  // UTF-8 of the answer's glyphs
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class ConsoleReadLine : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(ConsoleReadLine, KeysEditTheAnswer) {
@@ -268,9 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConsoleReadLine, CursorShownWhileEditingUnderlineOrBlock) {
   auto term = StartDemo();
   term->Text("abc");
-  ASSERT_TRUE(term->WaitFor([&] { return term->CursorCol() == kAnswerColumn + 3; })) << term->Dump();
-  EXPECT_EQ(term->CursorRow(), kPromptRow);
-  EXPECT_TRUE(term->CursorVisible());
+  // A frame may come in more than one read: wait for all of it.
+  ASSERT_TRUE(term->WaitFor([&] {
+    return term->CursorRow() == kPromptRow && term->CursorCol() == kAnswerColumn + 3 && term->CursorVisible();
+  })) << term->Dump();
   EXPECT_EQ(term->CursorShape(), test_support::TerminalCursorShape::Underline);
   term->Press(Key::Ins);
   ASSERT_TRUE(term->WaitFor([&] { return term->CursorShape() == test_support::TerminalCursorShape::Block; }))
@@ -337,9 +342,10 @@ TEST(ConsoleBadInput, CharactersWithoutCp437FormTypeNothing) {
 TEST(ConsoleBadInput, BurstOfTypedAheadBytes) {
   auto term = StartDemo();
   term->Send(std::string(10000, 'x'));
-  term->Enter();
-  ASSERT_TRUE(term->WaitForTextAnywhere(kYouTyped, 30s)) << term->Dump();
-  ASSERT_TRUE(term->WaitFor([&] { return !term->CursorVisible(); })) << term->Dump();
+  // An Enter behind the flood may be dropped with the keys that do not fit
+  // the keyboard buffer; it is pressed again until the answer is taken.
+  ASSERT_TRUE(term->SendUntil(KeyBytes(Key::Enter), [&] { return term->Find(kYouTyped).has_value(); }))
+      << term->Dump();
   const auto at = term->Find(kYouTyped);
   ASSERT_TRUE(at.has_value());
   std::string echo = term->CellsText(at->first, at->second + static_cast<int>(kYouTyped.size()),
@@ -350,8 +356,7 @@ TEST(ConsoleBadInput, BurstOfTypedAheadBytes) {
   EXPECT_GE(echo.size(), 240u) << term->Dump();
   EXPECT_LE(echo.size(), 255u) << term->Dump();
   EXPECT_GE(term->BellCount(), 1) << "a refused batch beeps";
-  term->Send("q");
-  ASSERT_TRUE(term->WaitForExit()) << term->Dump();
+  ASSERT_TRUE(term->SendUntilExit("q")) << term->Dump();
   EXPECT_EQ(term->ExitStatus(), 0);
 }
 

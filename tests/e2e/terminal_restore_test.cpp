@@ -75,22 +75,14 @@ bool EndedWithoutCrash(const PtyTerminal& term, int allowedSignal) {
   return term.Exited() || (allowedSignal != 0 && term.TermSignal() == allowedSignal);
 }
 
-// After Ctrl-Break or Ctrl-C the program says so and waits for a key; keys
-// typed during its short pause before that are thrown away, so the key is
-// sent again until the program has taken one.
-void HitAnyKeyUntilEnded(PtyTerminal& term) {
-  for (int attempt = 0; attempt < 60 && term.Running(); ++attempt) {
-    term.Send(" ");
-    term.WaitForExit(500ms);
-  }
-}
-
 struct WayOut {
   const char* name;
   std::function<void(PtyTerminal&)> act;  // ends the program waiting in ReadLine
   int allowedSignal;                      // it may end by this signal
   bool expectStatusZero;
 };
+
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class TerminalRestore : public ::testing::TestWithParam<WayOut> {};
 
@@ -99,8 +91,9 @@ TEST_P(TerminalRestore, AfterEveryWayOut) {
   PtyTerminal term(DemoOptions());
   ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
   term.Text("ab");
-  ASSERT_TRUE(term.WaitForText(kPromptRow, kAnswerColumn, "ab")) << term.Dump();
-  ASSERT_TRUE(term.CursorVisible()) << "ReadLine shows the cursor";
+  // ReadLine shows the cursor while it waits.
+  ASSERT_TRUE(term.WaitFor([&] { return term.CellsText(kPromptRow, kAnswerColumn, 2) == "ab" && term.CursorVisible(); }))
+      << term.Dump();
   way.act(term);
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_TRUE(EndedWithoutCrash(term, way.allowedSignal)) << "signal " << term.TermSignal();
@@ -119,7 +112,8 @@ void BreakThenAnyKey(PtyTerminal& term) {
   const auto at = term.Find("Hit any key to return to system");
   EXPECT_EQ(at->first, kPromptRow + 1);
   EXPECT_EQ(at->second, 1);
-  HitAnyKeyUntilEnded(term);
+  // Keys typed during the short pause before the wait are thrown away.
+  term.SendUntilExit(" ");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  pty.Enter();
                  ASSERT_TRUE(pty.WaitForText(22, 1, "You typed: ab")) << pty.Dump();
                  ASSERT_TRUE(pty.WaitFor([&] { return !pty.CursorVisible(); })) << "hidden during Pause";
-                 pty.Send("q");
+                 pty.SendUntilExit("q");
                },
                0, true},
         WayOut{"Sigterm", [](PtyTerminal& pty) { pty.Kill(SIGTERM); }, SIGTERM, false},

@@ -358,6 +358,17 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& cond, std::chrono::millis
   }
 }
 
+bool PtyTerminal::SendUntil(std::string_view bytes, const std::function<bool()>& cond,
+                            std::chrono::milliseconds each, int tries) {
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    if (cond()) return true;
+    Send(bytes);
+    if (WaitFor(cond, each)) return true;
+    if (reaped_) return cond();
+  }
+  return cond();
+}
+
 bool PtyTerminal::WaitForText(int row, int col, std::string_view utf8, std::chrono::milliseconds timeout) {
   const int count = static_cast<int>(CodePointCount(utf8));
   return WaitFor([&] { return CellsText(row, col, count) == utf8; }, timeout);

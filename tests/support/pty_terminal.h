@@ -106,6 +106,15 @@ class PtyTerminal {
   bool WaitForTextAnywhere(std::string_view utf8, std::chrono::milliseconds timeout = kDefaultWait);
   // Reads whatever the program has written so far, without waiting.
   void Drain();
+  // Sends `bytes` again and again (each time waiting up to `each`) until
+  // cond() holds, for a key the program may throw away when it comes at
+  // the wrong moment (keys typed ahead of "Hit any key", a full keyboard
+  // buffer). False when cond() never held.
+  bool SendUntil(std::string_view bytes, const std::function<bool()>& cond,
+                 std::chrono::milliseconds each = 500ms, int tries = 60);
+  bool SendUntilExit(std::string_view bytes, std::chrono::milliseconds each = 500ms, int tries = 60) {
+    return SendUntil(bytes, [this] { return !Running(); }, each, tries);
+  }
 
   // --- The program ----------------------------------------------------
   bool WaitForExit(std::chrono::milliseconds timeout = kDefaultWait);
