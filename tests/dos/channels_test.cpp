@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/dos/dos_fixture.h"
 
@@ -172,6 +173,13 @@ TEST_F(ChannelTest, OpenErrors) {
   EXPECT_EQ(FailureOf([] { console::OpenFile("RO.TXT", 1, FileMode::Append); }), 75);
   EXPECT_EQ(Read("ro.txt"), "old\r\n");
   EXPECT_EQ(FailureOf([] { console::OpenFile("RO.TXT", 1, FileMode::Read); }), 0);
+  console::CloseFile(1);
+  // A broken symbolic link is listed as a file, but holds nothing to read
+  // and cannot be made anew.
+  ASSERT_EQ(symlink(OnC("missing").c_str(), OnC("dangling").c_str()), 0);
+  EXPECT_EQ(FailureOf([] { console::OpenFile("DANGLING", 1, FileMode::Read); }), 53);
+  EXPECT_EQ(FailureOf([] { console::OpenFile("DANGLING", 1, FileMode::Append); }), 75);
+  EXPECT_FALSE(Exists("missing"));
 }
 
 TEST_F(ChannelTest, FullDiskIs61WithTheChannelClosed) {

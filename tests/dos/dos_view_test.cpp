@@ -2,6 +2,7 @@
 // host paths for DOS paths and typed paths, find first/next with its
 // attributes, order and "." / "..", and entries that are hard to show.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -147,11 +148,30 @@ TEST_F(DosTest, FindErrors) {
 }
 
 TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   MakeDir("locked");
-  ASSERT_EQ(chmod(OnC("locked").c_str(), 0), 0);
-  std::vector<dos::DirEntry> found;
-  EXPECT_EQ(dos::FindFiles("C:\\LOCKED\\*.*", 0, found), 75);
+  Write("locked/inside.txt", "x");
+  ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);  // may be entered, not read
+  const auto search = [] {
+    std::vector<dos::DirEntry> found;
+    return dos::FindFiles("C:\\LOCKED\\*.*", 0, found);
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(search(), 75);
+    return;
+  }
+  // Root reads every directory: look as an ordinary user, in a child.
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(OnC("").c_str(), 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    _exit(search());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 75);
 }
 
 TEST_F(DosTest, NamesThatCannotBeShownAreListedByTheirAlias) {
