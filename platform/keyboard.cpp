@@ -14,8 +14,10 @@ namespace platform::keyboard {
 
 namespace {
 
-// More keys than anybody types ahead; the rest of a flood is dropped, as
-// the PC's full buffer drops keys.
+// More keys than anybody types ahead. Once the buffer holds this many, a
+// look without waiting reads nothing more, so a flood waits in the terminal
+// rather than being lost (the buffer grows by at most one read past it);
+// only a wait that must see something new reads on, and drops those keys.
 constexpr std::size_t kBufferLimit = 4096;
 
 // Where input comes from until a source is set: nothing, for good, so a
@@ -46,13 +48,15 @@ Keyboard& TheKeyboard() {
 // came that a wait for input ends on.
 bool Pump(bool wait, std::optional<TimePoint> deadline) {
   Keyboard& kb = TheKeyboard();
+  const bool full = kb.buffer.size() >= kBufferLimit;
+  if (full && !wait) return false;
   kb.events.clear();
   kb.source->Read(wait, deadline, kb.events);
   bool fresh = false;
   for (const InputEvent& event : kb.events) {
     switch (event.kind) {
       case InputEvent::Kind::Key:
-        if (kb.buffer.size() < kBufferLimit) kb.buffer.push_back(event.key);
+        if (!full) kb.buffer.push_back(event.key);  // one read may go past the limit
         fresh = true;
         break;
       case InputEvent::Kind::KeyDown:

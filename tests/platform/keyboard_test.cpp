@@ -54,14 +54,48 @@ TEST_F(KeyboardTest, KeysTypedAheadComeOutInOrder) {
   EXPECT_EQ(script->Now(), script->Start());  // nothing waited
 }
 
-TEST_F(KeyboardTest, AFloodIsCutAtTheBufferLimitKeepingTheFirstKeys) {
-  for (int i = 0; i < 10000; ++i) script->Key(CharacterKey(static_cast<std::uint8_t>('a' + i % 26)));
+// Each read hands over at most this many events, as a terminal read does.
+class ChunkedInput final : public InputSource {
+ public:
+  explicit ChunkedInput(std::vector<KeyCode> keys) : keys_(std::move(keys)) {}
+  void Read(bool, std::optional<TimePoint>, std::vector<InputEvent>& out) override {
+    for (int n = 0; n < 1000 && next_ < keys_.size(); ++n) out.push_back(InputEvent::OfKey(keys_[next_++]));
+    if (next_ == keys_.size()) out.push_back(InputEvent::Of(InputEvent::Kind::EndOfInput));
+  }
+  TimePoint Now() override { return {}; }
+
+ private:
+  std::vector<KeyCode> keys_;
+  std::size_t next_ = 0;
+};
+
+TEST(KeyboardFlood, TenThousandKeysTypedAheadAreAllReadInOrder) {
+  std::vector<KeyCode> keys;
+  for (int i = 0; i < 10000; ++i) keys.push_back(CharacterKey(static_cast<std::uint8_t>('a' + i % 26)));
+  keys.push_back(key::Enter);
+  SetSource(std::make_unique<ChunkedInput>(keys));
   EXPECT_TRUE(KeyWaiting());
-  EXPECT_EQ(Buffered(), 4096u);
-  EXPECT_EQ(NameOf(TakeKey()), "'a'");
+  EXPECT_LE(Buffered(), 4096u + 1000u);  // the buffer stays bounded
+  std::size_t taken = 0;
+  while (const std::optional<KeyCode> key = TakeKey()) {
+    ASSERT_EQ(NameOf(*key), NameOf(keys[taken])) << "key " << taken;
+    ++taken;
+    ASSERT_LE(Buffered(), 4096u + 1000u);
+  }
+  EXPECT_EQ(taken, keys.size());
+  SetSource(nullptr);
+}
+
+TEST_F(KeyboardTest, AWaitWithAFullBufferDropsWhatDoesNotFit) {
+  for (int i = 0; i < 5000; ++i) script->Key(CharacterKey('a'));
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(Buffered(), 5000u);  // all of one read
+  script->KeyAt(5ms, CharacterKey('b'));
+  EXPECT_FALSE(KeyWaiting() && Buffered() > 5000u);  // no more read while full
+  EXPECT_EQ(WaitForInput(At(10ms)), WaitResult::Input);  // a key went down
+  EXPECT_EQ(Buffered(), 5000u);
   FlushBuffer();
   EXPECT_EQ(Buffered(), 0u);
-  EXPECT_FALSE(KeyWaiting());
 }
 
 TEST_F(KeyboardTest, PollingDoesNotMoveTheClock) {
