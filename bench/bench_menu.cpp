@@ -24,7 +24,7 @@ using test_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 21;
 
 struct Subject {
   const char* name;
@@ -146,6 +146,22 @@ Result Measure(const Subject& s, const std::string& cwd) {
   return result;
 }
 
+// The harness's own floor: a program that only prints the title and ends.
+double FloorMs(const std::string& cwd) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    PtyTerminal::Options options;
+    options.argv = {"printf", "Vorn Arj Main Command Menu"};
+    options.cwd = cwd;
+    const auto start = Clock::now();
+    PtyTerminal term(options);
+    term.WaitFor([&] { return term.Find("Vorn Arj Main Command Menu").has_value(); }, 10s);
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 }  // namespace
 
 // Both run with 16 colours (COLORTERM unset), as dialog draws.
@@ -170,17 +186,20 @@ int main() {
 
   const Result ours = Measure(vornarj, dir.str());
   const Result theirs = Measure(dialog, dir.str());
+  const double floor = FloorMs(dir.str());
 
   std::printf("%-16s %14s %12s %12s %10s\n", "", "start to box", "move bytes", "idle ticks", "peak kB");
   for (const auto& [name, r] : {std::pair{"vornarj", ours}, std::pair{"dialog --menu", theirs}})
     std::printf("%-16s %11.1f ms %12zu %12ld %10ld\n", name, r.startMs, r.moveBytes, r.idleTicks, r.peakKb);
 
+  std::printf("%-16s %11.1f ms  (a program that only prints; the harness's floor)\n", "printf", floor);
+
   // Recolouring a 38-cell bar on two rows needs at least 108 bytes.
   constexpr double kLeastMoveBytes = 108;
   std::printf("\nstart time: %.2f of dialog's (goal at most 0.5)%s\n", ours.startMs / theirs.startMs,
               ours.startMs <= theirs.startMs / 2 ? "" : "  MISSED");
-  std::printf("move bytes: %.2f of the least (goal at most 1.1)%s\n", ours.moveBytes / kLeastMoveBytes,
-              ours.moveBytes <= 1.1 * kLeastMoveBytes ? "" : "  MISSED");
+  std::printf("move bytes: %.2f of the least (goal at most 1.1)%s\n", static_cast<double>(ours.moveBytes) / kLeastMoveBytes,
+              static_cast<double>(ours.moveBytes) <= 1.1 * kLeastMoveBytes ? "" : "  MISSED");
   std::printf("idle CPU:   %ld ticks in one second (goal 0)%s\n", ours.idleTicks, ours.idleTicks == 0 ? "" : "  MISSED");
   std::printf("peak memory: %ld kB\n", ours.peakKb);
   if (!ours.ok || !theirs.ok) std::printf("(a subject did not behave as expected; see above)\n");
