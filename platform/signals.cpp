@@ -107,7 +107,7 @@ void SetTerminal(int fd, const termios& saved, const termios& raw, std::string_v
   g_terminal.saved = saved;
   g_terminal.raw = raw;
   g_terminal.restoreSize = std::min(restore.size(), sizeof g_terminal.restore);
-  std::memcpy(g_terminal.restore, restore.data(), g_terminal.restoreSize);
+  if (g_terminal.restoreSize > 0) std::memcpy(g_terminal.restore, restore.data(), g_terminal.restoreSize);
   g_haveTerminal = fd >= 0 ? 1 : 0;
 }
 
