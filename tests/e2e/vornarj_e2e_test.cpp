@@ -3,6 +3,7 @@
 // screen and the menu box, archiving and extracting through the real arj,
 // the directory changes, the reset, the ways out, and the error recovery.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,9 +54,13 @@ struct Answers {
 
 class VornArjTest : public testing::Test {
  protected:
-  void Start() {
+  void Start(bool ordinaryUser = false) {
     PtyTerminal::Options options;
     options.argv = {BinaryPath("vornarj")};
+    // As root every file may be written: refusals need an ordinary user.
+    if (ordinaryUser && geteuid() == 0)
+      options.argv.insert(options.argv.begin(),
+                          {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0"};
     options.cwd = dir_.str();
     term_ = std::make_unique<PtyTerminal>(options);
@@ -105,9 +110,10 @@ class VornArjTest : public testing::Test {
     ASSERT_FALSE(T().Running()) << T().Dump();
   }
 
-  // The whole questionnaire, from the introduction screen to the restart.
-  // The key that leaves the introduction is the first letter of the name.
-  void AnswerQuestionnaire(const Answers& a) {
+  // The whole questionnaire, from the introduction screen to the
+  // confirmation, then on to the write and the restart. The key that
+  // leaves the introduction is the first letter of the name.
+  void AnswerQuestionnaireUntilWrite(const Answers& a) {
     ASSERT_TRUE(T().WaitForText(12, 25, "<< Press Any Key To Continue >>")) << T().Dump();
     ASSERT_TRUE(T().WaitForText(14, 1, BarLine())) << T().Dump();
     T().Text(a.firstName.substr(0, 1));
@@ -131,6 +137,10 @@ class VornArjTest : public testing::Test {
     ASSERT_TRUE(T().WaitForTextAnywhere("<< Enter (Y) Or (N) >>")) << T().Dump();
     T().Text("y");
     T().Enter();
+  }
+
+  void AnswerQuestionnaire(const Answers& a) {
+    AnswerQuestionnaireUntilWrite(a);
     ASSERT_TRUE(T().WaitForText(14, 20, "Creating Vorn Arj Configuration File")) << T().Dump();
   }
 
@@ -150,6 +160,19 @@ class VornArjTest : public testing::Test {
     EXPECT_TRUE(T().Exited());
     EXPECT_EQ(T().ExitStatus(), 0) << T().Dump();
   }
+
+  // Whether the tests can run the program as an ordinary user: they are
+  // one already, or root with setpriv and a program everybody may run.
+  bool CanRunAsOrdinaryUser() const {
+    if (geteuid() != 0) return true;
+    if (access("/usr/bin/setpriv", X_OK) != 0) return false;
+    for (fs::path p = fs::path(BinaryPath("vornarj")).parent_path(); p != p.root_path(); p = p.parent_path())
+      if ((fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    return true;
+  }
+
+  // The test directory open to the ordinary user.
+  void OpenToEverybody() { fs::permissions(dir_.path(), fs::perms::all); }
 
   TempDir dir_;
   std::unique_ptr<PtyTerminal> term_;
@@ -430,4 +453,40 @@ TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
   EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(config));
 }
 
+TEST_F(VornArjTest, AReadOnlySettingsFileStaysWholeWhenTheWriteIsRefused) {
+  if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  OpenToEverybody();
+  const std::vector<std::string> config = StandardConfig();
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", ConfigBytes(config));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Start(true);
+  // The delete of a read-only file is refused: the questions through the trap.
+  Pick(6);
+  AnswerQuestionnaireUntilWrite({"new", "name", "c:\\x", "c:\\y", "c:\\z"});
+  // The write is refused as well: the second failure is fatal.
+  ASSERT_TRUE(T().WaitForTextAnywhere("Path/File access error")) << T().Dump();
+  PressKeysUntilExit();
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(config));
+  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+}
+
+TEST_F(VornArjTest, AnUnreadableArchiveDirectoryLeadsToTheQuestions) {
+  if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  OpenToEverybody();
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", ConfigBytes(StandardConfig()));
+  fs::permissions(file, fs::perms::all);
+  fs::permissions(dir_.MakeDir("ARC"), fs::perms::none);
+  Start(true);
+  Pick(2);
+  AnswerQuestionnaire({"new", "name", DosPath(dir_.path()), "c:\\y", "c:\\z"});
+  WaitForBox();
+  ExpectText(19, 2, "NEW, Here Is The Current Arj Default Set Up");
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
+            ConfigBytes({"NEW", "NAME", Upper(DosPath(dir_.path())), "C:\\Y", "C:\\Z"}));
+  fs::permissions(dir_ / "ARC", fs::perms::owner_all);
+}
+
 }  // namespace
+
