@@ -10,7 +10,6 @@
 // knows is dropped: a broken or unknown sequence never types characters.
 #include "platform/key_decoder.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
