@@ -488,5 +488,23 @@ TEST_F(VornArjTest, AnUnreadableArchiveDirectoryLeadsToTheQuestions) {
   fs::permissions(dir_ / "ARC", fs::perms::owner_all);
 }
 
-}  // namespace
+TEST_F(VornArjTest, ItemOneWithoutACommandOpensTheInterpreterUntilExit) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(1);
+  // The interpreter's prompt: the current directory and ">".
+  ASSERT_TRUE(T().WaitFor([&] {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string text = T().RowText(row);
+      if (text.find("C:\\") != std::string::npos && text.find('>') != std::string::npos) return true;
+    }
+    return false;
+  })) << T().Dump();
+  T().Text("exit");
+  T().Enter();
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
 
+}  // namespace
