@@ -21,13 +21,15 @@ namespace {
 // black since background 8 shows as 0.
 void AnswerColor() { SetColor(12, 8); }
 
-}  // namespace
-
+// Item 1: the command line, upper-cased and left-trimmed, through the
+// command interpreter; how it ended is not looked at.
 void ExecuteCommandLine() {
   RunCopy = RunForm(CommandLine);
   console::RunCommand(RunCopy);
 }
 
+// Item 2: the archive directory listed, the archive asked for, the extract
+// command built; the current directory is ArjDir afterwards.
 void BuildExtractCommand() {
   ClearScreen();
   SetColor(10, 0);
@@ -46,6 +48,8 @@ void BuildExtractCommand() {
   console::ChangeDir(ConfigRecord.ArjDir);
 }
 
+// Item 3: what to pack and the new archive asked for, the compress command
+// built.
 void BuildCompressCommand() {
   ClearScreen();
   SetColor(10, 0);
@@ -63,6 +67,7 @@ void BuildCompressCommand() {
   ClearScreen();
 }
 
+// Items 4 and 5: a directory for this run only, taken as typed.
 void ChangeExtractDirectory() {
   ClearScreen();
   SetColor(10, 0);
@@ -89,9 +94,8 @@ void ChangeArchiveDirectory() {
   ClearScreen();
 }
 
-void ResetDefaults() { DeleteConfig(); }
-
-void Quit() {
+// Item 7: the farewell in the extract directory, and the end.
+[[noreturn]] void Quit() {
   ClearScreen();
   console::ChangeDir(ConfigRecord.ExtractDir);
   SetCursor(12, 14);
@@ -101,12 +105,15 @@ void Quit() {
   console::EndProgram();
 }
 
-void Fallback() {
+// Any other Choice: one key, then the farewell.
+[[noreturn]] void Fallback() {
   // PollKey until it reports a key. Pause 0 blocks until a key goes down
   // (and leaves it in the buffer), so the wait takes no CPU.
   while (console::PollKey().empty()) console::Pause(0);
   Quit();
 }
+
+}  // namespace
 
 Stage Dispatch() {
   switch (Choice) {
@@ -115,7 +122,7 @@ Stage Dispatch() {
     case 3: BuildCompressCommand(); return Stage::MainLoop;
     case 4: ChangeExtractDirectory(); return Stage::MainLoop;
     case 5: ChangeArchiveDirectory(); return Stage::MainLoop;
-    case 6: ResetDefaults(); return Stage::Questionnaire;
+    case 6: DeleteConfig(); return Stage::Questionnaire;  // a plain jump, not the trap
     case 7: Quit();
     default: Fallback();
   }

@@ -48,8 +48,6 @@ console::Text StoredForm(const console::Text& field) {
   return console::TrimLeft(console::UpperCase(field));
 }
 
-}  // namespace
-
 void ShowIntroduction() {
   ClearScreen();
   SetColor(15, 0);
@@ -78,6 +76,7 @@ void ShowIntroduction() {
   ClearScreen();
 }
 
+// The five questions with their echoes; false at the first empty answer.
 bool AskQuestions() {
   for (const Question& question : kQuestions) {
     if (question.colorFirst) {
@@ -97,6 +96,7 @@ bool AskQuestions() {
   return true;
 }
 
+// True for Y or y, false for N; any other answer waits for a key first.
 bool Confirm() {
   SetCursor(23, 2);
   SetColor(12, 0);
@@ -125,6 +125,8 @@ void WriteAndAnnounce() {
   PrintLine("Creating Vorn Arj Configuration File");
   console::Pause(2);
 }
+
+}  // namespace
 
 void RunQuestionnaire() {
   ShowIntroduction();

@@ -9,15 +9,4 @@ namespace menu {
 // File" pause; the caller then restarts the program.
 void RunQuestionnaire();
 
-// The parts, for tests.
-void ShowIntroduction();
-// Asks the five questions and echoes each answer; false at the first empty
-// answer.
-bool AskQuestions();
-// The confirmation: true for Y or y; false for N; any other answer waits for
-// a key first.
-bool Confirm();
-void ShowCorrection();
-void WriteAndAnnounce();
-
 }  // namespace menu
