@@ -54,14 +54,14 @@ struct Answers {
 
 class VornArjTest : public testing::Test {
  protected:
-  void Start(bool ordinaryUser = false) {
+  void Start(bool ordinaryUser = false, bool mouse = false) {
     PtyTerminal::Options options;
     options.argv = {BinaryPath("vornarj")};
     // As root every file may be written: refusals need an ordinary user.
     if (ordinaryUser && geteuid() == 0)
       options.argv.insert(options.argv.begin(),
                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0"};
+    options.env = {"VORN_DRIVES=C=/", "COMSPEC", mouse ? "VORN_MOUSE" : "VORN_MOUSE=0"};
     options.cwd = dir_.str();
     term_ = std::make_unique<PtyTerminal>(options);
   }
@@ -507,4 +507,22 @@ TEST_F(VornArjTest, ItemOneWithoutACommandOpensTheInterpreterUntilExit) {
   ExpectEndsWithFarewell();
 }
 
+TEST_F(VornArjTest, AClickOnAnItemPicksIt) {
+  WriteConfig(StandardConfig());
+  Start(false, true);
+  WaitForBox();
+  ASSERT_TRUE(T().WaitFor([&] { return T().MouseReportingOn(); })) << "the box asks for mouse reports";
+  // Item 4 stands on screen row 10 (row 9 counted from 0), from column 23.
+  T().MouseMove(9, 30);
+  T().MouseSgr(true, 0, 9, 30);
+  ASSERT_TRUE(T().WaitFor([&] { return T().Bg(10, 30) == 7; })) << "the press moves the highlight\n" << T().Dump();
+  T().MouseSgr(false, 0, 9, 30);
+  ExpectText(12, 8, "Type The Name Of The New Extract Directory: ");
+  T().Text(DosPath(dir_.path()));
+  T().Enter();
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 }  // namespace
+
