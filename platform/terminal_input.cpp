@@ -75,7 +75,13 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
 }
 
 void StdinBytes::Take(std::string_view bytes, TimePoint, std::vector<InputEvent>& out) {
-  for (char byte : bytes) out.push_back(InputEvent::OfKey(CharacterKey(static_cast<std::uint8_t>(byte))));
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const bool lineFeedOfPair = byte == '\n' && afterCarriageReturn_;
+    afterCarriageReturn_ = byte == '\r';
+    if (lineFeedOfPair) continue;
+    out.push_back(InputEvent::OfKey(byte == '\n' ? key::Enter : CharacterKey(byte)));
+  }
 }
 
 }  // namespace platform

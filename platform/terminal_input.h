@@ -52,13 +52,16 @@ class TerminalInput final : public PolledInput {
   KeyDecoder decoder_;
 };
 
-// Redirected standard input: every byte is the key of that character.
+// Redirected standard input: every byte is the key of that character, but
+// for line ends: CR, LF and CR LF are each one Enter, so that text made on
+// this system (LF) answers a line just as DOS text (CR LF) does.
 class StdinBytes final : public PolledInput {
  public:
   StdinBytes(int fd, RepaintHook repaint) : PolledInput(fd, std::move(repaint)) {}
 
  private:
   void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override;
+  bool afterCarriageReturn_ = false;
 };
 
 }  // namespace platform

@@ -391,12 +391,15 @@ TEST(ConsoleBadInput, ClosedTerminalDuringPauseEndsTheProgram) {
 // No terminal at all: the prompt and the printed line go to standard output
 // with CR LF line ends, the answer comes from standard input, and the Pause
 // at the end does not wait for ever on input that is used up.
+// CR LF, CR and a lone LF each end an answer once.
 TEST(ConsoleRedirection, RunsWithoutATerminal) {
-  const auto result = test_support::RunPiped({BinaryPath("console_demo")}, {}, {}, "hello\r\n", 20s);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_NE(result.stdoutBytes.find("Type: "), std::string::npos) << result.stdoutBytes;
-  EXPECT_NE(result.stdoutBytes.find("You typed: hello\r\n"), std::string::npos) << result.stdoutBytes;
-  EXPECT_EQ(result.stdoutBytes.find('\x1b'), std::string::npos) << "no escape sequences in redirected output";
+  for (const char* input : {"hello\r\n", "hello\r", "hello\n"}) {
+    const auto result = test_support::RunPiped({BinaryPath("console_demo")}, {}, {}, input, 20s);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_NE(result.stdoutBytes.find("Type: "), std::string::npos) << result.stdoutBytes;
+    EXPECT_NE(result.stdoutBytes.find("You typed: hello\r\n"), std::string::npos) << result.stdoutBytes;
+    EXPECT_EQ(result.stdoutBytes.find('\x1b'), std::string::npos) << "no escape sequences in redirected output";
+  }
 }
 
 }  // namespace

@@ -101,23 +101,31 @@ TEST(TerminalInput, HangUpIsTheEndOfInputForGood) {
   EXPECT_TRUE(Has(ReadOnce(input, true), Kind::EndOfInput)) << "a second wait must not block";
 }
 
+// Every byte is the key of that character; CR, LF and CR LF are each one Enter.
 TEST(StdinBytes, EveryByteIsAKeyAndEndOfFileEndsTheInput) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  StdinBytes input(fds[0], {});
-  const std::string bytes = "Hi\r\x1b[A\x03";
-  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  close(fds[1]);
-  std::vector<InputEvent> events;
-  while (!Has(events, Kind::EndOfInput)) {
-    const auto got = ReadOnce(input, true);
-    ASSERT_FALSE(got.empty());
-    events.insert(events.end(), got.begin(), got.end());
+  struct Case { std::string bytes; std::vector<KeyCode> keys; };
+  const auto ch = [](char c) { return CharacterKey(static_cast<std::uint8_t>(c)); };
+  const std::vector<Case> cases = {
+      {"Hi\r\x1b[A\x03", {ch('H'), ch('i'), key::Enter, key::Esc, ch('['), ch('A'), ch('\x03')}},
+      {"a\nb\r\nc\rd\n\n", {ch('a'), key::Enter, ch('b'), key::Enter, ch('c'), key::Enter, ch('d'),
+                             key::Enter, key::Enter}},
+      {"\n\r", {key::Enter, key::Enter}},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    StdinBytes input(fds[0], {});
+    ASSERT_EQ(write(fds[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+    close(fds[1]);
+    std::vector<InputEvent> events;
+    while (!Has(events, Kind::EndOfInput)) {
+      const auto got = ReadOnce(input, true);
+      ASSERT_FALSE(got.empty());
+      events.insert(events.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(KeysOf(events), c.keys) << Names(KeysOf(events));
+    close(fds[0]);
   }
-  std::vector<KeyCode> expected;
-  for (char c : bytes) expected.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
-  EXPECT_EQ(KeysOf(events), expected) << Names(KeysOf(events));
-  close(fds[0]);
 }
 
 TEST(Signals, OutsideInterruptIsCtrlBreakAndResizeAsksForARepaint) {
