@@ -147,7 +147,8 @@ bool IsOpenOnChannel(std::string_view fullName) {
 }
 
 void OpenFile(std::string_view name, int channel, FileMode mode, std::source_location where) {
-  const std::string fullName = FullFileName(name, where);
+  const FileName fileName = LocateFileName(name, where);
+  const std::string& fullName = fileName.full;
   auto& channels = Channels();
   if (channel <= 0) Fail(52, where);
   if (channels.count(channel) != 0) Fail(55, where);
@@ -155,7 +156,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
 
   const platform::dos::Operation op =
       mode == FileMode::Read ? platform::dos::Operation::OpenRead : platform::dos::Operation::OpenAppend;
-  const std::optional<std::string> hostPath = platform::dos::HostPath(fullName);
+  const std::optional<std::string> hostPath = platform::dos::HostPath(fileName.located);
   if (!hostPath) Fail(platform::dos::ErrorFromErrno(op, ENOTDIR), where);
 
   int handle = -1;

@@ -107,11 +107,46 @@ int BuildFullName(std::string_view name, char currentDrive, const CurrentDirecto
   return 0;
 }
 
-std::string FullFileName(std::string_view name, std::source_location where) {
-  std::string full;
-  const int error = BuildFullName(name, platform::dos::CurrentDrive(), platform::dos::CurrentDirectory, full);
+FileName LocateFileName(std::string_view name, std::source_location where) {
+  FileName result;
+  const char currentDrive = platform::dos::CurrentDrive();
+  const int error = BuildFullName(name, currentDrive, platform::dos::CurrentDirectory, result.full);
   if (error != 0) Fail(error, where);
-  return full;
+
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) rest.remove_prefix(2);
+  if (!rest.empty() && IsSeparator(rest.front())) {
+    result.located = result.full;
+    return result;
+  }
+  // The same components, below the current directory: "." and ".." are
+  // left for the DOS view, which goes up from the directory's host names.
+  result.located.assign(1, result.full.front());
+  result.located += ':';
+  std::size_t start = 0;
+  std::string shortened;
+  bool first = true;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !IsSeparator(rest[i])) continue;
+    const std::string_view component = rest.substr(start, i - start);
+    start = i + 1;
+    if (component.empty()) continue;
+    if (component == "." || component == "..") {
+      shortened = component;
+    } else {
+      ShortenComponent(component, shortened);  // checked by BuildFullName
+    }
+    if (!first) result.located += '\\';
+    result.located += shortened;
+    first = false;
+  }
+  const bool endsInSeparator = !rest.empty() && IsSeparator(rest.back());
+  if (endsInSeparator && !first) result.located += '\\';
+  return result;
+}
+
+std::string FullFileName(std::string_view name, std::source_location where) {
+  return LocateFileName(name, where).full;
 }
 
 }  // namespace console

@@ -27,7 +27,18 @@ using CurrentDirectoryOf = std::function<std::optional<std::string>(char drive)>
 int BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
                   std::string& full);
 
+// A name after the rules: the full DOS path, and the form the host is
+// looked up by. For a relative name that form stays relative to the
+// drive's current directory ("C:VORNARJ.CFG"), which the DOS view holds by
+// its host names: a directory's aliases can change when a sibling comes or
+// goes, so the current directory is never taken back through them.
+struct FileName {
+  std::string full;
+  std::string located;
+};
+
 // The rules on the DOS view as it stands; fails with 64.
+FileName LocateFileName(std::string_view name, std::source_location where);
 std::string FullFileName(std::string_view name, std::source_location where);
 
 }  // namespace console

@@ -1,6 +1,4 @@
 // Replacing a file whole through a scratch file beside it.
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,22 +12,25 @@
 namespace console {
 
 bool RemoveFileQuietly(std::string_view name) {
-  std::string full;
-  if (BuildFullName(name, platform::dos::CurrentDrive(), platform::dos::CurrentDirectory, full) != 0)
-    return false;
-  const std::optional<std::string> host = platform::dos::HostPath(full);
+  FileName fileName;
+  try {
+    fileName = LocateFileName(name, std::source_location::current());
+  } catch (const DosError&) {
+    return false;  // a bad name names no file
+  }
+  const std::optional<std::string> host = platform::dos::HostPath(fileName.located);
   if (!host) return false;
   if (!platform::dos::HostFileExists(*host)) return true;
-  return !IsOpenOnChannel(full) && platform::dos::DeleteFile(*host) == 0;
+  return !IsOpenOnChannel(fileName.full) && platform::dos::DeleteFile(*host) == 0;
 }
 
 void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
-  const std::string fromName = FullFileName(from, where);
-  const std::string toName = FullFileName(to, where);
-  const std::optional<std::string> source = platform::dos::HostPath(fromName);
-  const std::optional<std::string> target = platform::dos::HostPath(toName);
+  const FileName fromName = LocateFileName(from, where);
+  const FileName toName = LocateFileName(to, where);
+  const std::optional<std::string> source = platform::dos::HostPath(fromName.located);
+  const std::optional<std::string> target = platform::dos::HostPath(toName.located);
   if (!source || !target) Fail(76, where);
-  if (IsOpenOnChannel(fromName) || IsOpenOnChannel(toName)) Fail(55, where);
+  if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(55, where);
   if (platform::dos::HostFileExists(*target)) {
     // The old file must be one that appending could write: a read-only
     // file, or one held by another program, stays as it is.
@@ -39,10 +40,7 @@ void ReplaceFile(std::string_view from, std::string_view to, std::source_locatio
     if (refused) Fail(refused, where);
     platform::dos::CloseHandle(handle);
   }
-  const int failed = std::rename(source->c_str(), target->c_str());
-  const int error = errno;
-  platform::dos::InvalidateCache();
-  if (failed != 0) Fail(platform::dos::ErrorFromErrno(platform::dos::Operation::Create, error), where);
+  if (const int error = platform::dos::RenameFile(*source, *target)) Fail(error, where);
 }
 
 }  // namespace console

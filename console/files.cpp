@@ -12,10 +12,11 @@
 namespace console {
 
 void DeleteFiles(std::string_view pattern, std::source_location where) {
-  const std::string fullName = FullFileName(pattern, where);
+  const FileName fileName = LocateFileName(pattern, where);
+  const std::string& fullName = fileName.full;
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<platform::dos::DirEntry> found;
-  if (const int error = platform::dos::FindFiles(fullName, 0, found)) Fail(error, where);
+  if (const int error = platform::dos::FindFiles(fileName.located, 0, found)) Fail(error, where);
   if (found.empty()) Fail(53, where);
 
   const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);

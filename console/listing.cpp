@@ -40,8 +40,10 @@ std::string EntryText(const platform::dos::DirEntry& entry) {
 }  // namespace
 
 void ListFiles(std::string_view pattern, std::source_location where) {
-  std::string fullName = FullFileName(pattern, where);
-  if (fullName.back() == '\\') fullName += "*.*";
+  FileName fileName = LocateFileName(pattern, where);
+  const std::string& fullName = fileName.full;
+  const char last = fileName.located.back();
+  if (last == '\\' || last == ':') fileName.located += "*.*";
 
   // The heading shows the drive's current directory, whatever the pattern.
   const char drive = fullName.front();
@@ -51,7 +53,7 @@ void ListFiles(std::string_view pattern, std::source_location where) {
   LineEnd();
 
   std::vector<platform::dos::DirEntry> found;
-  if (const int error = platform::dos::FindFiles(fullName, platform::dos::kDirectory, found)) Fail(error, where);
+  if (const int error = platform::dos::FindFiles(fileName.located, platform::dos::kDirectory, found)) Fail(error, where);
   if (found.empty()) Fail(53, where);
 
   for (const platform::dos::DirEntry& entry : found) {

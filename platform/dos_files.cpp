@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/dos.h"
 #include "platform/dos_directory.h"
@@ -106,6 +107,13 @@ int DeleteFile(const std::string& hostPath) {
   const int error = errno;
   InvalidateCache();
   return failed != 0 ? ErrorFromErrno(Operation::Delete, error) : 0;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  const int failed = rename(from.c_str(), to.c_str());
+  const int error = errno;
+  InvalidateCache();
+  return failed != 0 ? ErrorFromErrno(Operation::Create, error) : 0;
 }
 
 }  // namespace platform::dos

@@ -39,4 +39,8 @@ void CloseHandle(int handle);
 // Deletes a file; one with the read-only attribute is refused (75).
 int DeleteFile(const std::string& hostPath);
 
+// Puts `from` in the place of `to` in one step (whoever opens `to` sees
+// the old file or the new one, never a mixture).
+int RenameFile(const std::string& from, const std::string& to);
+
 }  // namespace platform::dos

@@ -238,3 +238,29 @@ TEST_F(DosTest, RunProgramStartsWithAnArgumentVector) {
 }
 
 }  // namespace
+
+// A sibling that sorts before the current directory takes its alias; the
+// program's own files must still be those of the directory it is in.
+TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
+  MakeDir("long directory b");
+  Write("long directory b/VORNARJ.CFG", "mine\r\n");
+  console::ChangeDir("long directory b");
+  ASSERT_EQ(platform::dos::CurrentDirectory('C'), "LONGDI~1");
+
+  MakeDir("long directory a");
+  Write("long directory a/VORNARJ.CFG", "theirs\r\n");
+  ASSERT_EQ(platform::dos::CurrentDirectory('C'), "LONGDI~2");
+
+  console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read);
+  EXPECT_EQ(console::ReadFileLine(1), "mine");
+  console::CloseFile(1);
+  console::OpenFile("VORNARJ.CFG", 2, console::FileMode::Append);
+  console::WriteFileLine(2, "more");
+  console::CloseFile(2);
+  EXPECT_EQ(Read("long directory b/VORNARJ.CFG"), "mine\r\nmore\r\n");
+  EXPECT_EQ(Read("long directory a/VORNARJ.CFG"), "theirs\r\n");
+
+  console::DeleteFiles("VORNARJ.CFG");
+  EXPECT_FALSE(Exists("long directory b/VORNARJ.CFG"));
+  EXPECT_TRUE(Exists("long directory a/VORNARJ.CFG"));
+}
