@@ -16,6 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/cp437.h"
 #include "tests/support/child_exec.h"
 
 namespace test_support {
@@ -38,23 +39,6 @@ constexpr std::array<std::uint32_t, 16> kCgaPalette = {
 // ANSI colour numbers have red in bit 0 and blue in bit 2; the PC the reverse.
 int SwapRedBlue(int colour) { return (colour & 0b1010) | (colour & 1) << 2 | (colour & 4) >> 2; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Code points of UTF-8 text (invalid bytes count as one each).
 std::size_t CodePointCount(std::string_view utf8) {
@@ -420,7 +404,7 @@ char32_t PtyTerminal::Glyph(int row, int col) const {
 
 std::string PtyTerminal::CellsText(int row, int col, int count) const {
   std::string out;
-  for (int c = col; c < col + count; ++c) AppendUtf8(out, Glyph(row, c));
+  for (int c = col; c < col + count; ++c) platform::AppendUtf8(Glyph(row, c), out);
   return out;
 }
 
@@ -541,7 +525,7 @@ std::string PtyTerminal::Dump() const {
 
 std::string DescribeCell(const PtyTerminal& term, int row, int col) {
   std::string glyph;
-  AppendUtf8(glyph, term.Glyph(row, col));
+  platform::AppendUtf8(term.Glyph(row, col), glyph);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(term.Glyph(row, col)));
   std::string out = "cell " + std::to_string(row) + "," + std::to_string(col) + ": '" + glyph + "' " + code +
