@@ -16,7 +16,13 @@ bool HasDrive(std::string_view word) {
          ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
 }
 
-bool IsOption(std::string_view word) { return !word.empty() && (word[0] == '/' || word[0] == '-'); }
+// "-x" and "/X" are options; "/DIR/NAME" (another separator after the
+// first character) is a path from the root, as a user of this system types it.
+bool IsOption(std::string_view word) {
+  if (word.empty()) return false;
+  if (word[0] == '-') return true;
+  return word[0] == '/' && word.find_first_of("\\/", 1) == std::string_view::npos;
+}
 
 bool IsDosPath(std::string_view word) {
   return HasDrive(word) || word.find('\\') != std::string_view::npos ||

@@ -226,6 +226,8 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
       {"D:\\NEW", {d + "/NEW"}},  // not there yet
       {"-i2", {"-i2"}},
       {"/X", {"/X"}},
+      {"/DOCS/*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},  // from the root of the drive
+      {"/docs\\c.txt", {d + "/Docs/c.txt"}},
       {"-d:\\x", {"-d:\\x"}},  // an option, even with a path in it
       {"plain", {"plain"}},
       {"\"two words\"", {"two words"}},
