@@ -416,6 +416,7 @@ TEST_F(VornArjTest, AMissingExtractDirectoryAtQuitLeadsToTheQuestionsThenToTheFa
   ASSERT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
   PressKeysUntilExit();
   EXPECT_TRUE(T().Exited());
+  EXPECT_EQ(T().ExitStatus(), 76) << "a failed run must not look like a success";
 }
 
 TEST_F(VornArjTest, AShortConfigurationFileIsReplacedByTheAnswers) {
