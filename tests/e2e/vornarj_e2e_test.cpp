@@ -412,7 +412,7 @@ TEST_F(VornArjTest, AMissingExtractDirectoryAtQuitLeadsToTheQuestionsThenToTheFa
             ConfigBytes({"KIM", "LEE", Upper(DosPath(dir_ / "GONE")), "C:\\ARC", "C:\\USR\\BIN"}));
   // The trap is used up: the second failure of the run is fatal.
   Pick(7);
-  ASSERT_TRUE(T().WaitForTextAnywhere("Path not found")) << T().Dump();
+  ASSERT_TRUE(T().WaitForTextAnywhere("Path not found in module VORNARJ  at address ")) << T().Dump();
   ASSERT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
   PressKeysUntilExit();
   EXPECT_TRUE(T().Exited());
