@@ -16,6 +16,7 @@ struct PollCase {
   const char* name;
   KeyCode key;
   std::string result;
+  friend void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PollKeyResult : public ConsoleTest, public ::testing::WithParamInterface<PollCase> {};
@@ -73,6 +74,7 @@ TEST_F(ConsoleTest, PollKeyEndsTheProgramWhenRedirectedInputIsUsedUp) {
 struct TickCase {
   std::int32_t seconds;
   std::int64_t ticks;  // 0: no time limit
+  friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.seconds << " seconds"; }
 };
 
 class PauseTickCount : public ::testing::TestWithParam<TickCase> {};

@@ -35,6 +35,7 @@ struct EditCase {
   std::string answer;
   std::size_t place;          // of the editing cursor when Enter came
   int bells = 0;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Editing : public ConsoleTest, public ::testing::WithParamInterface<EditCase> {};

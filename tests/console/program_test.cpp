@@ -16,6 +16,7 @@ using console::RunProgram;
 struct MessageCase {
   int number;
   const char* message;
+  friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << "error " << c.number; }
 };
 
 class ErrorMessages : public ::testing::TestWithParam<MessageCase> {};

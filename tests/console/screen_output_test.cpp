@@ -18,6 +18,7 @@ struct CharacterCase {
   int cellRow, cellColumn;   // a cell to look at (0: none)
   char cell;
   int bells;
+  friend void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CharacterRule : public ConsoleTest, public ::testing::WithParamInterface<CharacterCase> {};
@@ -110,6 +111,7 @@ struct PrintCase {
   std::size_t length;  // of a text of 'a'...'z' repeated
   int endRow, endColumn;
   std::vector<std::pair<int, std::string>> rows;  // expected row contents
+  friend void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string Letters(std::size_t length) {
@@ -215,6 +217,10 @@ struct ColorCase {
   int foreground, background;
   bool monochrome;
   int attribute;  // -1: fails with 5
+  friend void PrintTo(const ColorCase& c, std::ostream* os) {
+    *os << "foreground " << c.foreground << " background " << c.background
+        << (c.monochrome ? " monochrome" : " colour");
+  }
 };
 
 class SetColorRule : public ConsoleTest, public ::testing::WithParamInterface<ColorCase> {};
@@ -263,6 +269,9 @@ struct CursorCase {
   int row, column;
   bool keyLine;
   bool fails;
+  friend void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << "row " << c.row << " column " << c.column << (c.keyLine ? " key line" : "");
+  }
 };
 
 class SetCursorRule : public ConsoleTest, public ::testing::WithParamInterface<CursorCase> {};

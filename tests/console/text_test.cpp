@@ -10,6 +10,7 @@ namespace {
 
 struct TextCase {
   std::string in, out;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.in << '"'; }
 };
 
 class UpperCaseRule : public ::testing::TestWithParam<TextCase> {};

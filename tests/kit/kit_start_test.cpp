@@ -8,6 +8,7 @@ namespace {
 struct StartCase {
   std::int16_t mode;
   std::int16_t answer;
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << "mode " << c.mode; }
 };
 
 class KitStartTest : public KitTest, public ::testing::WithParamInterface<StartCase> {};

@@ -127,6 +127,7 @@ struct KeyCase {
   std::vector<KeyCode> keys;
   std::int16_t mask;
   std::int16_t choice, exitKeys;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuBoxKeys : public MenuBoxTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MaskLeft", {key::Right, key::Left}, 0x0400, 0, 0x4B00},
         KeyCase{"MaskRight", {key::Left, key::Right}, 0x0800, 0, 0x4D00},
         KeyCase{"InputEndsWithoutAKey", {}, 0, 0, 283}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuBoxTest, LettersCompareAsUpperCaseWithTheFirstNonBlank) {
   BoxCall call;
@@ -379,6 +380,9 @@ struct HookCase {
   std::int16_t range;
   int column;
   bool ends;
+  friend void PrintTo(const HookCase& c, std::ostream* os) {
+    *os << "range " << c.range << " column " << c.column;
+  }
 };
 
 class TopLineHook : public MenuBoxMouse, public ::testing::WithParamInterface<HookCase> {};
@@ -437,6 +441,7 @@ struct RefusedCase {
   const char* name;
   std::int16_t itemCount, boxLeft, boxTop, frameStyle;
   std::size_t listSize;
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuBoxRefused : public MenuBoxTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -476,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"AboveTheScreen", 7, 21, -1, 2, 8},
                       RefusedCase{"StyleOutsideTheTable", 7, 21, 5, 8, 8},
                       RefusedCase{"NegativeStyle", 7, 21, 5, -1, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuBoxTest, BoxAtTheScreensEdgesFits) {
   Keys({key::End, key::Enter});
@@ -519,6 +524,7 @@ TEST_F(MenuBoxTest, AllEmptyItemsMakeTheNarrowestBox) {
 struct BoxTitleCase {
   std::size_t length;
   bool drawn;
+  friend void PrintTo(const BoxTitleCase& c, std::ostream* os) { *os << "length " << c.length; }
 };
 
 class MenuBoxTitle : public MenuBoxTest, public ::testing::WithParamInterface<BoxTitleCase> {};

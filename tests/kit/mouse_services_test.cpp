@@ -51,6 +51,9 @@ struct PlaceCase {
   std::uint8_t buttons;
   MousePlace place;
   int relativeRow, relativeColumn;
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << "row " << c.row << " column " << c.column << " buttons " << int{c.buttons};
+  }
 };
 
 class MouseInWindowTable : public KitTest, public ::testing::WithParamInterface<PlaceCase> {};

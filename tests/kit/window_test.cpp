@@ -95,6 +95,7 @@ TEST_F(KitTest, StyleZeroHasNoFrameAndAWholeInterior) {
 struct TitleCase {
   std::size_t length;
   int bracketColumn;  // -1: no title
+  friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << "length " << c.length; }
 };
 
 class TitleRule : public KitTest, public ::testing::WithParamInterface<TitleCase> {};

@@ -29,6 +29,7 @@ struct PutCase {
   std::uint8_t clip;
   std::vector<std::string> rows;
   int cursorRow, cursorColumn;
+  friend void PrintTo(const PutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PutCharTable : public KitTest, public ::testing::WithParamInterface<PutCase> {};
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         PutCase{"ScrollByWrap", "1\n2\n0123456789X", 0, {"2         ", "0123456789", "X         "}, 2, 1},
         PutCase{"ControlBytesAreCharacters", std::string("\x01\x1B\x7F", 3), 0,
                 {"\x01\x1B\x7F       ", kBlank, kBlank}, 0, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KitTest, PutCharColours) {
   kit::WindowRecord& w = OpenTestWindow(0);

@@ -18,6 +18,7 @@ struct CommandCase {
   const char* answer;  // the archive (extract) or the new archive (compress)
   const char* last;    // ExtractDir (extract) or the files answer (compress)
   const char* expected;
+  friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ExtractCommandTest : public testing::TestWithParam<CommandCase> {};
@@ -71,6 +72,7 @@ TEST(CommandLineTest, AJoinPastTheLongestTextFails) {
 struct RunFormCase {
   const char* commandLine;
   const char* expected;
+  friend void PrintTo(const RunFormCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
 };
 
 class RunFormTest : public testing::TestWithParam<RunFormCase> {};

@@ -44,6 +44,7 @@ struct ReadCase {
   std::string bytes;
   std::optional<int> error;            // the failure, if any
   std::vector<std::string> fields;     // the fields afterwards
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const std::vector<std::string> kBefore = {"old1", "old2", "old3", "old4", "old5"};
@@ -108,6 +109,7 @@ TEST_F(MenuTest, AMissingFileFailsWithFileNotFound) {
 struct WriteCase {
   const char* what;
   std::optional<std::string> before;  // the file's old content, if any
+  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ConfigWriteTest : public MenuTest, public testing::WithParamInterface<WriteCase> {};

@@ -60,6 +60,7 @@ struct FitCase {
   int commandRow;             // where "ARJ Command Line Is : " stands (0: nowhere)
   int commandColumn;
   int titleRow;               // where the title block starts
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CommandRowFitTest : public MenuTest, public testing::WithParamInterface<FitCase> {};

@@ -46,6 +46,7 @@ struct FlowCase {
   // (each ended by Enter) or raw text.
   std::vector<std::string> lines;
   std::vector<std::string> stored;  // the file afterwards
+  friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class QuestionnaireFlowTest : public ProgramTest, public testing::WithParamInterface<FlowCase> {};

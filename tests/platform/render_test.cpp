@@ -5,13 +5,22 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/cp437.h"
 
 namespace platform {
+
+// Found by argument-dependent lookup, so outside the unnamed namespace.
+static void PrintTo(ColorMode mode, std::ostream* os) {
+  static constexpr const char* kNames[] = {"TrueColor", "Ansi16", "Ansi8", "Mono"};
+  *os << kNames[static_cast<std::size_t>(mode)];
+}
+
 namespace {
 
 constexpr std::uint32_t kCga[16] = {
