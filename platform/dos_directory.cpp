@@ -44,21 +44,23 @@ bool Unchanged(const CachedListing& cached, const struct stat& now) {
 
 // A broken symbolic link is listed as the link itself, a file; an entry
 // that is gone by now is left out.
-void StatRange(int fd, const std::vector<std::string>& names, std::vector<struct stat>& infos,
+void StatRange(int fd, const std::vector<const char*>& names, std::vector<struct stat>& infos,
                std::vector<char>& present, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
-    present[i] = fstatat(fd, names[i].c_str(), &infos[i], 0) == 0 ||
-                 fstatat(fd, names[i].c_str(), &infos[i], AT_SYMLINK_NOFOLLOW) == 0;
+    present[i] = fstatat(fd, names[i], &infos[i], 0) == 0 || fstatat(fd, names[i], &infos[i], AT_SYMLINK_NOFOLLOW) == 0;
   }
 }
 
 // Looking at every entry is most of the cost of a large directory; a few
 // threads share it and are done before this returns.
-void StatAll(int fd, const std::vector<std::string>& names, std::vector<struct stat>& infos,
+void StatAll(int fd, const std::vector<const char*>& names, std::vector<struct stat>& infos,
              std::vector<char>& present) {
   constexpr std::size_t kPerThread = 1024;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::min<std::size_t>({8, cores, names.size() / kPerThread});
+  infos.assign(names.size(), {});
+  present.assign(names.size(), 0);
+  std::size_t workers = std::min<std::size_t>(8, names.size() / kPerThread);
+  // How many cores there are is worth asking only when there is work to share.
+  if (workers > 1) workers = std::min<std::size_t>(workers, std::max(1u, std::thread::hardware_concurrency()));
   if (workers <= 1) {
     StatRange(fd, names, infos, present, 0, names.size());
     return;
@@ -73,7 +75,30 @@ void StatAll(int fd, const std::vector<std::string>& names, std::vector<struct s
   for (std::thread& thread : threads) thread.join();
 }
 
-int Load(const std::string& hostDir, Listing& listing) {
+std::uint8_t HiddenBit(const std::string& hostName) { return hostName.front() == '.' ? kHidden : 0; }
+
+// Everything a full listing knows of an entry, from what the host says of it.
+void TakeStat(HostEntry& entry, const struct stat& info) {
+  entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  entry.attributes = HiddenBit(entry.hostName);
+  if (S_ISDIR(info.st_mode)) entry.attributes |= kDirectory;
+  if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
+}
+
+void IndexDosNames(Listing& listing) {
+  listing.byDosName.clear();
+  listing.byDosName.reserve(listing.entries.size());
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    listing.byDosName.emplace(listing.entries[i].dosName, i);
+  }
+}
+
+struct NameAndType {
+  std::string name;
+  unsigned char type;  // from the directory itself: DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not say
+};
+
+int Load(const std::string& hostDir, Detail detail, Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -82,44 +107,87 @@ int Load(const std::string& hostDir, Listing& listing) {
     close(fd);
     return error;
   }
-  std::vector<std::string> names;
+  std::vector<NameAndType> read;
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") read.push_back({std::string(name), entry->d_type});
   }
   const int readError = errno;
-  std::sort(names.begin(), names.end());
+  std::sort(read.begin(), read.end(), [](const NameAndType& a, const NameAndType& b) { return a.name < b.name; });
 
-  const std::vector<std::string_view> views(names.begin(), names.end());
+  // The DOS names come from every name read, whether or not its entry is
+  // still there when it is looked at.
+  std::vector<std::string_view> views;
+  views.reserve(read.size());
+  for (const NameAndType& entry : read) views.emplace_back(entry.name);
   std::vector<std::string> foldedNames;
   std::vector<std::string> dosNames = MakeDosNames(views, &foldedNames);
 
-  std::vector<struct stat> infos(names.size());
-  std::vector<char> present(names.size(), 0);
-  StatAll(fd, names, infos, present);
+  // What to look at: every entry for a full listing; for names alone only
+  // those whose kind the directory does not tell (symbolic links, which
+  // count as what they point to, and file systems that give no kinds).
+  std::vector<std::size_t> looked;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (detail == Detail::Full || read[i].type == DT_UNKNOWN || read[i].type == DT_LNK) looked.push_back(i);
+  }
+  std::vector<const char*> lookedNames;
+  lookedNames.reserve(looked.size());
+  for (const std::size_t i : looked) lookedNames.push_back(read[i].name.c_str());
+  std::vector<struct stat> infos;
+  std::vector<char> present;
+  StatAll(fd, lookedNames, infos, present);
 
-  listing.entries.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!present[i]) continue;
-    const struct stat& info = infos[i];
+  listing.detail = detail;
+  listing.entries.reserve(read.size());
+  std::size_t next = 0;  // into `looked`
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const bool wasLooked = next < looked.size() && looked[next] == i;
+    if (wasLooked && !present[next]) {
+      ++next;
+      continue;
+    }
     HostEntry entry;
     entry.foldedName = std::move(foldedNames[i]);
-    entry.hostName = std::move(names[i]);
+    entry.hostName = std::move(read[i].name);
     entry.dosName = std::move(dosNames[i]);
-    entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-    if (S_ISDIR(info.st_mode)) entry.attributes |= kDirectory;
-    if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
-    if (entry.hostName.front() == '.') entry.attributes |= kHidden;
+    if (!wasLooked) {
+      entry.attributes = HiddenBit(entry.hostName) | (read[i].type == DT_DIR ? kDirectory : 0);
+    } else if (detail == Detail::Full) {
+      TakeStat(entry, infos[next++]);
+    } else {
+      entry.attributes = HiddenBit(entry.hostName) | (S_ISDIR(infos[next++].st_mode) ? kDirectory : 0);
+    }
     listing.entries.push_back(std::move(entry));
   }
   closedir(dir);
   if (readError != 0) return readError;
+  IndexDosNames(listing);
+  return 0;
+}
 
-  listing.byDosName.reserve(listing.entries.size());
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    listing.byDosName.emplace(listing.entries[i].dosName, i);
+// A full listing from a names listing of the same, unchanged directory:
+// the same names, each entry looked at now.
+int AddDetail(const std::string& hostDir, const Listing& names, Listing& full) {
+  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::vector<const char*> lookedNames;
+  lookedNames.reserve(names.entries.size());
+  for (const HostEntry& entry : names.entries) lookedNames.push_back(entry.hostName.c_str());
+  std::vector<struct stat> infos;
+  std::vector<char> present;
+  StatAll(fd, lookedNames, infos, present);
+  close(fd);
+
+  full.detail = Detail::Full;
+  full.entries.reserve(names.entries.size());
+  for (std::size_t i = 0; i < names.entries.size(); ++i) {
+    if (!present[i]) continue;
+    HostEntry entry = names.entries[i];
+    TakeStat(entry, infos[i]);
+    full.entries.push_back(std::move(entry));
   }
+  IndexDosNames(full);
   return 0;
 }
 
@@ -145,7 +213,7 @@ const HostEntry* Listing::FindLongName(std::string_view upperCp437) const {
   return nullptr;
 }
 
-int ReadListing(const std::string& hostDir, std::shared_ptr<const Listing>& out) {
+int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const Listing>& out) {
   struct stat now {};
   if (stat(hostDir.c_str(), &now) != 0) return errno;
   if (!S_ISDIR(now.st_mode)) return ENOTDIR;
@@ -153,12 +221,20 @@ int ReadListing(const std::string& hostDir, std::shared_ptr<const Listing>& out)
   auto& cache = Cache();
   const auto cached = cache.find(hostDir);
   if (cached != cache.end() && Unchanged(cached->second, now)) {
-    out = cached->second.listing;
+    const std::shared_ptr<const Listing>& listing = cached->second.listing;
+    if (detail == Detail::Names || listing->detail == Detail::Full) {
+      out = listing;
+      return 0;
+    }
+    auto full = std::make_shared<Listing>();
+    if (const int error = AddDetail(hostDir, *listing, *full); error != 0) return error;
+    cached->second.listing = full;
+    out = std::move(full);
     return 0;
   }
 
   auto listing = std::make_shared<Listing>();
-  if (const int error = Load(hostDir, *listing); error != 0) return error;
+  if (const int error = Load(hostDir, detail, *listing); error != 0) return error;
   if (cache.size() >= kCacheSize) cache.clear();
   cache[hostDir] = CachedListing{now.st_dev, now.st_ino, now.st_mtim, now.st_ctim, listing};
   out = std::move(listing);

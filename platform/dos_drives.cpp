@@ -184,7 +184,7 @@ std::string DosFormOf(const std::string& root, const std::vector<std::string>& c
   std::string hostDir = root;
   for (const std::string& part : components) {
     std::shared_ptr<const Listing> listing;
-    const HostEntry* entry = ReadListing(hostDir, listing) == 0 ? listing->FindHost(part) : nullptr;
+    const HostEntry* entry = ReadListing(hostDir, Detail::Names, listing) == 0 ? listing->FindHost(part) : nullptr;
     if (!dos.empty()) dos += '\\';
     // A directory that cannot be listed still needs a name: the one it
     // would have alone.

@@ -37,7 +37,7 @@ int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vec
   if (!location || !location->lastExists) return ErrorFromErrno(Operation::Find, ENOENT);
   const std::string hostDir = location->hostPath();
   std::shared_ptr<const Listing> listing;
-  if (const int error = ReadListing(hostDir, listing); error != 0) return ErrorFromErrno(Operation::Find, error);
+  if (const int error = ReadListing(hostDir, Detail::Full, listing); error != 0) return ErrorFromErrno(Operation::Find, error);
   if (pattern.empty()) return 0;
 
   // "." and ".." in every directory but a drive's root.

@@ -58,7 +58,7 @@ std::optional<HostLocation> Resolve(std::string_view path, Matching matching) {
       continue;
     }
     std::shared_ptr<const Listing> listing;
-    const int error = ReadListing(location.hostPath(), listing);
+    const int error = ReadListing(location.hostPath(), Detail::Names, listing);
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     const HostEntry* entry = nullptr;
     if (error == 0) {
