@@ -37,10 +37,16 @@ std::string DotsRow() {
   return row;
 }
 
+int Highlighted(const PtyTerminal& term);
+
 std::unique_ptr<PtyTerminal> StartDemo(std::vector<std::string> env = {}) {
   auto term = std::make_unique<PtyTerminal>(
       PtyTerminal::Options{.argv = {BinaryPath("menubox_demo")}, .env = std::move(env)});
-  EXPECT_TRUE(term->WaitForText(kTitleRow, 27, kTitle)) << term->Dump();
+  // A frame may come in several reads: wait for its last cells too.
+  EXPECT_TRUE(term->WaitFor([&] {
+    return term->CellsText(kTitleRow, 27, 30) == kTitle && term->Glyph(kBottom, kRight) == U'╝' &&
+           Highlighted(*term) == 1;
+  })) << term->Dump();
   return term;
 }
 
