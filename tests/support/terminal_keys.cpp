@@ -2,26 +2,30 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace test_support {
 namespace {
 
 constexpr char kEsc = '\x1b';
-const std::string kCsi = "\x1b[";
-const std::string kSs3 = "\x1bO";
+// Constant-initialised, so that key strings built by other files' globals
+// at start-up never see them empty.
+constexpr std::string_view kCsi = "\x1b[";
+constexpr std::string_view kSs3 = "\x1bO";
 
 std::string ModifierParameter(unsigned modifiers) { return std::to_string(1 + modifiers); }
 
 // CSI n~ keys: CSI n~ alone, CSI n;m~ with modifiers.
 std::string TildeKey(int n, unsigned modifiers) {
-  if (modifiers == kNoModifier) return kCsi + std::to_string(n) + "~";
-  return kCsi + std::to_string(n) + ";" + ModifierParameter(modifiers) + "~";
+  if (modifiers == kNoModifier) return std::string(kCsi) + std::to_string(n) + "~";
+  return std::string(kCsi) + std::to_string(n) + ";" + ModifierParameter(modifiers) + "~";
 }
 
 // Keys with a final letter: CSI X alone, CSI 1;mX with modifiers.
 std::string LetterKey(char final, unsigned modifiers) {
-  if (modifiers == kNoModifier) return kCsi + final;
-  return kCsi + "1;" + ModifierParameter(modifiers) + final;
+  if (modifiers == kNoModifier) return std::string(kCsi) + final;
+  return std::string(kCsi) + "1;" + ModifierParameter(modifiers) + final;
 }
 
 // A key that is one byte: Alt puts ESC before it; other modifiers are lost.
@@ -39,7 +43,7 @@ std::string KeyBytes(Key key, unsigned modifiers) {
     case Key::Enter: return ByteKey('\r', modifiers);
     case Key::Esc: return ByteKey(kEsc, modifiers);
     case Key::Tab: return ByteKey('\t', modifiers);
-    case Key::ShiftTab: return kCsi + "Z";
+    case Key::ShiftTab: return std::string(kCsi) + "Z";
     case Key::Backspace:
       // Ctrl-Backspace sends BS, plain Backspace DEL.
       return ByteKey((modifiers & kCtrlKey) ? '\x08' : '\x7f', modifiers);
@@ -60,8 +64,8 @@ std::string KeyBytes(Key key, unsigned modifiers) {
 std::string FunctionKeyBytes(int n, unsigned modifiers) {
   if (n >= 1 && n <= 4) {
     const char final = static_cast<char>('P' + (n - 1));
-    if (modifiers == kNoModifier) return kSs3 + final;
-    return kCsi + "1;" + ModifierParameter(modifiers) + final;
+    if (modifiers == kNoModifier) return std::string(kSs3) + final;
+    return std::string(kCsi) + "1;" + ModifierParameter(modifiers) + final;
   }
   // F5..F12; the numbers skip 16 and 22 as on the VT220.
   static constexpr int kTilde[] = {15, 17, 18, 19, 20, 21, 23, 24};
@@ -78,12 +82,12 @@ std::string CtrlBytes(char c) {
 std::string AltBytes(char c) { return std::string(1, kEsc) + c; }
 
 std::string MouseSgrBytes(bool press, int button, int row0, int col0) {
-  return kCsi + "<" + std::to_string(button) + ";" + std::to_string(col0 + 1) + ";" +
+  return std::string(kCsi) + "<" + std::to_string(button) + ";" + std::to_string(col0 + 1) + ";" +
          std::to_string(row0 + 1) + (press ? "M" : "m");
 }
 
 std::string MouseX10Bytes(int button, int row0, int col0) {
-  std::string out = kCsi + "M";
+  std::string out = std::string(kCsi) + "M";
   out += static_cast<char>(button + 32);
   out += static_cast<char>(col0 + 33);
   out += static_cast<char>(row0 + 33);
