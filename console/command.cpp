@@ -29,12 +29,15 @@ bool IsProgram(const std::optional<std::string>& hostPath) {
   return hostPath && platform::dos::InspectHostFile(*hostPath) == platform::dos::HostFileKind::Executable;
 }
 
-// The interpreter's name is a DOS path. The bundled interpreter outside
-// every drive is named by its host path, which is taken as it stands.
+// The interpreter's name is a DOS path. The bundled interpreter (no
+// COMSPEC from the host) is taken by its host path.
 std::optional<std::string> InterpreterHostPath(const std::string& name) {
+  if (!platform::dos::HostHasComspec()) {
+    std::string bundled = platform::dos::BundledInterpreterHostPath();
+    if (IsProgram(bundled)) return bundled;
+  }
   std::optional<std::string> host = platform::dos::HostPathAsTyped(name);
   if (IsProgram(host)) return host;
-  if (name.starts_with('/') && IsProgram(name)) return name;
   return std::nullopt;
 }
 

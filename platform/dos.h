@@ -51,6 +51,12 @@ struct DirEntry {
 // Answers 0 with the entries (possibly none), or the DOS error.
 int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out);
 
+// The same search in a host directory named by its host path (no "." and
+// ".." entries): for callers that hold a directory by its host path, so
+// that no alias of its parents, which a sibling may take over, is used.
+int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
+                std::vector<DirEntry>& out);
+
 // Wildcard match of a DOS name against a DOS pattern ("*.DOC", "A?C.*").
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
@@ -68,6 +74,14 @@ void InvalidateCache();
 // Environment: the host's, with COMSPEC added (the bundled vorncmd beside
 // the running program) where the host has none.
 std::optional<std::string> GetEnv(std::string_view name);
+
+// The bundled command interpreter beside the running program, by its host
+// path, and whether the host's own environment names an interpreter: the
+// program start takes the bundled one by its host path, never back
+// through aliases that a sibling directory may take over meanwhile.
+std::string BundledInterpreterHostPath();
+bool HostHasComspec();
+
 
 // Starts a host program with an argument vector (never through a shell),
 // in the current directory, and waits for it. Answers its exit status, or

@@ -22,6 +22,23 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 
 bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
+// The entries of a listing whose DOS names match `pattern`, in its order.
+void AddMatches(const Listing& listing, const std::string& hostDir, std::string_view pattern,
+                std::uint8_t attributes, std::vector<DirEntry>& out) {
+  const auto add = [&](const HostEntry& entry) {
+    if (Wanted(entry.attributes, attributes)) {
+      out.push_back({entry.dosName, entry.attributes, entry.size, JoinHost(hostDir, entry.hostName)});
+    }
+  };
+  if (!HasWildcard(pattern)) {
+    if (const HostEntry* entry = listing.FindDos(UpperAscii(pattern))) add(*entry);
+    return;
+  }
+  for (const HostEntry& entry : listing.entries) {
+    if (WildcardMatch(pattern, entry.dosName)) add(entry);
+  }
+}
+
 }  // namespace
 
 int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out) {
@@ -48,18 +65,18 @@ int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vec
     if (WildcardMatch(pattern, "..")) out.push_back({"..", kDirectory, 0, HostPathOf(location->root, parent)});
   }
 
-  const auto add = [&](const HostEntry& entry) {
-    if (Wanted(entry.attributes, attributes)) {
-      out.push_back({entry.dosName, entry.attributes, entry.size, JoinHost(hostDir, entry.hostName)});
-    }
-  };
-  if (!HasWildcard(pattern)) {
-    if (const HostEntry* entry = listing->FindDos(UpperAscii(pattern))) add(*entry);
-    return 0;
+  AddMatches(*listing, hostDir, pattern, attributes, out);
+  return 0;
+}
+
+int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
+                std::vector<DirEntry>& out) {
+  out.clear();
+  std::shared_ptr<const Listing> listing;
+  if (const int error = ReadListing(hostDirectory, Detail::Full, listing); error != 0) {
+    return ErrorFromErrno(Operation::Find, error);
   }
-  for (const HostEntry& entry : listing->entries) {
-    if (WildcardMatch(pattern, entry.dosName)) add(entry);
-  }
+  if (!pattern.empty()) AddMatches(*listing, hostDirectory, pattern, attributes, out);
   return 0;
 }
 

@@ -17,15 +17,11 @@ namespace platform::dos {
 
 namespace {
 
-// The bundled command interpreter beside the running program, as a DOS path
-// where a drive holds it, else as a host path.
+// The bundled command interpreter as a DOS path where a drive holds it,
+// else as a host path.
 std::optional<std::string> BundledInterpreter() {
-  std::array<char, PATH_MAX> buffer{};
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return std::nullopt;
-  std::string path(buffer.data(), static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  path += "vorncmd";
+  std::string path = BundledInterpreterHostPath();
+  if (path.empty()) return std::nullopt;
   if (std::optional<std::string> dos = DosPathOfHost(path)) return dos;
   return path;
 }
@@ -41,6 +37,17 @@ void ResetSignalsForChild() {
 }
 
 }  // namespace
+
+std::string BundledInterpreterHostPath() {
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return {};
+  std::string path(buffer.data(), static_cast<std::size_t>(length));
+  path.erase(path.rfind('/') + 1);
+  return path + "vorncmd";
+}
+
+bool HostHasComspec() { return std::getenv("COMSPEC") != nullptr; }
 
 std::optional<std::string> GetEnv(std::string_view name) {
   const std::string key(name);

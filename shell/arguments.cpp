@@ -62,84 +62,26 @@ std::string HostFormOf(std::string_view word) {
   return result;
 }
 
-// The DOS name of the subdirectory of `dosDirectory` that `component`
-// names: its DOS name or its whole host name, ignoring case.
-std::optional<std::string> SubdirectoryName(const std::string& dosDirectory, std::string_view component) {
-  std::vector<platform::dos::DirEntry> entries;
-  const std::string pattern = dosDirectory + (dosDirectory.back() == '\\' ? "" : "\\") + "*.*";
-  const std::uint8_t all = platform::dos::kDirectory | platform::dos::kHidden | platform::dos::kSystem;
-  if (platform::dos::FindFiles(pattern, all, entries) != 0) return std::nullopt;
-  const std::string upper = UpperAscii(component);
-  for (const auto& entry : entries) {
-    if ((entry.attributes & platform::dos::kDirectory) == 0) continue;
-    const std::size_t slash = entry.hostPath.find_last_of('/');
-    const std::string hostName = UpperAscii(std::string_view(entry.hostPath).substr(slash + 1));
-    if (entry.name == upper || hostName == upper) return entry.name;
-  }
-  return std::nullopt;
-}
-
 // The host paths of the files matching a wildcard word, in the DOS order.
 std::vector<std::string> Expand(std::string_view word) {
   const std::size_t cut = LastComponentStart(word);
-  const std::optional<std::string> directory = FullDosDirectory(word.substr(0, cut));
+  // The directory by its host path: its DOS form could name another
+  // directory by the time it is looked up, once a sibling takes its alias.
+  const std::string_view typedDirectory = word.substr(0, cut);
+  const std::optional<std::string> directory =
+      platform::dos::HostPathAsTyped(typedDirectory.empty() ? "." : typedDirectory);
   if (!directory) return {};
   std::vector<platform::dos::DirEntry> entries;
-  const std::string pattern =
-      *directory + (directory->back() == '\\' ? "" : "\\") + UpperAscii(word.substr(cut));
-  if (platform::dos::FindFiles(pattern, 0, entries) != 0) return {};
+  if (platform::dos::FindFilesIn(*directory, UpperAscii(word.substr(cut)), 0, entries) != 0) return {};
   std::vector<std::string> paths;
   for (const auto& entry : entries) {
-    if (entry.name == "." || entry.name == ".." || (entry.attributes & platform::dos::kDirectory)) continue;
+    if (entry.attributes & platform::dos::kDirectory) continue;
     paths.push_back(AsTypedRelative(entry.hostPath, word));
   }
   return paths;
 }
 
 }  // namespace
-
-std::optional<std::string> FullDosDirectory(std::string_view typed) {
-  char drive = platform::dos::CurrentDrive();
-  if (HasDrive(typed)) {
-    drive = static_cast<char>(UpperAscii(typed.substr(0, 1))[0]);
-    typed.remove_prefix(2);
-  }
-  std::vector<std::string> components;
-  if (typed.empty() || !IsSeparator(typed[0])) {
-    const std::optional<std::string> current = platform::dos::CurrentDirectory(drive);
-    if (!current) return std::nullopt;
-    std::size_t start = 0;
-    while (start < current->size()) {
-      std::size_t end = current->find('\\', start);
-      if (end == std::string::npos) end = current->size();
-      if (end > start) components.push_back(current->substr(start, end - start));
-      start = end + 1;
-    }
-  }
-  const std::string root = std::string(1, drive) + ":\\";
-  auto joined = [&] {
-    std::string path = root;
-    for (std::size_t i = 0; i < components.size(); ++i) path += (i ? "\\" : "") + components[i];
-    return path;
-  };
-  std::size_t start = 0;
-  while (start < typed.size()) {
-    std::size_t end = typed.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = typed.size();
-    const std::string_view component = typed.substr(start, end - start);
-    start = end + 1;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (components.empty()) return std::nullopt;
-      components.pop_back();
-      continue;
-    }
-    std::optional<std::string> name = SubdirectoryName(joined(), component);
-    if (!name) return std::nullopt;
-    components.push_back(*name);
-  }
-  return joined();
-}
 
 std::vector<std::string> HostArguments(const std::vector<std::string>& words) {
   std::vector<std::string> arguments;

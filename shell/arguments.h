@@ -15,9 +15,4 @@ namespace shell {
 
 std::vector<std::string> HostArguments(const std::vector<std::string>& words);
 
-// The full DOS path ("C:\DIR\SUB") of a directory as typed (relative or
-// absolute, either slash, DOS names or whole long host names, any case);
-// empty when a directory on the way does not exist.
-std::optional<std::string> FullDosDirectory(std::string_view typed);
-
 }  // namespace shell
