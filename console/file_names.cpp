@@ -145,8 +145,4 @@ FileName LocateFileName(std::string_view name, std::source_location where) {
   return result;
 }
 
-std::string FullFileName(std::string_view name, std::source_location where) {
-  return LocateFileName(name, where).full;
-}
-
 }  // namespace console

@@ -39,6 +39,5 @@ struct FileName {
 
 // The rules on the DOS view as it stands; fails with 64.
 FileName LocateFileName(std::string_view name, std::source_location where);
-std::string FullFileName(std::string_view name, std::source_location where);
 
 }  // namespace console
