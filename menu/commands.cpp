@@ -1,5 +1,7 @@
 #include "menu/commands.h"
 
+#include <string_view>
+
 #include "console/files.h"
 #include "console/program.h"
 #include "menu/command_lines.h"
@@ -68,30 +70,30 @@ void BuildCompressCommand() {
 }
 
 // Items 4 and 5: a directory for this run only, taken as typed.
-void ChangeExtractDirectory() {
+void ChangeDirectorySetting(std::string_view heading, std::string_view hint, std::string_view prompt,
+                            console::Text& setting) {
   ClearScreen();
   SetColor(10, 0);
   SetCursor(8, 8);
-  PrintLine(Join("The Default Extract Directory Is Set To : ", ConfigRecord.ExtractDir));
+  PrintLine(Join(heading, setting));
   SetCursor(9, 8);
-  PrintLine("Please Enter A New Directory Name For Arj To Unpack Files To");
+  PrintLine(hint);
   SetCursor(12, 8);
   AnswerColor();
-  ConfigRecord.ExtractDir = ReadLine("Type The Name Of The New Extract Directory: ");
+  setting = ReadLine(prompt);
   ClearScreen();
 }
 
+void ChangeExtractDirectory() {
+  ChangeDirectorySetting("The Default Extract Directory Is Set To : ",
+                         "Please Enter A New Directory Name For Arj To Unpack Files To",
+                         "Type The Name Of The New Extract Directory: ", ConfigRecord.ExtractDir);
+}
+
 void ChangeArchiveDirectory() {
-  ClearScreen();
-  SetColor(10, 0);
-  SetCursor(8, 8);
-  PrintLine(Join("The Default Compression Directory Is Set To : ", ConfigRecord.ArchiveDir));
-  SetCursor(9, 8);
-  PrintLine("Please Enter A New Directory Name For Arj To Pack From");
-  SetCursor(12, 8);
-  AnswerColor();
-  ConfigRecord.ArchiveDir = ReadLine("Type The Name Of The New Compression Directory: ");
-  ClearScreen();
+  ChangeDirectorySetting("The Default Compression Directory Is Set To : ",
+                         "Please Enter A New Directory Name For Arj To Pack From",
+                         "Type The Name Of The New Compression Directory: ", ConfigRecord.ArchiveDir);
 }
 
 // Item 7: the farewell in the extract directory, and the end.
