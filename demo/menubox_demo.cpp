@@ -22,6 +22,7 @@
 #include "console/program.h"
 #include "kit/kit.h"
 #include "kit/menu_box.h"
+#include "menu/screen_texts.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ void PaintScreen() {
   console::PrintLine("Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
   console::SetCursor(3, 33);
   console::PrintLine("(555)010-4178");
-  const std::string bar(80, '\xDC');
   console::SetCursor(4, 1);
   console::SetColor(15, 0);
-  console::WriteText(bar);
+  console::WriteText(menu::kBarLine);
   console::SetColor(8, 0);
   for (int row = 6; row <= 14; ++row) {
     console::SetCursor(row, 1);
@@ -47,7 +47,7 @@ void PaintScreen() {
   console::SetColor(15, 0);
   console::PrintLine("Press Number<1-7> Or Move Mouse And Click On Selection");
   console::SetCursor(17, 1);
-  console::WriteText(bar);
+  console::WriteText(menu::kBarLine);
 }
 
 }  // namespace
@@ -58,16 +58,7 @@ int main() {
     kit::KitStart(kitMode);
     PaintScreen();
 
-    const std::vector<std::string> menuItems{
-        "Vorn Arj Main Command Menu",
-        "  1} Execute Arj Command Line ",
-        "  2} Arj File to Extract      ",
-        "  3} File(s) To Compress      ",
-        "  4} Change Extract Directory ",
-        "  5} Change Compressed Directory",
-        "  6} Reset Vorn Arj Defaults Config",
-        "  7} Quit Vorn Arj And Return To Dos",
-    };
+    const std::vector<std::string> menuItems(menu::kMenuTexts.begin(), menu::kMenuTexts.end());
     std::int16_t choice = 0, exitKeys = 0;
     std::int16_t frameStyle = 2, boxColor = 79, itemColor = 31, boxLeft = 21, boxTop = 5,
                  itemCount = 7;

@@ -56,14 +56,7 @@ void PaintMainScreen() {
 
 void BuildMenuItems() {
   MenuItems.clear();
-  MenuItems.push_back("Vorn Arj Main Command Menu");
-  MenuItems.push_back("  1} Execute Arj Command Line ");
-  MenuItems.push_back("  2} Arj File to Extract      ");
-  MenuItems.push_back("  3} File(s) To Compress      ");
-  MenuItems.push_back("  4} Change Extract Directory ");
-  MenuItems.push_back("  5} Change Compressed Directory");
-  MenuItems.push_back("  6} Reset Vorn Arj Defaults Config");
-  MenuItems.push_back("  7} Quit Vorn Arj And Return To Dos");
+  MenuItems.assign(kMenuTexts.begin(), kMenuTexts.end());
 }
 
 void ShowMenuBox() {
