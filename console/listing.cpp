@@ -41,12 +41,11 @@ std::string EntryText(const platform::dos::DirEntry& entry) {
 
 void ListFiles(std::string_view pattern, std::source_location where) {
   FileName fileName = LocateFileName(pattern, where);
-  const std::string& fullName = fileName.full;
   const char last = fileName.located.back();
   if (last == '\\' || last == ':') fileName.located += "*.*";
 
   // The heading shows the drive's current directory, whatever the pattern.
-  const char drive = fullName.front();
+  const char drive = fileName.full.front();
   const std::optional<std::string> current = platform::dos::CurrentDirectory(drive);
   if (!current) Fail(68, where);
   WriteText(std::string{drive} + ":\\" + *current);
