@@ -17,8 +17,8 @@
 
 #include "console/console.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/dos_drives.h"
+#include "dos/dos.h"
+#include "dos/drives.h"
 
 namespace {
 
@@ -61,18 +61,18 @@ int main() {
   const std::string drives = "C=" + dir.string();
   setenv("VORN_DRIVES", drives.c_str(), 1);
   if (chdir(dir.c_str()) != 0) perror("chdir");
-  platform::dos::ResetDosView();
+  dos::ResetDosView();
   console::ResetConsoleForTests(false, false);
 
   std::size_t found = 0;
   const double findCold = BestMilliseconds([&] {
-    platform::dos::InvalidateCache();
-    std::vector<platform::dos::DirEntry> entries;
-    platform::dos::FindFiles("C:\\*.*", platform::dos::kDirectory, entries);
+    dos::InvalidateCache();
+    std::vector<dos::DirEntry> entries;
+    dos::FindFiles("C:\\*.*", dos::kDirectory, entries);
     found = entries.size();
   });
   const double listCold = BestMilliseconds([] {
-    platform::dos::InvalidateCache();
+    dos::InvalidateCache();
     console::ListFiles("");
   });
   const double listWarm = BestMilliseconds([] { console::ListFiles(""); });

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/render.h"
+#include "terminal/render.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/dos_files.h"
+#include "dos/dos.h"
+#include "dos/files.h"
 
 namespace console {
 
@@ -43,7 +43,7 @@ std::map<int, Channel>& Channels() {
 [[noreturn]] void FailAndClose(int number, int error, std::source_location where) {
   auto& channels = Channels();
   if (const auto found = channels.find(number); found != channels.end()) {
-    platform::dos::CloseHandle(found->second.handle);
+    dos::CloseHandle(found->second.handle);
     channels.erase(found);
   }
   Fail(error, where);
@@ -59,7 +59,7 @@ Channel& Selected(int number, std::source_location where) {
 // Writes out what the buffer holds.
 int Flush(Channel& channel) {
   if (channel.mode != FileMode::Append || channel.length == 0) return 0;
-  const int error = platform::dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
+  const int error = dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
   channel.length = 0;
   channel.written = true;
   return error;
@@ -71,7 +71,7 @@ std::optional<unsigned char> Peek(int number, Channel& channel, std::source_loca
   if (channel.atEnd) return std::nullopt;
   if (channel.position == channel.length) {
     std::size_t got = 0;
-    if (const int error = platform::dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got)) {
+    if (const int error = dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got)) {
       FailAndClose(number, error, where);
     }
     channel.position = 0;
@@ -99,39 +99,39 @@ std::optional<unsigned char> Take(int number, Channel& channel, std::source_loca
 // bytes, or from the end.
 int PlaceAtMark(int handle) {
   std::uint64_t size = 0;
-  if (const int error = platform::dos::HandleSize(handle, size)) return error;
+  if (const int error = dos::HandleSize(handle, size)) return error;
   const std::uint64_t start = size - std::min(size, kMarkWindow);
   std::array<char, kMarkWindow> tail{};
   std::size_t got = 0;
   if (size > 0) {
-    if (const int error = platform::dos::SeekHandle(handle, start)) return error;
-    if (const int error = platform::dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got)) {
+    if (const int error = dos::SeekHandle(handle, start)) return error;
+    if (const int error = dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got)) {
       return error;
     }
   }
   const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
-  return platform::dos::SeekHandle(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
+  return dos::SeekHandle(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
 }
 
 int OpenForAppending(const std::string& hostPath, int& handle) {
-  using platform::dos::Access;
-  using platform::dos::Operation;
-  if (!platform::dos::HostFileExists(hostPath)) {
-    if (const int error = platform::dos::CreateNewFile(hostPath)) return error;
+  using dos::Access;
+  using dos::Operation;
+  if (!dos::HostFileExists(hostPath)) {
+    if (const int error = dos::CreateNewFile(hostPath)) return error;
   }
-  const int refused = platform::dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
+  const int refused = dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
   if (refused != 0) {
     // Write access alone is not enough: appending reads the end first.
     int writeOnly = -1;
-    const int alsoRefused = platform::dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
+    const int alsoRefused = dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
     if (alsoRefused == 0) {
-      platform::dos::CloseHandle(writeOnly);
+      dos::CloseHandle(writeOnly);
       return 75;
     }
     return alsoRefused;
   }
   if (const int error = PlaceAtMark(handle)) {
-    platform::dos::CloseHandle(handle);
+    dos::CloseHandle(handle);
     return error;
   }
   return 0;
@@ -154,14 +154,14 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
   if (channels.count(channel) != 0) Fail(55, where);
   if (mode == FileMode::Append && IsOpenOnChannel(fullName)) Fail(55, where);
 
-  const platform::dos::Operation op =
-      mode == FileMode::Read ? platform::dos::Operation::OpenRead : platform::dos::Operation::OpenAppend;
-  const std::optional<std::string> hostPath = platform::dos::HostPath(fileName.located);
-  if (!hostPath) Fail(platform::dos::ErrorFromErrno(op, ENOTDIR), where);
+  const dos::Operation op =
+      mode == FileMode::Read ? dos::Operation::OpenRead : dos::Operation::OpenAppend;
+  const std::optional<std::string> hostPath = dos::HostPath(fileName.located);
+  if (!hostPath) Fail(dos::ErrorFromErrno(op, ENOTDIR), where);
 
   int handle = -1;
   const int error = mode == FileMode::Read
-                        ? platform::dos::OpenHandle(*hostPath, platform::dos::Access::Read, op, handle)
+                        ? dos::OpenHandle(*hostPath, dos::Access::Read, op, handle)
                         : OpenForAppending(*hostPath, handle);
   if (error != 0) Fail(error, where);
 
@@ -232,9 +232,9 @@ void CloseFile(int number, std::source_location where) {
   if (found == channels.end()) return;
   const int error = Flush(found->second);
   const bool written = found->second.written;
-  platform::dos::CloseHandle(found->second.handle);
+  dos::CloseHandle(found->second.handle);
   channels.erase(found);
-  if (written) platform::dos::InvalidateCache();
+  if (written) dos::InvalidateCache();
   if (error != 0) Fail(error, where);
 }
 
@@ -246,22 +246,22 @@ void CloseAllFiles(std::source_location where) {
     int error = Flush(channel);
     // The disk reset: what was written goes to the disk.
     if (channel.written) {
-      const int committed = platform::dos::CommitHandle(channel.handle);
+      const int committed = dos::CommitHandle(channel.handle);
       if (error == 0) error = committed;
       written = true;
     }
-    platform::dos::CloseHandle(channel.handle);
+    dos::CloseHandle(channel.handle);
     if (firstError == 0) firstError = error;
   }
   Channels().clear();
-  if (written) platform::dos::InvalidateCache();
+  if (written) dos::InvalidateCache();
   if (firstError != 0) Fail(firstError, where);
 }
 
 void CloseAllChannelsQuietly() {
   for (auto& [number, channel] : Channels()) {
     Flush(channel);
-    platform::dos::CloseHandle(channel.handle);
+    dos::CloseHandle(channel.handle);
   }
   Channels().clear();
 }

@@ -8,9 +8,9 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
+#include "dos/dos.h"
+#include "terminal/screen.h"
+#include "terminal/terminal.h"
 
 namespace console {
 
@@ -21,22 +21,22 @@ constexpr std::size_t kMaxCommand = 124;
 
 // The interpreter's DOS name: COMSPEC, else \COMMAND.COM on the current drive.
 std::string InterpreterName() {
-  if (auto comspec = platform::dos::GetEnv("COMSPEC")) return *comspec;
-  return std::string(1, platform::dos::CurrentDrive()) + ":\\COMMAND.COM";
+  if (auto comspec = dos::GetEnv("COMSPEC")) return *comspec;
+  return std::string(1, dos::CurrentDrive()) + ":\\COMMAND.COM";
 }
 
 bool IsProgram(const std::optional<std::string>& hostPath) {
-  return hostPath && platform::dos::InspectHostFile(*hostPath) == platform::dos::HostFileKind::Executable;
+  return hostPath && dos::InspectHostFile(*hostPath) == dos::HostFileKind::Executable;
 }
 
 // The interpreter's name is a DOS path. The bundled interpreter (no
 // COMSPEC from the host) is taken by its host path.
 std::optional<std::string> InterpreterHostPath(const std::string& name) {
-  if (!platform::dos::HostHasComspec()) {
-    std::string bundled = platform::dos::BundledInterpreterHostPath();
+  if (!dos::HostHasComspec()) {
+    std::string bundled = dos::BundledInterpreterHostPath();
     if (IsProgram(bundled)) return bundled;
   }
-  std::optional<std::string> host = platform::dos::HostPathAsTyped(name);
+  std::optional<std::string> host = dos::HostPathAsTyped(name);
   if (IsProgram(host)) return host;
   return std::nullopt;
 }
@@ -65,9 +65,9 @@ void RunCommand(std::string_view command, std::source_location where) {
 
   platform::terminal::Suspend();
   int error = 0;
-  const int status = platform::dos::RunProgram(*host, args, error);
+  const int status = dos::RunProgram(*host, args, error);
   platform::terminal::Resume();
-  platform::dos::InvalidateCache();
+  dos::InvalidateCache();
   TakeCursorFromScreen();
 
   // The interpreter's exit status is not looked at; only a failed start is.

@@ -6,8 +6,8 @@
 
 #include "console/error.h"
 #include "console/screen_writer.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
+#include "terminal/screen.h"
+#include "terminal/terminal.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/error.h"
-#include "platform/dos.h"
+#include "dos/dos.h"
 
 namespace console {
 
@@ -109,8 +109,8 @@ int BuildFullName(std::string_view name, char currentDrive, const CurrentDirecto
 
 FileName LocateFileName(std::string_view name, std::source_location where) {
   FileName result;
-  const char currentDrive = platform::dos::CurrentDrive();
-  const int error = BuildFullName(name, currentDrive, platform::dos::CurrentDirectory, result.full);
+  const char currentDrive = dos::CurrentDrive();
+  const int error = BuildFullName(name, currentDrive, dos::CurrentDirectory, result.full);
   if (error != 0) Fail(error, where);
 
   std::string_view rest = name;

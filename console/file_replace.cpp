@@ -6,8 +6,8 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/dos_files.h"
+#include "dos/dos.h"
+#include "dos/files.h"
 
 namespace console {
 
@@ -18,29 +18,29 @@ bool RemoveFileQuietly(std::string_view name) {
   } catch (const DosError&) {
     return false;  // a bad name names no file
   }
-  const std::optional<std::string> host = platform::dos::HostPath(fileName.located);
+  const std::optional<std::string> host = dos::HostPath(fileName.located);
   if (!host) return false;
-  if (!platform::dos::HostFileExists(*host)) return true;
-  return !IsOpenOnChannel(fileName.full) && platform::dos::DeleteFile(*host) == 0;
+  if (!dos::HostFileExists(*host)) return true;
+  return !IsOpenOnChannel(fileName.full) && dos::DeleteFile(*host) == 0;
 }
 
 void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
   const FileName fromName = LocateFileName(from, where);
   const FileName toName = LocateFileName(to, where);
-  const std::optional<std::string> source = platform::dos::HostPath(fromName.located);
-  const std::optional<std::string> target = platform::dos::HostPath(toName.located);
+  const std::optional<std::string> source = dos::HostPath(fromName.located);
+  const std::optional<std::string> target = dos::HostPath(toName.located);
   if (!source || !target) Fail(76, where);
   if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(55, where);
-  if (platform::dos::HostFileExists(*target)) {
+  if (dos::HostFileExists(*target)) {
     // The old file must be one that appending could write: a read-only
     // file, or one held by another program, stays as it is.
     int handle = -1;
-    const int refused = platform::dos::OpenHandle(*target, platform::dos::Access::ReadWrite,
-                                                  platform::dos::Operation::OpenAppend, handle);
+    const int refused = dos::OpenHandle(*target, dos::Access::ReadWrite,
+                                                  dos::Operation::OpenAppend, handle);
     if (refused) Fail(refused, where);
-    platform::dos::CloseHandle(handle);
+    dos::CloseHandle(handle);
   }
-  if (const int error = platform::dos::RenameFile(*source, *target)) Fail(error, where);
+  if (const int error = dos::RenameFile(*source, *target)) Fail(error, where);
 }
 
 }  // namespace console

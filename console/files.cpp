@@ -6,8 +6,8 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/dos_files.h"
+#include "dos/dos.h"
+#include "dos/files.h"
 
 namespace console {
 
@@ -15,21 +15,21 @@ void DeleteFiles(std::string_view pattern, std::source_location where) {
   const FileName fileName = LocateFileName(pattern, where);
   const std::string& fullName = fileName.full;
   // Normal search attributes: hidden, system and directory entries stay.
-  std::vector<platform::dos::DirEntry> found;
-  if (const int error = platform::dos::FindFiles(fileName.located, 0, found)) Fail(error, where);
+  std::vector<dos::DirEntry> found;
+  if (const int error = dos::FindFiles(fileName.located, 0, found)) Fail(error, where);
   if (found.empty()) Fail(53, where);
 
   const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);
   // In the order found; the first failure stops, what was deleted stays so.
-  for (const platform::dos::DirEntry& entry : found) {
+  for (const dos::DirEntry& entry : found) {
     if (IsOpenOnChannel(directory + entry.name)) Fail(55, where);
-    if (const int error = platform::dos::DeleteFile(entry.hostPath)) Fail(error, where);
+    if (const int error = dos::DeleteFile(entry.hostPath)) Fail(error, where);
   }
 }
 
 void ChangeDir(std::string_view directory, std::source_location where) {
   // The text goes to the DOS view as typed, without the file name rules.
-  if (const int error = platform::dos::ChangeDirectory(directory)) Fail(error, where);
+  if (const int error = dos::ChangeDirectory(directory)) Fail(error, where);
 }
 
 }  // namespace console

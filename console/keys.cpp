@@ -5,8 +5,8 @@
 #include "console/pc_keys.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "terminal/keyboard.h"
+#include "terminal/mouse.h"
 
 namespace console {
 

@@ -8,8 +8,8 @@
 #include "console/pc_keys.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "terminal/keyboard.h"
+#include "terminal/screen.h"
 
 namespace console {
 

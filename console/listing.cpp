@@ -7,8 +7,8 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/screen.h"
+#include "dos/dos.h"
+#include "terminal/screen.h"
 
 namespace console {
 
@@ -24,7 +24,7 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 // Name part to 8, dot and extension to 4, then "<DIR> " for an entry whose
 // attribute is exactly the directory attribute, else blanks.
-std::string EntryText(const platform::dos::DirEntry& entry) {
+std::string EntryText(const dos::DirEntry& entry) {
   std::string text;
   if (entry.name == "." || entry.name == "..") {
     text = Padded("", 8) + Padded(entry.name, 4);
@@ -33,7 +33,7 @@ std::string EntryText(const platform::dos::DirEntry& entry) {
     text = Padded(entry.name.substr(0, dot), 8) +
            Padded(dot == std::string::npos ? std::string() : entry.name.substr(dot), 4);
   }
-  text += entry.attributes == platform::dos::kDirectory ? "<DIR> " : "      ";
+  text += entry.attributes == dos::kDirectory ? "<DIR> " : "      ";
   return text;
 }
 
@@ -46,21 +46,21 @@ void ListFiles(std::string_view pattern, std::source_location where) {
 
   // The heading shows the drive's current directory, whatever the pattern.
   const char drive = fileName.full.front();
-  const std::optional<std::string> current = platform::dos::CurrentDirectory(drive);
+  const std::optional<std::string> current = dos::CurrentDirectory(drive);
   if (!current) Fail(68, where);
   WriteText(std::string{drive} + ":\\" + *current);
   LineEnd();
 
-  std::vector<platform::dos::DirEntry> found;
-  if (const int error = platform::dos::FindFiles(fileName.located, platform::dos::kDirectory, found)) Fail(error, where);
+  std::vector<dos::DirEntry> found;
+  if (const int error = dos::FindFiles(fileName.located, dos::kDirectory, found)) Fail(error, where);
   if (found.empty()) Fail(53, where);
 
-  for (const platform::dos::DirEntry& entry : found) {
+  for (const dos::DirEntry& entry : found) {
     WriteText(EntryText(entry));
     if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >= platform::kColumns) LineEnd();
   }
   LineEnd();
-  WriteText(" " + std::to_string(platform::dos::FreeBytes(drive)) + " Bytes free");
+  WriteText(" " + std::to_string(dos::FreeBytes(drive)) + " Bytes free");
 }
 
 }  // namespace console

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "terminal/keys.h"
 
 namespace console::pc_keys {
 

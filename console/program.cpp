@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "platform/keyboard.h"
+#include "terminal/keyboard.h"
 
 namespace console {
 

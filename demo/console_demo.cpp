@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/program.h"
-#include "platform/screen.h"
+#include "terminal/screen.h"
 
 namespace {
 

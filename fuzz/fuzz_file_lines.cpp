@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "platform/dos_drives.h"
+#include "dos/drives.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > console::kMaxText) return 0;
   SetUpDrive();
   WriteInput(data, size);
-  platform::dos::ResetDosView();
+  dos::ResetDosView();
 
   console::OpenFile("C:\\LINES.TXT", 1, console::FileMode::Read);
   std::size_t total = 0;

@@ -10,10 +10,10 @@
 #include "kit/kit_state.h"
 #include "kit/mouse_services.h"
 #include "kit/window.h"
-#include "platform/keyboard.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
-#include "platform/mouse.h"
+#include "terminal/keyboard.h"
+#include "terminal/keys.h"
+#include "terminal/screen.h"
+#include "terminal/mouse.h"
 
 namespace kit {
 

@@ -5,7 +5,7 @@
 #include "kit/kit.h"
 #include "kit/kit_state.h"
 #include "kit/window.h"
-#include "platform/mouse.h"
+#include "terminal/mouse.h"
 
 namespace kit {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "terminal/screen.h"
 
 namespace kit {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/dos.h"
+#include "dos/dos.h"
 #include "shell/command_line.h"
 
 namespace shell {
@@ -47,14 +47,14 @@ bool IsRelative(std::string_view word) { return !HasDrive(word) && !(!word.empty
 // program such as an archiver records the names as the user gave them.
 std::string AsTypedRelative(std::string hostPath, std::string_view typed) {
   if (!IsRelative(typed)) return hostPath;
-  std::string base = platform::dos::HostWorkingDirectory();
+  std::string base = dos::HostWorkingDirectory();
   if (base.empty() || base.back() != '/') base += '/';
   if (hostPath.size() > base.size() && hostPath.compare(0, base.size(), base) == 0) hostPath.erase(0, base.size());
   return hostPath;
 }
 
 std::string HostFormOf(std::string_view word) {
-  std::optional<std::string> host = platform::dos::HostPathAsTyped(word);
+  std::optional<std::string> host = dos::HostPathAsTyped(word);
   if (!host) return std::string(word);  // a missing directory: the program says so
   std::string result = AsTypedRelative(*host, word);
   // "OUT\" names a directory to put things into; keep saying so.
@@ -69,13 +69,13 @@ std::vector<std::string> Expand(std::string_view word) {
   // directory by the time it is looked up, once a sibling takes its alias.
   const std::string_view typedDirectory = word.substr(0, cut);
   const std::optional<std::string> directory =
-      platform::dos::HostPathAsTyped(typedDirectory.empty() ? "." : typedDirectory);
+      dos::HostPathAsTyped(typedDirectory.empty() ? "." : typedDirectory);
   if (!directory) return {};
-  std::vector<platform::dos::DirEntry> entries;
-  if (platform::dos::FindFilesIn(*directory, UpperAscii(word.substr(cut)), 0, entries) != 0) return {};
+  std::vector<dos::DirEntry> entries;
+  if (dos::FindFilesIn(*directory, UpperAscii(word.substr(cut)), 0, entries) != 0) return {};
   std::vector<std::string> paths;
   for (const auto& entry : entries) {
-    if (entry.attributes & platform::dos::kDirectory) continue;
+    if (entry.attributes & dos::kDirectory) continue;
     paths.push_back(AsTypedRelative(entry.hostPath, word));
   }
   return paths;

@@ -1,6 +1,6 @@
 #include "shell/batch_file.h"
 
-#include "platform/dos.h"
+#include "dos/dos.h"
 #include "shell/command_line.h"
 #include "shell/interpreter.h"
 #include "shell/output.h"
@@ -30,7 +30,7 @@ void RunBatchFile(Session& session, const std::string& hostPath) {
   std::string current = hostPath;
   while (!session.exitRequested) {
     std::string bytes;
-    if (!platform::dos::ReadHostFile(current, bytes)) {
+    if (!dos::ReadHostFile(current, bytes)) {
       SayLine("Batch file missing");
       break;
     }

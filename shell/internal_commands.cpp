@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/terminal.h"
+#include "dos/dos.h"
+#include "terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/output.h"
 
@@ -18,7 +18,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 std::string PathText(char drive) {
-  const std::optional<std::string> directory = platform::dos::CurrentDirectory(drive);
+  const std::optional<std::string> directory = dos::CurrentDirectory(drive);
   return std::string(1, drive) + ":\\" + directory.value_or("");
 }
 
@@ -35,14 +35,14 @@ void ChangeDirectory(std::string_view tail) {
   }
   if (argument.size() == 2 && argument[1] == ':') {
     const char drive = UpperAscii(argument.substr(0, 1))[0];
-    if (!platform::dos::DriveExists(drive)) {
+    if (!dos::DriveExists(drive)) {
       SayLine("Invalid drive specification");
     } else {
       SayLine(PathText(drive));
     }
     return;
   }
-  if (platform::dos::ChangeDirectory(argument) != 0) SayLine("Invalid directory");
+  if (dos::ChangeDirectory(argument) != 0) SayLine("Invalid directory");
 }
 
 // ECHO alone shows the setting; ECHO ON and ECHO OFF change it; otherwise
@@ -64,7 +64,7 @@ void Echo(Session& session, std::string_view tail) {
 
 }  // namespace
 
-std::string CurrentPathText() { return PathText(platform::dos::CurrentDrive()); }
+std::string CurrentPathText() { return PathText(dos::CurrentDrive()); }
 
 bool RunInternalCommand(Session& session, std::string_view name, std::string_view tail) {
   const std::string command = UpperAscii(name);

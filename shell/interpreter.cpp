@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "dos/dos.h"
 #include "shell/arguments.h"
 #include "shell/batch_file.h"
 #include "shell/command_line.h"
@@ -21,8 +21,8 @@ void StartProgram(Session& session, const Program& program, std::string_view tai
   const std::vector<std::string> arguments = HostArguments(SplitWords(tail));
   FlushOutput();
   int error = 0;
-  const int status = platform::dos::RunProgram(program.hostPath, arguments, error);
-  platform::dos::InvalidateCache();  // the program may have changed any directory
+  const int status = dos::RunProgram(program.hostPath, arguments, error);
+  dos::InvalidateCache();  // the program may have changed any directory
   if (status >= 0) {
     session.status = status;
     return;

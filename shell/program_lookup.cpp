@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "platform/dos.h"
+#include "dos/dos.h"
 #include "shell/command_line.h"
 
 namespace shell {
 
 namespace {
 
-using platform::dos::HostFileKind;
+using dos::HostFileKind;
 
 struct Candidate {
   std::string name;
@@ -38,7 +38,7 @@ std::vector<Candidate> CandidatesFor(std::string_view base) {
 
 bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
   if (!hostPath) return false;
-  const HostFileKind found = platform::dos::InspectHostFile(*hostPath);
+  const HostFileKind found = dos::InspectHostFile(*hostPath);
   if (kind == Program::Kind::Batch) return found == HostFileKind::File || found == HostFileKind::Executable;
   return found == HostFileKind::Executable;
 }
@@ -63,7 +63,7 @@ struct SearchPath {
 
 SearchPath ReadSearchPath() {
   SearchPath path;
-  const std::optional<std::string> value = platform::dos::GetEnv("PATH");
+  const std::optional<std::string> value = dos::GetEnv("PATH");
   if (!value) return path;
   path.dosForm = value->find(';') != std::string::npos || value->find('\\') != std::string::npos;
   const char separator = path.dosForm ? ';' : ':';
@@ -92,12 +92,12 @@ std::optional<Program> FindProgram(std::string_view name) {
     const std::string_view base = name.substr(cut + 1);
     if (base.empty()) return std::nullopt;
     return FindIn(CandidatesFor(base), [&](const std::string& file) {
-      return platform::dos::HostPathAsTyped(directory + file);
+      return dos::HostPathAsTyped(directory + file);
     });
   }
 
   const std::vector<Candidate> candidates = CandidatesFor(name);
-  if (auto found = FindIn(candidates, [](const std::string& file) { return platform::dos::HostPathAsTyped(file); })) {
+  if (auto found = FindIn(candidates, [](const std::string& file) { return dos::HostPathAsTyped(file); })) {
     return found;
   }
   const SearchPath path = ReadSearchPath();
@@ -107,10 +107,10 @@ std::optional<Program> FindProgram(std::string_view name) {
       std::string directory = entry;
       if (directory.back() != '\\' && directory.back() != '/') directory += '\\';
       found = FindIn(candidates, [&](const std::string& file) {
-        return platform::dos::HostPathAsTyped(directory + file);
+        return dos::HostPathAsTyped(directory + file);
       });
     } else {
-      found = FindIn(candidates, [&](const std::string& file) { return platform::dos::FindHostEntry(entry, file); });
+      found = FindIn(candidates, [&](const std::string& file) { return dos::FindHostEntry(entry, file); });
     }
     if (found) return found;
   }

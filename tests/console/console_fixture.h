@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/keyboard.h"
-#include "platform/keys.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "terminal/keyboard.h"
+#include "terminal/keys.h"
+#include "terminal/mouse.h"
+#include "terminal/screen.h"
 
 namespace console_test {
 

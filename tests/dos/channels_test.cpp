@@ -13,7 +13,6 @@ namespace {
 using console::FileMode;
 using dos_test::DosTest;
 using dos_test::FailureOf;
-namespace dos = platform::dos;
 
 // Every line of a file, read to the first failure.
 struct ReadResult {

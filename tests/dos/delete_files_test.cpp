@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/dos_files.h"
+#include "dos/files.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -60,11 +60,11 @@ TEST_F(DosTest, AFileThatVanishesBetweenSearchAndDelete) {
   Write("a.doc", "1");
   // The listing is read, then the file goes behind the DOS view's back
   // within the same moment (the directory's time may not move).
-  std::vector<platform::dos::DirEntry> found;
-  ASSERT_EQ(platform::dos::FindFiles("C:\\*.DOC", 0, found), 0);
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFiles("C:\\*.DOC", 0, found), 0);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(std::remove(found[0].hostPath.c_str()), 0);
-  EXPECT_EQ(platform::dos::DeleteFile(found[0].hostPath), 53);
+  EXPECT_EQ(dos::DeleteFile(found[0].hostPath), 53);
 }
 
 TEST_F(DosTest, DeletesByAliasAndKeepsOtherFolds) {

@@ -15,8 +15,8 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "platform/dos.h"
-#include "platform/dos_drives.h"
+#include "dos/dos.h"
+#include "dos/drives.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos_test {
@@ -41,7 +41,7 @@ class DosTest : public testing::Test {
     dir_.MakeDir("D");
     MapDrives("");
     ASSERT_EQ(chdir((dir_ / "C").c_str()), 0);
-    platform::dos::ResetDosView();
+    dos::ResetDosView();
     console::ResetConsoleForTests(false, false);
   }
 
@@ -53,7 +53,7 @@ class DosTest : public testing::Test {
     } else {
       unsetenv("VORN_DRIVES");
     }
-    platform::dos::ResetDosView();
+    dos::ResetDosView();
   }
 
   // C: and D: in the temporary directory, and `more` ("E=/dev").
@@ -61,7 +61,7 @@ class DosTest : public testing::Test {
     std::string drives = "C=" + (dir_ / "C").string() + ",d=" + (dir_ / "D").string();
     if (!more.empty()) drives += "," + more;
     setenv("VORN_DRIVES", drives.c_str(), 1);
-    platform::dos::ResetDosView();
+    dos::ResetDosView();
   }
 
   // A host path below drive C:'s root.

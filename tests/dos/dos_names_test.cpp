@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "console/file_names.h"
-#include "platform/dos_names.h"
+#include "dos/names.h"
 
 namespace {
 
-using platform::dos::MakeDosNames;
+using dos::MakeDosNames;
 
 struct Directory {
   std::vector<std::string> hostNames;  // sorted bytewise
@@ -83,7 +83,7 @@ TEST(DosNames, EveryNameIsUniqueAndPassesTheFileNameRules) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two entries share a DOS name";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_TRUE(platform::dos::IsValidShortName(names[i])) << names[i];
+    EXPECT_TRUE(dos::IsValidShortName(names[i])) << names[i];
     // The file name rules give the same name back, so a listed name opens.
     std::string full;
     ASSERT_EQ(console::BuildFullName("\\" + names[i], 'C', [](char) { return std::string(); }, full), 0)
@@ -94,25 +94,25 @@ TEST(DosNames, EveryNameIsUniqueAndPassesTheFileNameRules) {
 
 TEST(DosNames, ValidShortNames) {
   for (const char* valid : {"A", "ABCDEFGH", "A.B", "ABCDEFGH.ABC", "~1", "\x82T\x82", "A-B_C.$$$"}) {
-    EXPECT_TRUE(platform::dos::IsValidShortName(valid)) << valid;
+    EXPECT_TRUE(dos::IsValidShortName(valid)) << valid;
   }
   for (const char* invalid : {"", ".", "..", ".A", "A.", "ABCDEFGHI", "A.ABCD", "A.B.C", "A B", "a*", "A?",
                               "A+B", "A\\B", "A/B", "A\x7f", "A\xff", "A\x01"}) {
-    EXPECT_FALSE(platform::dos::IsValidShortName(invalid)) << invalid;
+    EXPECT_FALSE(dos::IsValidShortName(invalid)) << invalid;
   }
 }
 
 TEST(DosNames, Cp437FormOfHostNames) {
   bool complete = false;
-  EXPECT_EQ(platform::dos::HostNameToCp437("caf\xc3\xa9", complete), "caf\x82");
+  EXPECT_EQ(dos::HostNameToCp437("caf\xc3\xa9", complete), "caf\x82");
   EXPECT_TRUE(complete);
-  EXPECT_EQ(platform::dos::HostNameToCp437("a\xe6\x97\xa5" "b", complete), "ab");
+  EXPECT_EQ(dos::HostNameToCp437("a\xe6\x97\xa5" "b", complete), "ab");
   EXPECT_FALSE(complete);
-  EXPECT_EQ(platform::dos::HostNameToCp437("a\xc3(b", complete), "a(b");  // a broken sequence
+  EXPECT_EQ(dos::HostNameToCp437("a\xc3(b", complete), "a(b");  // a broken sequence
   EXPECT_FALSE(complete);
-  EXPECT_EQ(platform::dos::HostNameToCp437("\xc0\xaf", complete), "");  // an overlong slash
+  EXPECT_EQ(dos::HostNameToCp437("\xc0\xaf", complete), "");  // an overlong slash
   EXPECT_FALSE(complete);
-  EXPECT_EQ(platform::dos::Cp437ToHostName("CAF\x82.TXT"), "CAF\xc3\xa9.TXT");
+  EXPECT_EQ(dos::Cp437ToHostName("CAF\x82.TXT"), "CAF\xc3\xa9.TXT");
 }
 
 }  // namespace

@@ -7,13 +7,12 @@
 
 #include <filesystem>
 
-#include "platform/dos_paths.h"
+#include "dos/paths.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
 
 using dos_test::DosTest;
-namespace dos = platform::dos;
 
 std::vector<std::string> NamesFound(std::string_view pattern, std::uint8_t attributes) {
   std::vector<dos::DirEntry> found;
@@ -245,11 +244,11 @@ TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
   MakeDir("long directory b");
   Write("long directory b/VORNARJ.CFG", "mine\r\n");
   console::ChangeDir("long directory b");
-  ASSERT_EQ(platform::dos::CurrentDirectory('C'), "LONGDI~1");
+  ASSERT_EQ(dos::CurrentDirectory('C'), "LONGDI~1");
 
   MakeDir("long directory a");
   Write("long directory a/VORNARJ.CFG", "theirs\r\n");
-  ASSERT_EQ(platform::dos::CurrentDirectory('C'), "LONGDI~2");
+  ASSERT_EQ(dos::CurrentDirectory('C'), "LONGDI~2");
 
   console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read);
   EXPECT_EQ(console::ReadFileLine(1), "mine");

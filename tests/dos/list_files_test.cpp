@@ -2,7 +2,7 @@
 // four a line, the free-space line, and the error after the heading.
 #include <sys/stat.h>
 
-#include "platform/screen.h"
+#include "terminal/screen.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -27,7 +27,7 @@ class ListFilesTest : public DosTest {
   }
   // " 123 Bytes free" as the listing prints it.
   static std::string FreeLine(char drive = 'C') {
-    return " " + std::to_string(platform::dos::FreeBytes(drive)) + " Bytes free";
+    return " " + std::to_string(dos::FreeBytes(drive)) + " Bytes free";
   }
 };
 

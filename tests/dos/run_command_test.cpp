@@ -10,8 +10,8 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "platform/dos_drives.h"
-#include "platform/screen.h"
+#include "dos/drives.h"
+#include "terminal/screen.h"
 #include "tests/support/binaries.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,7 +52,7 @@ class RunCommandTest : public testing::Test {
   void SetUp() override {
     workingDirectory_ = fs::current_path();
     unsetenv("VORN_DRIVES");
-    platform::dos::ResetDosView();  // C: is the host root
+    dos::ResetDosView();  // C: is the host root
     interpreter_ = dir_.WriteFile("CMD/FAKECMD", kRecordingInterpreter);
     fs::permissions(interpreter_, fs::perms::owner_all);
     setenv("COMSPEC", DosPath(interpreter_).c_str(), 1);
@@ -62,7 +62,7 @@ class RunCommandTest : public testing::Test {
     unsetenv("VORN_DRIVES");
     // The DOS view may have moved into the temporary drive, which goes now.
     fs::current_path(workingDirectory_);
-    platform::dos::ResetDosView();
+    dos::ResetDosView();
   }
 
   std::string Recorded() const { return dir_.ReadFile("CMD/ARGS.TXT"); }
@@ -132,7 +132,7 @@ TEST_F(RunCommandTest, BundledInterpreterOutsideEveryDriveRunsByItsHostPath) {
   if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
   unsetenv("COMSPEC");
   setenv("VORN_DRIVES", ("C=" + dir_.str()).c_str(), 1);
-  platform::dos::ResetDosView();
+  dos::ResetDosView();
   EXPECT_EQ(FailureOf("C:\\CMD\\FAKECMD THREE"), 0);
   EXPECT_EQ(Recorded(), "1\nTHREE\n");
 }

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "dos/dos.h"
 
 namespace {
 
@@ -29,18 +29,18 @@ TEST(Wildcards, Table) {
       {"*.*", "\x82T\x82.TXT", true}, {"?????????", "ABCDEFGH", true},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(platform::dos::WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
+    EXPECT_EQ(dos::WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
   }
 }
 
 struct ErrnoCase {
-  platform::dos::Operation op;
+  dos::Operation op;
   int error;
   int dos;
 };
 
 TEST(ErrnoTable, EachOperationItsNumbers) {
-  using Op = platform::dos::Operation;
+  using Op = dos::Operation;
   const ErrnoCase cases[] = {
       {Op::OpenRead, ENOENT, 53},    {Op::OpenRead, ENOTDIR, 76},   {Op::OpenRead, EACCES, 75},
       {Op::OpenRead, EROFS, 75},     {Op::OpenRead, EISDIR, 75},    {Op::OpenRead, ETXTBSY, 70},
@@ -55,10 +55,10 @@ TEST(ErrnoTable, EachOperationItsNumbers) {
       {Op::Exec, ENOMEM, 7},         {Op::Exec, E2BIG, 7},          {Op::Exec, EACCES, 5},
   };
   for (const ErrnoCase& c : cases) {
-    EXPECT_EQ(platform::dos::ErrorFromErrno(c.op, c.error), c.dos)
+    EXPECT_EQ(dos::ErrorFromErrno(c.op, c.error), c.dos)
         << "operation " << static_cast<int>(c.op) << ", errno " << c.error;
   }
-  EXPECT_EQ(platform::dos::ErrorFromErrno(Op::Write, 0), 0);
+  EXPECT_EQ(dos::ErrorFromErrno(Op::Write, 0), 0);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "kit/kit_state.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "terminal/keyboard.h"
+#include "terminal/mouse.h"
+#include "terminal/screen.h"
 
 namespace kit_test {
 

@@ -3,7 +3,7 @@
 #include "kit/kit.h"
 #include "kit/window.h"
 #include "kit_test_env.h"
-#include "platform/keys.h"
+#include "terminal/keys.h"
 
 namespace kit_test {
 namespace {

@@ -14,11 +14,11 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "menu/program_state.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
-#include "platform/keys.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "dos/dos.h"
+#include "terminal/keyboard.h"
+#include "terminal/keys.h"
+#include "terminal/mouse.h"
+#include "terminal/screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace menu_test {
@@ -76,7 +76,7 @@ class MenuTest : public ::testing::Test {
     input_ = input.get();
     platform::keyboard::SetSource(std::move(input));
     menu::ResetProgramState();
-    ASSERT_EQ(platform::dos::ChangeDirectory(DosPath(dir_.path())), 0);
+    ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), 0);
   }
   void TearDown() override { console::CloseAllChannelsQuietly(); }
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 #include "tests/support/child_exec.h"
 
 namespace test_support {

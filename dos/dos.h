@@ -1,0 +1,104 @@
+// The DOS view of the host: drives, DOS names for host entries, find
+// first/next, current directories, free space, the environment and program
+// start. Text here is CP437 bytes; names are DOS names (upper case, 8.3).
+// Failures are returned as DOS error numbers (0 is success): the console
+// layer above turns them into failures with the caller's place.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Drives: C: is the host root unless VORN_DRIVES maps others ("C=/,D=/mnt").
+char CurrentDrive();                       // 'C'
+bool DriveExists(char drive);
+// The current directory of a drive in DOS form, without drive and leading
+// backslash ("" at the root, "HOME\ALICE"); empty optional for no drive.
+std::optional<std::string> CurrentDirectory(char drive);
+
+// Makes `path` (as typed: relative or absolute, either slash, any case,
+// long host names matched whole) the current directory of its drive; the
+// process working directory follows when it is the current drive. Never
+// changes the current drive. Answers 0, or the DOS error (75 access
+// refused, 76 otherwise).
+int ChangeDirectory(std::string_view path);
+
+// A full DOS path as the file name rules build it ("C:\DIR\FILE.EXT").
+// Host path of the entry it names (the last component may not exist yet:
+// then it is taken as it stands). Empty where a directory is missing.
+std::optional<std::string> HostPath(std::string_view fullDosPath);
+
+// Host path for text typed as a path (a program's arguments, ChangeDir):
+// components match DOS names or whole long host names, ignoring case.
+std::optional<std::string> HostPathAsTyped(std::string_view typed);
+
+// Find first/next over DOS names with DOS wildcards.
+inline constexpr std::uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04,
+                              kDirectory = 0x10, kArchive = 0x20;
+struct DirEntry {
+  std::string name;        // DOS name, "." and ".." included
+  std::uint8_t attributes = 0;
+  std::uint64_t size = 0;
+  std::string hostPath;
+};
+// The entries of the directory of `fullDosPattern` whose DOS names match
+// its last component, in a stable order. `attributes` as DOS takes it:
+// hidden, system and directory entries are found only when asked for.
+// Answers 0 with the entries (possibly none), or the DOS error.
+int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out);
+
+// The same search in a host directory named by its host path (no "." and
+// ".." entries): for callers that hold a directory by its host path, so
+// that no alias of its parents, which a sibling may take over, is used.
+int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
+                std::vector<DirEntry>& out);
+
+// Wildcard match of a DOS name against a DOS pattern ("*.DOC", "A?C.*").
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Free space of a drive in bytes.
+std::uint64_t FreeBytes(char drive);
+
+// The DOS error for an errno of each kind of operation (one table).
+enum class Operation { OpenRead, OpenAppend, Create, Read, Write, Delete, ChangeDir, Find, Exec };
+int ErrorFromErrno(Operation op, int error);
+
+// Forget cached directory listings (after a child ran, after our own
+// create or delete).
+void InvalidateCache();
+
+// Environment: the host's, with COMSPEC added (the bundled vorncmd beside
+// the running program) where the host has none.
+std::optional<std::string> GetEnv(std::string_view name);
+
+// The bundled command interpreter beside the running program, by its host
+// path, and whether the host's own environment names an interpreter: the
+// program start takes the bundled one by its host path, never back
+// through aliases that a sibling directory may take over meanwhile.
+std::string BundledInterpreterHostPath();
+bool HostHasComspec();
+
+
+// Starts a host program with an argument vector (never through a shell),
+// in the current directory, and waits for it. Answers its exit status, or
+// -1 with `error` set to the errno of a failed start.
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
+
+// --- Host files for the command interpreter (dos_exec.cpp) ---------------
+// What a host path names: nothing, a directory, a file, or a file the user
+// may execute.
+enum class HostFileKind { Missing, Directory, File, Executable };
+HostFileKind InspectHostFile(const std::string& hostPath);
+// The entry of host directory `hostDir` whose name equals `name` ignoring
+// case (an exact match first), as a host path; empty when there is none.
+std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
+// The whole content of a host file; false when it cannot be read.
+bool ReadHostFile(const std::string& hostPath, std::string& bytes);
+// The host working directory (it follows the current DOS directory).
+std::string HostWorkingDirectory();
+
+}  // namespace dos

@@ -1,0 +1,217 @@
+// Drives, the current drive and a current directory per drive.
+#include "dos/drives.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "dos/dos.h"
+#include "dos/directory.h"
+#include "dos/names.h"
+
+namespace dos {
+
+namespace {
+
+struct Drive {
+  bool mapped = false;
+  std::string root;                     // canonical host path, no trailing slash but "/"
+  std::vector<std::string> components;  // current directory below the root
+};
+
+struct DriveTable {
+  std::array<Drive, 26> drives;
+  char current = 'C';
+};
+
+int IndexOf(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
+std::string Canonical(std::string path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path.empty() ? "/" : path;
+}
+
+std::string WorkingDirectory() {
+  std::array<char, PATH_MAX> buffer{};
+  return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string("/");
+}
+
+// The part of `path` below `root`, when `root` contains it.
+std::optional<std::string_view> Below(std::string_view path, std::string_view root) {
+  if (root == "/") return path.substr(1);
+  if (path.substr(0, root.size()) != root) return std::nullopt;
+  if (path.size() == root.size()) return std::string_view{};
+  if (path[root.size()] != '/') return std::nullopt;
+  return path.substr(root.size() + 1);
+}
+
+std::vector<std::string> SplitHost(std::string_view path) {
+  std::vector<std::string> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (!part.empty()) parts.emplace_back(part);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+// The drive whose root holds `path` most closely: the longest root.
+int DriveHolding(const DriveTable& table, std::string_view path, std::string_view& rest) {
+  int best = -1;
+  for (int i = 0; i < 26; ++i) {
+    const Drive& drive = table.drives[static_cast<std::size_t>(i)];
+    if (!drive.mapped) continue;
+    const std::optional<std::string_view> below = Below(path, drive.root);
+    if (below && (best < 0 || drive.root.size() > table.drives[static_cast<std::size_t>(best)].root.size())) {
+      best = i;
+      rest = *below;
+    }
+  }
+  return best;
+}
+
+std::unique_ptr<DriveTable> LoadTable() {
+  auto table = std::make_unique<DriveTable>();
+  table->drives[2] = Drive{true, "/", {}};
+  if (const char* setting = std::getenv("VORN_DRIVES")) {
+    std::string_view rest = setting;
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view item = rest.substr(0, comma);
+      const int index = item.size() >= 3 && item[1] == '=' ? IndexOf(item[0]) : -1;
+      if (index >= 0) table->drives[static_cast<std::size_t>(index)] = Drive{true, Canonical(std::string(item.substr(2))), {}};
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+
+  const std::string cwd = Canonical(WorkingDirectory());
+  std::string_view below;
+  const int holding = DriveHolding(*table, cwd, below);
+  if (holding >= 0) {
+    table->current = static_cast<char>('A' + holding);
+    table->drives[static_cast<std::size_t>(holding)].components = SplitHost(below);
+  } else {
+    // The working directory lies outside every drive: start at the root
+    // of the first drive, and go there, so that a started program finds
+    // itself where the DOS view says it is.
+    int first = 2;
+    while (!table->drives[static_cast<std::size_t>(first)].mapped) first = (first + 1) % 26;
+    table->current = static_cast<char>('A' + first);
+    if (chdir(table->drives[static_cast<std::size_t>(first)].root.c_str()) != 0) {
+      // Nothing better to do: the drive's listing will report the error.
+    }
+  }
+  return table;
+}
+
+std::unique_ptr<DriveTable>& TablePointer() {
+  static std::unique_ptr<DriveTable> table;
+  return table;
+}
+
+DriveTable& Table() {
+  std::unique_ptr<DriveTable>& table = TablePointer();
+  if (!table) table = LoadTable();
+  return *table;
+}
+
+const Drive* Find(char letter) {
+  const int index = IndexOf(letter);
+  if (index < 0) return nullptr;
+  const Drive& drive = Table().drives[static_cast<std::size_t>(index)];
+  return drive.mapped ? &drive : nullptr;
+}
+
+}  // namespace
+
+void ResetDosView() {
+  InvalidateCache();
+  TablePointer() = LoadTable();
+}
+
+char CurrentDrive() { return Table().current; }
+
+bool DriveExists(char drive) { return Find(drive) != nullptr; }
+
+std::optional<std::string> DriveRoot(char drive) {
+  const Drive* found = Find(drive);
+  if (!found) return std::nullopt;
+  return found->root;
+}
+
+std::vector<std::string> CurrentHostComponents(char drive) {
+  const Drive* found = Find(drive);
+  return found ? found->components : std::vector<std::string>{};
+}
+
+int SetCurrentHostComponents(char drive, std::vector<std::string> components) {
+  const int index = IndexOf(drive);
+  if (index < 0 || !Find(drive)) return ENOENT;
+  Drive& target = Table().drives[static_cast<std::size_t>(index)];
+  const std::string path = HostPathOf(target.root, components);
+  if (IndexOf(Table().current) == index) {
+    if (chdir(path.c_str()) != 0) return errno;
+  } else if (access(path.c_str(), X_OK) != 0) {
+    return errno;
+  }
+  target.components = std::move(components);
+  return 0;
+}
+
+std::string HostPathOf(const std::string& root, const std::vector<std::string>& components) {
+  std::string path = root;
+  for (const std::string& part : components) path = JoinHost(path, part);
+  return path;
+}
+
+std::string DosFormOf(const std::string& root, const std::vector<std::string>& components) {
+  std::string dos;
+  std::string hostDir = root;
+  for (const std::string& part : components) {
+    std::shared_ptr<const Listing> listing;
+    const HostEntry* entry = ReadListing(hostDir, Detail::Names, listing) == 0 ? listing->FindHost(part) : nullptr;
+    if (!dos.empty()) dos += '\\';
+    // A directory that cannot be listed still needs a name: the one it
+    // would have alone.
+    dos += entry ? entry->dosName : MakeDosNames({part}).front();
+    hostDir = JoinHost(hostDir, part);
+  }
+  return dos;
+}
+
+std::optional<std::string> CurrentDirectory(char drive) {
+  const Drive* found = Find(drive);
+  // A drive whose root is not there has no current directory, like a
+  // drive without its disk.
+  struct stat root {};
+  if (!found || stat(found->root.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) return std::nullopt;
+  return DosFormOf(found->root, found->components);
+}
+
+std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
+  std::string_view below;
+  const int holding = DriveHolding(Table(), hostPath, below);
+  if (holding < 0) return std::nullopt;
+  const Drive& drive = Table().drives[static_cast<std::size_t>(holding)];
+  std::string path{static_cast<char>('A' + holding)};
+  path += ":\\";
+  path += DosFormOf(drive.root, SplitHost(below));
+  return path;
+}
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+// The drives of the DOS view: each a host directory as its root, with its
+// own current directory; one of them is the current drive. The process
+// working directory follows the current drive's current directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Reads the drive table again: C: is "/" unless VORN_DRIVES ("C=/,D=/mnt",
+// letters in either case) maps it, and the current drive and directory come
+// from the host working directory. Also forgets cached listings. Done on
+// first use; tests call it after changing either.
+void ResetDosView();
+
+// The host root of a drive ("/", "/mnt/usb"); none for a drive not mapped.
+std::optional<std::string> DriveRoot(char drive);
+
+// The current directory of a drive as host names below its root.
+std::vector<std::string> CurrentHostComponents(char drive);
+
+// Makes `components` (host names below the root, an existing directory) the
+// current directory of `drive`; for the current drive the process working
+// directory moves there too. Answers 0 or the errno of the refusal.
+int SetCurrentHostComponents(char drive, std::vector<std::string> components);
+
+// The host path of a drive's root and components below it.
+std::string HostPathOf(const std::string& root, const std::vector<std::string>& components);
+
+// The DOS names of `components` below `root`, joined by backslashes.
+std::string DosFormOf(const std::string& root, const std::vector<std::string>& components);
+
+// The full DOS path ("C:\USR\BIN") of a host path that lies under a drive.
+std::optional<std::string> DosPathOfHost(const std::string& hostPath);
+
+}  // namespace dos

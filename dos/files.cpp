@@ -1,0 +1,119 @@
+// DOS file handles on host file descriptors.
+#include "dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "dos/dos.h"
+#include "dos/directory.h"
+
+namespace dos {
+
+bool HostFileExists(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0;
+}
+
+int OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
+  handle = -1;
+  const int flags = access == Access::Read ? O_RDONLY : access == Access::ReadWrite ? O_RDWR : O_WRONLY;
+  // Non-blocking only while opening, so that a FIFO does not hang the open.
+  const int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return ErrorFromErrno(op, errno);
+  struct stat info {};
+  int refusal = 0;
+  if (fstat(fd, &info) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = EISDIR;
+  } else if (access != Access::Read && ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) {
+    refusal = EACCES;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = errno;
+  }
+  if (refusal != 0) {
+    close(fd);
+    return ErrorFromErrno(op, refusal);
+  }
+  handle = fd;
+  return 0;
+}
+
+int CreateNewFile(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return ErrorFromErrno(Operation::Create, errno);
+  close(fd);
+  InvalidateCache();
+  return 0;
+}
+
+int ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  ssize_t count = 0;
+  do {
+    count = read(handle, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return ErrorFromErrno(Operation::Read, errno);
+  got = static_cast<std::size_t>(count);
+  return 0;
+}
+
+int WriteHandle(int handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(handle, data, size);
+    if (count < 0 && errno == EINTR) continue;
+    // The host wrote nothing more: a full disk (ENOSPC, or EFBIG at a size
+    // limit) is 61, as when DOS writes fewer bytes than asked.
+    if (count <= 0) return ErrorFromErrno(Operation::Write, count == 0 ? ENOSPC : errno);
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+int SeekHandle(int handle, std::uint64_t position) {
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return ErrorFromErrno(Operation::Read, errno);
+  return 0;
+}
+
+int HandleSize(int handle, std::uint64_t& size) {
+  struct stat info {};
+  if (fstat(handle, &info) != 0) return ErrorFromErrno(Operation::Read, errno);
+  size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  return 0;
+}
+
+int CommitHandle(int handle) {
+  // Devices and pipes cannot be synced; that is no write error.
+  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return ErrorFromErrno(Operation::Write, errno);
+  return 0;
+}
+
+void CloseHandle(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+int DeleteFile(const std::string& hostPath) {
+  struct stat info {};
+  if (lstat(hostPath.c_str(), &info) != 0) return ErrorFromErrno(Operation::Delete, errno);
+  if (!S_ISLNK(info.st_mode) && ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) {
+    return ErrorFromErrno(Operation::Delete, EACCES);
+  }
+  const int failed = unlink(hostPath.c_str());
+  const int error = errno;
+  InvalidateCache();
+  return failed != 0 ? ErrorFromErrno(Operation::Delete, error) : 0;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  const int failed = rename(from.c_str(), to.c_str());
+  const int error = errno;
+  InvalidateCache();
+  return failed != 0 ? ErrorFromErrno(Operation::Create, error) : 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,213 @@
+// DOS names for host entries and the alias generator.
+#include "dos/names.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "terminal/cp437.h"
+
+namespace dos {
+
+namespace {
+
+// One code point of UTF-8 at `pos`; an invalid sequence yields nothing and
+// moves on by one byte.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    ++pos;
+    return std::nullopt;
+  }
+  if (pos + length > text.size()) {
+    ++pos;
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return std::nullopt;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and code points beyond Unicode are invalid.
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++pos;
+    return std::nullopt;
+  }
+  pos += length;
+  return code;
+}
+
+bool IsDosName(std::string_view name) {
+  for (unsigned char c : name) {
+    if (!IsDosNameChar(c)) return false;
+  }
+  return true;
+}
+
+// The name characters of `part`, upper-cased, at most `limit` of them.
+std::string ValidChars(std::string_view part, std::size_t limit) {
+  std::string kept;
+  for (unsigned char c : part) {
+    if (kept.size() == limit) break;
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (IsDosNameChar(c)) kept += static_cast<char>(c);
+  }
+  return kept;
+}
+
+struct AliasParts {
+  std::string base;  // up to 6 name characters
+  std::string ext;   // up to 3
+};
+
+// Leading dots go (".bashrc" -> BASHRC); the extension is what follows the
+// last dot of the rest.
+AliasParts AliasPartsOf(std::string_view cp437Name) {
+  std::size_t start = cp437Name.find_first_not_of('.');
+  if (start == std::string_view::npos) start = cp437Name.size();
+  const std::string_view rest = cp437Name.substr(start);
+  const std::size_t dot = rest.rfind('.');
+  AliasParts parts;
+  if (dot == std::string_view::npos) {
+    parts.base = ValidChars(rest, 6);
+  } else {
+    parts.base = ValidChars(rest.substr(0, dot), 6);
+    parts.ext = ValidChars(rest.substr(dot + 1), 3);
+  }
+  return parts;
+}
+
+std::string AliasFor(const AliasParts& parts, unsigned number) {
+  const std::string tail = "~" + std::to_string(number);
+  std::string alias = parts.base.substr(0, 8 - std::min<std::size_t>(tail.size(), 8)) + tail;
+  if (!parts.ext.empty()) alias += "." + parts.ext;
+  return alias;
+}
+
+}  // namespace
+
+bool IsDosNameChar(std::uint8_t c) {
+  if (c <= ' ' || c == 127 || c == 255) return false;
+  switch (c) {
+    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
+    case '[': case ']': case '|': case '*': case '?': case '/': case '\\': case '.':
+      return false;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// The CP437 form with `gap` for each character that has none.
+std::string Cp437Form(std::string_view hostName, bool& complete, std::optional<char> gap) {
+  std::string bytes;
+  complete = true;
+  std::size_t pos = 0;
+  while (pos < hostName.size()) {
+    const std::optional<char32_t> code = DecodeUtf8(hostName, pos);
+    if (!code) {
+      complete = false;
+      if (gap) bytes += *gap;
+    } else if (*code < 0x80) {
+      bytes += static_cast<char>(*code);
+    } else if (const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(*code)) {
+      bytes += static_cast<char>(*byte);
+    } else {
+      complete = false;
+      if (gap) bytes += *gap;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string HostNameToCp437(std::string_view hostName, bool& complete) {
+  return Cp437Form(hostName, complete, std::nullopt);
+}
+
+std::string Cp437ToHostName(std::string_view dosName) {
+  std::string host;
+  for (unsigned char c : dosName) {
+    if (c < 0x80) {
+      host += static_cast<char>(c);
+    } else {
+      platform::AppendUtf8(platform::Cp437ToUnicode(c), host);
+    }
+  }
+  return host;
+}
+
+bool IsValidShortName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8 || !IsDosName(base)) return false;
+  if (dot == std::string_view::npos) return true;
+  const std::string_view ext = name.substr(dot + 1);
+  return !ext.empty() && ext.size() <= 3 && IsDosName(ext);
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
+                                      std::vector<std::string>* foldedNames) {
+  const std::size_t count = sortedHostNames.size();
+  std::vector<std::string> names(count);
+  std::vector<std::string> cp437(count);
+  std::unordered_set<std::string> taken;
+  taken.reserve(count * 2);
+  if (foldedNames) foldedNames->assign(count, std::string());
+
+  // First pass: names that are their own DOS name, the first of a fold.
+  for (std::size_t i = 0; i < count; ++i) {
+    // Characters without a CP437 form hold their place (as a byte no name
+    // takes), so that "\u65e5.txt" does not read as a dot file.
+    bool complete = false;
+    cp437[i] = Cp437Form(sortedHostNames[i], complete, '\x01');
+    if (!complete) continue;
+    std::string upper = UpperAscii(cp437[i]);
+    if (foldedNames) (*foldedNames)[i] = upper;
+    if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);
+  }
+
+  // Second pass: aliases, numbered in order per base and extension, each
+  // the lowest number not taken.
+  std::unordered_map<std::string, unsigned> nextNumber;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!names[i].empty()) continue;
+    const AliasParts parts = AliasPartsOf(cp437[i]);
+    unsigned& number = nextNumber[parts.base + "." + parts.ext];
+    std::string alias;
+    do {
+      alias = AliasFor(parts, ++number);
+    } while (!taken.insert(alias).second);
+    names[i] = std::move(alias);
+  }
+  return names;
+}
+
+}  // namespace dos

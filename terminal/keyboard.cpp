@@ -1,0 +1,223 @@
+// The keyboard buffer: keys typed ahead, in order, taken in from the input
+// source whenever somebody looks; mouse reports go on to the mouse state,
+// a break is kept pending, the end of input is remembered.
+#include "terminal/keyboard.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "terminal/mouse.h"
+
+namespace platform::keyboard {
+
+namespace {
+
+// More keys than anybody types ahead. Once the buffer holds this many, a
+// look without waiting reads nothing more, so a flood waits in the terminal
+// rather than being lost (the buffer grows by at most one read past it);
+// only a wait that must see something new reads on, and drops those keys.
+constexpr std::size_t kBufferLimit = 4096;
+
+// Where input comes from until a source is set: nothing, for good, so a
+// program without input never waits for it.
+class EndedInput final : public InputSource {
+ public:
+  void Read(bool, std::optional<TimePoint>, std::vector<InputEvent>& out) override {
+    out.push_back(InputEvent::Of(InputEvent::Kind::EndOfInput));
+  }
+  TimePoint Now() override { return Clock::now(); }
+};
+
+struct Keyboard {
+  std::unique_ptr<InputSource> source = std::make_unique<EndedInput>();
+  std::deque<KeyCode> buffer;
+  bool breakPending = false;
+  bool ended = false;
+  std::optional<CursorPosition> cursorReport;
+  std::vector<InputEvent> events;  // reused between reads
+};
+
+Keyboard& TheKeyboard() {
+  static Keyboard keyboard;
+  return keyboard;
+}
+
+// Reads from the source and takes in what came. True when something new
+// came that a wait for input ends on.
+bool Pump(bool wait, std::optional<TimePoint> deadline) {
+  Keyboard& kb = TheKeyboard();
+  const bool full = kb.buffer.size() >= kBufferLimit;
+  if (full && !wait) return false;
+  kb.events.clear();
+  kb.source->Read(wait, deadline, kb.events);
+  bool fresh = false;
+  for (const InputEvent& event : kb.events) {
+    switch (event.kind) {
+      case InputEvent::Kind::Key:
+        if (!full) kb.buffer.push_back(event.key);  // one read may go past the limit
+        fresh = true;
+        break;
+      case InputEvent::Kind::KeyDown:
+        fresh = true;
+        break;
+      case InputEvent::Kind::Mouse:
+        if (mouse::Update(event.mouse)) fresh = true;
+        break;
+      case InputEvent::Kind::CursorReport:
+        kb.cursorReport = CursorPosition{event.row, event.column};
+        break;
+      case InputEvent::Kind::Break:
+        kb.breakPending = true;
+        fresh = true;
+        break;
+      case InputEvent::Kind::Resize:
+        break;  // the terminal layer repaints; nothing for the keyboard
+      case InputEvent::Kind::EndOfInput:
+        kb.ended = true;
+        break;
+    }
+  }
+  return fresh;
+}
+
+bool DeadlinePassed(std::optional<TimePoint> deadline) {
+  return deadline && TheKeyboard().source->Now() >= *deadline;
+}
+
+}  // namespace
+
+void SetSource(std::unique_ptr<InputSource> source) {
+  Keyboard& kb = TheKeyboard();
+  kb.source = source ? std::move(source) : std::make_unique<EndedInput>();
+  kb.buffer.clear();
+  kb.breakPending = false;
+  kb.ended = false;
+  kb.cursorReport.reset();
+}
+
+InputSource& Source() { return *TheKeyboard().source; }
+
+bool KeyWaiting() {
+  Pump(false, std::nullopt);
+  return !TheKeyboard().buffer.empty();
+}
+
+std::optional<KeyCode> PeekKey() {
+  if (!KeyWaiting()) return std::nullopt;
+  return TheKeyboard().buffer.front();
+}
+
+std::optional<KeyCode> TakeKey() {
+  if (!KeyWaiting()) return std::nullopt;
+  Keyboard& kb = TheKeyboard();
+  const KeyCode key = kb.buffer.front();
+  kb.buffer.pop_front();
+  return key;
+}
+
+std::optional<KeyCode> ReadKey(bool stopOnBreak) {
+  Keyboard& kb = TheKeyboard();
+  Pump(false, std::nullopt);
+  for (;;) {
+    if (!kb.buffer.empty()) {
+      const KeyCode key = kb.buffer.front();
+      kb.buffer.pop_front();
+      return key;
+    }
+    if ((stopOnBreak && kb.breakPending) || kb.ended) return std::nullopt;
+    Pump(true, std::nullopt);
+  }
+}
+
+std::size_t Buffered() { return TheKeyboard().buffer.size(); }
+
+void FlushBuffer() {
+  Pump(false, std::nullopt);
+  TheKeyboard().buffer.clear();
+}
+
+WaitResult WaitForInput(std::optional<TimePoint> deadline) {
+  for (;;) {
+    if (TheKeyboard().ended) return WaitResult::EndOfInput;
+    if (DeadlinePassed(deadline)) return WaitResult::Timeout;
+    if (Pump(true, deadline)) return WaitResult::Input;
+  }
+}
+
+std::optional<CursorPosition> WaitForCursorReport(TimePoint deadline) {
+  Keyboard& kb = TheKeyboard();
+  kb.cursorReport.reset();
+  for (;;) {
+    Pump(!kb.cursorReport, deadline);
+    if (kb.cursorReport || kb.ended || DeadlinePassed(deadline)) break;
+  }
+  return std::exchange(kb.cursorReport, std::nullopt);
+}
+
+bool BreakPending() {
+  Pump(false, std::nullopt);
+  return TheKeyboard().breakPending;
+}
+
+bool TakeBreak() {
+  const bool pending = BreakPending();
+  TheKeyboard().breakPending = false;
+  return pending;
+}
+
+bool InputEnded() { return TheKeyboard().ended; }
+
+TimePoint Now() { return TheKeyboard().source->Now(); }
+
+// Scripted input.
+
+ScriptedInput::ScriptedInput() : start_(TimePoint{} + std::chrono::hours(1)), now_(start_) {}
+
+void ScriptedInput::Key(KeyCode key) { Event(InputEvent::OfKey(key)); }
+
+void ScriptedInput::KeyAt(std::chrono::milliseconds at, KeyCode key) {
+  EventAt(at, InputEvent::OfKey(key));
+}
+
+void ScriptedInput::Event(InputEvent event) {
+  EventAt(std::chrono::duration_cast<std::chrono::milliseconds>(now_ - start_), event);
+}
+
+void ScriptedInput::EventAt(std::chrono::milliseconds at, InputEvent event) {
+  const TimePoint when = start_ + at;
+  // After every event of the same time or earlier, so equal times keep
+  // the order they were given in.
+  const auto place = std::upper_bound(events_.begin(), events_.end(), when,
+                                      [](TimePoint t, const Scheduled& s) { return t < s.at; });
+  events_.insert(place, Scheduled{when, event});
+}
+
+void ScriptedInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) {
+  auto deliverDue = [&] {
+    const auto due = std::find_if(events_.begin(), events_.end(),
+                                  [&](const Scheduled& s) { return s.at > now_; });
+    for (auto it = events_.begin(); it != due; ++it) out.push_back(it->event);
+    const bool any = due != events_.begin();
+    events_.erase(events_.begin(), due);
+    return any;
+  };
+  if (deliverDue() || !wait) return;
+  if (events_.empty()) {
+    if (!deadline) {
+      out.push_back(InputEvent::Of(InputEvent::Kind::EndOfInput));
+    } else {
+      now_ = std::max(now_, *deadline);
+    }
+    return;
+  }
+  if (!deadline || events_.front().at <= *deadline) {
+    now_ = events_.front().at;
+    deliverDue();
+  } else {
+    now_ = std::max(now_, *deadline);
+  }
+}
+
+}  // namespace platform::keyboard

@@ -1,0 +1,78 @@
+// The keyboard buffer and the waits on it. Keys typed ahead are kept in
+// order; mouse reports go on to the mouse state; a break is remembered.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "terminal/input.h"
+#include "terminal/keys.h"
+
+namespace platform::keyboard {
+
+// Where input comes from from now on (the terminal layer sets it at start;
+// tests set a ScriptedInput). Clears the buffer and the pending break.
+void SetSource(std::unique_ptr<InputSource> source);
+InputSource& Source();
+
+// Takes in what has arrived, without waiting; true when a key is buffered.
+bool KeyWaiting();
+
+// The next key in the buffer, without taking it out.
+std::optional<KeyCode> PeekKey();
+
+// Takes the next key out of the buffer; empty when there is none.
+std::optional<KeyCode> TakeKey();
+
+// Waits for a key and takes it out of the buffer. Empty when the input has
+// ended, or when a break is pending and `stopOnBreak` is set.
+std::optional<KeyCode> ReadKey(bool stopOnBreak = false);
+
+// Number of keys in the buffer.
+std::size_t Buffered();
+
+// Throws away the keys typed ahead.
+void FlushBuffer();
+
+// Waits until something new arrives (a key going down, a mouse report that
+// changes the mouse state, a break, the end of input) or the deadline passes.
+enum class WaitResult { Input, Timeout, EndOfInput };
+WaitResult WaitForInput(std::optional<TimePoint> deadline);
+
+// Waits for the terminal's answer to a cursor position query (counted from
+// 0) until the deadline; keys and reports that come meanwhile are taken in
+// as always. Empty when no answer came in time or the input ended.
+struct CursorPosition { int row = 0, column = 0; };
+std::optional<CursorPosition> WaitForCursorReport(TimePoint deadline);
+
+// Ctrl-Break: pending once seen, until taken.
+bool BreakPending();
+bool TakeBreak();
+
+// The input has ended (end of file, hang-up): no key will ever come again.
+bool InputEnded();
+
+TimePoint Now();
+
+// Scripted input for tests: events come at set times on a clock that only
+// moves when somebody waits. A wait with nothing scheduled and no deadline
+// ends the input, so a test never hangs.
+class ScriptedInput final : public InputSource {
+ public:
+  ScriptedInput();
+  void Key(KeyCode key);                      // now (typed ahead)
+  void KeyAt(std::chrono::milliseconds at, KeyCode key);  // at a time from the start
+  void EventAt(std::chrono::milliseconds at, InputEvent event);
+  void Event(InputEvent event);
+  void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) override;
+  TimePoint Now() override { return now_; }
+  TimePoint Start() const { return start_; }
+
+ private:
+  struct Scheduled { TimePoint at; InputEvent event; };
+  std::vector<Scheduled> events_;  // in time order
+  TimePoint start_, now_;
+};
+
+}  // namespace platform::keyboard

@@ -1,0 +1,51 @@
+// The mouse driver: on a terminal, the terminal's mouse reporting. Keeps
+// the pointer cell and the buttons held as the last report left them, and
+// whether the pointer is shown (drawn as an inverted cell by the terminal
+// layer, once a report has told where it is).
+#pragma once
+
+#include <cstdint>
+
+#include "terminal/input.h"
+
+namespace platform::mouse {
+
+// A mouse is present where the terminal reports one and VORN_MOUSE is not 0.
+bool Present();
+void SetPresent(bool present);  // the terminal layer at start; tests
+
+// Driver calls, as on the PC: reset (answers the button count, 0 without a
+// mouse), show and hide the pointer. Each call is counted, so tests can tell
+// which calls reached the driver.
+int Reset();
+void Show();
+void Hide();
+struct CallCounts { int reset = 0, show = 0, hide = 0; };
+CallCounts Calls();
+
+// Mouse reporting from the terminal, on while a menu box runs.
+void SetTracking(bool on);
+
+struct State {
+  bool known = false;  // a report has told where the pointer is
+  int row = 0, column = 0;
+  std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+State Current();
+
+// The keyboard layer passes every mouse report here; true when it changed
+// the state.
+bool Update(const MouseReport& report);
+
+// The buttons that went down in a report since the last call, whether still
+// held or not; the call clears them. A press and its release that arrive in
+// one read leave the state as it was, yet the press was made: the menu box
+// takes this with Current(), so it still sees the button down once, as a
+// PC's poll between the two would have. Update sets the bits of the buttons
+// a report holds that the state did not hold before.
+std::uint8_t TakePressed();
+
+// Back to the start state (tests).
+void Reset_ForTests();
+
+}  // namespace platform::mouse

@@ -1,0 +1,67 @@
+// The input sources of a real run: the terminal's bytes through the key
+// decoder, or a redirected standard input whose every byte is a key. Both
+// also take the signal notes (Ctrl-Break, resize) and block in poll() only.
+#pragma once
+
+#include <functional>
+
+#include "terminal/input.h"
+#include "terminal/key_decoder.h"
+
+namespace platform {
+
+// What the sources tell the terminal layer: the terminal changed size or
+// came back from a stop (`continued`), so it must be drawn again.
+using RepaintHook = std::function<void(bool continued)>;
+
+// Shared by both sources: the frame goes out before any wait, signal notes
+// come in, and the end of input stays ended.
+class PolledInput : public InputSource {
+ public:
+  PolledInput(int fd, RepaintHook repaint);
+  void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) final;
+  TimePoint Now() override { return Clock::now(); }
+
+ protected:
+  // Bytes that arrived at `now`.
+  virtual void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) = 0;
+  // A time at which the source wants to be asked again, however long the
+  // caller waits (the key decoder's Esc timeout).
+  virtual std::optional<TimePoint> OwnDeadline() const { return std::nullopt; }
+  virtual void Expire(TimePoint, std::vector<InputEvent>&) {}
+
+ private:
+  int fd_;
+  RepaintHook repaint_;
+  bool ended_ = false;
+};
+
+// The terminal: bytes through the key decoder.
+class TerminalInput final : public PolledInput {
+ public:
+  TerminalInput(int fd, RepaintHook repaint) : PolledInput(fd, std::move(repaint)) {}
+  KeyDecoder& Decoder() { return decoder_; }
+
+ private:
+  void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override {
+    decoder_.Feed(bytes, now, out);
+  }
+  std::optional<TimePoint> OwnDeadline() const override { return decoder_.Deadline(); }
+  void Expire(TimePoint now, std::vector<InputEvent>& out) override { decoder_.Expire(now, out); }
+
+  KeyDecoder decoder_;
+};
+
+// Redirected standard input: every byte is the key of that character, but
+// for line ends: CR, LF and CR LF are each one Enter, so that text made on
+// this system (LF) answers a line just as DOS text (CR LF) does.
+class StdinBytes final : public PolledInput {
+ public:
+  StdinBytes(int fd, RepaintHook repaint) : PolledInput(fd, std::move(repaint)) {}
+
+ private:
+  void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override;
+  bool afterCarriageReturn_ = false;
+};
+
+}  // namespace platform
