@@ -40,7 +40,7 @@ std::map<int, Channel>& Channels() {
 }
 
 // A failed read or write closes the channel; what reached the disk stays.
-[[noreturn]] void FailAndClose(int number, int error, std::source_location where) {
+[[noreturn]] void FailAndClose(int number, ErrorNumber error, std::source_location where) {
   auto& channels = Channels();
   if (const auto found = channels.find(number); found != channels.end()) {
     dos::CloseHandle(found->second.handle);
@@ -52,14 +52,14 @@ std::map<int, Channel>& Channels() {
 Channel& Selected(int number, std::source_location where) {
   auto& channels = Channels();
   const auto found = channels.find(number);
-  if (number <= 0 || found == channels.end()) Fail(52, where);
+  if (number <= 0 || found == channels.end()) Fail(ErrorNumber::BadFileNameOrNumber, where);
   return found->second;
 }
 
 // Writes out what the buffer holds.
-int Flush(Channel& channel) {
-  if (channel.mode != FileMode::Append || channel.length == 0) return 0;
-  const int error = dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
+ErrorNumber Flush(Channel& channel) {
+  if (channel.mode != FileMode::Append || channel.length == 0) return ErrorNumber::None;
+  const ErrorNumber error = dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
   channel.length = 0;
   channel.written = true;
   return error;
@@ -71,9 +71,8 @@ std::optional<unsigned char> Peek(int number, Channel& channel, std::source_loca
   if (channel.atEnd) return std::nullopt;
   if (channel.position == channel.length) {
     std::size_t got = 0;
-    if (const int error = dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got)) {
-      FailAndClose(number, error, where);
-    }
+    const ErrorNumber error = dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got);
+    if (error != ErrorNumber::None) FailAndClose(number, error, where);
     channel.position = 0;
     channel.length = got;
     if (got == 0) {
@@ -97,44 +96,43 @@ std::optional<unsigned char> Take(int number, Channel& channel, std::source_loca
 
 // Appending writes from the first end-of-file mark among the last 128
 // bytes, or from the end.
-int PlaceAtMark(int handle) {
+ErrorNumber PlaceAtMark(int handle) {
   std::uint64_t size = 0;
-  if (const int error = dos::HandleSize(handle, size)) return error;
+  if (const ErrorNumber error = dos::HandleSize(handle, size); error != ErrorNumber::None) return error;
   const std::uint64_t start = size - std::min(size, kMarkWindow);
   std::array<char, kMarkWindow> tail{};
   std::size_t got = 0;
   if (size > 0) {
-    if (const int error = dos::SeekHandle(handle, start)) return error;
-    if (const int error = dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got)) {
-      return error;
-    }
+    if (const ErrorNumber error = dos::SeekHandle(handle, start); error != ErrorNumber::None) return error;
+    const ErrorNumber error = dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got);
+    if (error != ErrorNumber::None) return error;
   }
   const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
   return dos::SeekHandle(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
 }
 
-int OpenForAppending(const std::string& hostPath, int& handle) {
+ErrorNumber OpenForAppending(const std::string& hostPath, int& handle) {
   using dos::Access;
   using dos::Operation;
   if (!dos::HostFileExists(hostPath)) {
-    if (const int error = dos::CreateNewFile(hostPath)) return error;
+    if (const ErrorNumber error = dos::CreateNewFile(hostPath); error != ErrorNumber::None) return error;
   }
-  const int refused = dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
-  if (refused != 0) {
+  const ErrorNumber refused = dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
+  if (refused != ErrorNumber::None) {
     // Write access alone is not enough: appending reads the end first.
     int writeOnly = -1;
-    const int alsoRefused = dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
-    if (alsoRefused == 0) {
+    const ErrorNumber alsoRefused = dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
+    if (alsoRefused == ErrorNumber::None) {
       dos::CloseHandle(writeOnly);
-      return 75;
+      return ErrorNumber::PathFileAccessError;
     }
     return alsoRefused;
   }
-  if (const int error = PlaceAtMark(handle)) {
+  if (const ErrorNumber error = PlaceAtMark(handle); error != ErrorNumber::None) {
     dos::CloseHandle(handle);
     return error;
   }
-  return 0;
+  return ErrorNumber::None;
 }
 
 }  // namespace
@@ -150,9 +148,9 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
   const FileName fileName = LocateFileName(name, where);
   const std::string& fullName = fileName.full;
   auto& channels = Channels();
-  if (channel <= 0) Fail(52, where);
-  if (channels.count(channel) != 0) Fail(55, where);
-  if (mode == FileMode::Append && IsOpenOnChannel(fullName)) Fail(55, where);
+  if (channel <= 0) Fail(ErrorNumber::BadFileNameOrNumber, where);
+  if (channels.count(channel) != 0) Fail(ErrorNumber::FileAlreadyOpen, where);
+  if (mode == FileMode::Append && IsOpenOnChannel(fullName)) Fail(ErrorNumber::FileAlreadyOpen, where);
 
   const dos::Operation op =
       mode == FileMode::Read ? dos::Operation::OpenRead : dos::Operation::OpenAppend;
@@ -160,10 +158,9 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
   if (!hostPath) Fail(dos::ErrorFromErrno(op, ENOTDIR), where);
 
   int handle = -1;
-  const int error = mode == FileMode::Read
-                        ? dos::OpenHandle(*hostPath, dos::Access::Read, op, handle)
-                        : OpenForAppending(*hostPath, handle);
-  if (error != 0) Fail(error, where);
+  FailOnError(mode == FileMode::Read ? dos::OpenHandle(*hostPath, dos::Access::Read, op, handle)
+                                     : OpenForAppending(*hostPath, handle),
+              where);
 
   Channel& opened = channels[channel];
   opened.mode = mode;
@@ -173,7 +170,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
 
 Text ReadFileLine(int number, std::source_location where) {
   Channel& channel = Selected(number, where);
-  if (channel.mode != FileMode::Read) Fail(62, where);
+  if (channel.mode != FileMode::Read) Fail(ErrorNumber::InputPastEndOfFile, where);
 
   Text line;
   bool taken = false;
@@ -204,17 +201,18 @@ Text ReadFileLine(int number, std::source_location where) {
     }
     if (line.size() > kMaxText) CheckTextLength(line.size(), where);
   }
-  if (!taken) Fail(62, where);
+  if (!taken) Fail(ErrorNumber::InputPastEndOfFile, where);
   return line;
 }
 
 void WriteFileLine(int number, std::string_view text, std::source_location where) {
   Channel& channel = Selected(number, where);
-  if (channel.mode != FileMode::Append) Fail(54, where);
+  if (channel.mode != FileMode::Append) Fail(ErrorNumber::BadFileMode, where);
   const auto put = [&](std::string_view bytes) {
     while (!bytes.empty()) {
       if (channel.length == kBufferSize) {
-        if (const int error = Flush(channel)) FailAndClose(number, error, where);
+        const ErrorNumber error = Flush(channel);
+        if (error != ErrorNumber::None) FailAndClose(number, error, where);
       }
       const std::size_t room = std::min(bytes.size(), kBufferSize - channel.length);
       std::copy_n(bytes.data(), room, channel.buffer.data() + channel.length);
@@ -230,32 +228,32 @@ void CloseFile(int number, std::source_location where) {
   auto& channels = Channels();
   const auto found = channels.find(number);
   if (found == channels.end()) return;
-  const int error = Flush(found->second);
+  const ErrorNumber error = Flush(found->second);
   const bool written = found->second.written;
   dos::CloseHandle(found->second.handle);
   channels.erase(found);
   if (written) dos::InvalidateCache();
-  if (error != 0) Fail(error, where);
+  FailOnError(error, where);
 }
 
 void CloseAllFiles(std::source_location where) {
   // Every channel is closed even when one fails; the first failure counts.
-  int firstError = 0;
+  ErrorNumber firstError = ErrorNumber::None;
   bool written = false;
   for (auto& [number, channel] : Channels()) {
-    int error = Flush(channel);
+    ErrorNumber error = Flush(channel);
     // The disk reset: what was written goes to the disk.
     if (channel.written) {
-      const int committed = dos::CommitHandle(channel.handle);
-      if (error == 0) error = committed;
+      const ErrorNumber committed = dos::CommitHandle(channel.handle);
+      if (error == ErrorNumber::None) error = committed;
       written = true;
     }
     dos::CloseHandle(channel.handle);
-    if (firstError == 0) firstError = error;
+    if (firstError == ErrorNumber::None) firstError = error;
   }
   Channels().clear();
   if (written) dos::InvalidateCache();
-  if (firstError != 0) Fail(firstError, where);
+  FailOnError(firstError, where);
 }
 
 void CloseAllChannelsQuietly() {

@@ -54,10 +54,10 @@ void TakeCursorFromScreen() {
 }  // namespace
 
 void RunCommand(std::string_view command, std::source_location where) {
-  if (command.size() > kMaxCommand) Fail(5, where);
+  if (command.size() > kMaxCommand) Fail(ErrorNumber::IllegalFunctionCall, where);
 
   const std::optional<std::string> host = InterpreterHostPath(InterpreterName());
-  if (!host) Fail(5, where);
+  if (!host) Fail(ErrorNumber::IllegalFunctionCall, where);
 
   // The parameter text without its CR; none at all for interactive use.
   std::vector<std::string> args;
@@ -71,7 +71,7 @@ void RunCommand(std::string_view command, std::source_location where) {
   TakeCursorFromScreen();
 
   // The interpreter's exit status is not looked at; only a failed start is.
-  if (status < 0) Fail(error == ENOMEM || error == E2BIG ? 7 : 5, where);
+  if (status < 0) Fail(error == ENOMEM || error == E2BIG ? ErrorNumber::OutOfMemory : ErrorNumber::IllegalFunctionCall, where);
 }
 
 }  // namespace console

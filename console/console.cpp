@@ -288,7 +288,7 @@ void ClearScreen() {
 }
 
 void SetColor(int foreground, int background, std::source_location where) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) Fail(5, where);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) Fail(ErrorNumber::IllegalFunctionCall, where);
   auto& s = State();
   s.Foreground = foreground;
   s.Background = background;
@@ -306,7 +306,7 @@ void SetColor(int foreground, int background, std::source_location where) {
 void SetCursor(int row, int column, std::source_location where) {
   auto& s = State();
   const int lastRow = s.KeyLineShown ? kWindowBottom : kKeyLineRow;
-  if (row < 1 || row > lastRow || column < 1 || column > platform::kColumns) Fail(5, where);
+  if (row < 1 || row > lastRow || column < 1 || column > platform::kColumns) Fail(ErrorNumber::IllegalFunctionCall, where);
   s.CursorRow = row;
   s.CursorColumn = column;
   detail::SyncCursor();

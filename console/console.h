@@ -40,7 +40,7 @@ void Pause(std::int32_t seconds);
 
 Text UpperCase(std::string_view text);
 Text TrimLeft(std::string_view text);
-// Joining two texts; fails with 5 beyond 32,767 bytes.
+// Joining two texts; fails with IllegalFunctionCall beyond 32,767 bytes.
 Text Join(std::string_view first, std::string_view second,
           std::source_location where = std::source_location::current());
 
@@ -57,7 +57,7 @@ void WriteStandardOutput(std::string_view text);
 std::int64_t PauseTicks(std::int32_t seconds);
 
 // Text memory: a text that would grow beyond 32,767 bytes (an answer, a
-// line read from a file) fails with 14 "Out of string space" here.
+// line read from a file) fails with OutOfStringSpace here.
 void CheckTextLength(std::size_t length, std::source_location where = std::source_location::current());
 
 // Tests: the console on the in-memory screen with the keyboard source the

@@ -9,24 +9,24 @@ namespace console {
 namespace {
 
 // The messages of the error numbers that the programs can meet.
-constexpr std::array<std::pair<int, std::string_view>, 17> kMessages{{
-    {5, "Illegal function call"},
-    {7, "Out of memory"},
-    {14, "Out of string space"},
-    {16, "String formula too complex"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {73, "Advanced feature unavailable"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+constexpr std::array<std::pair<ErrorNumber, std::string_view>, 17> kMessages{{
+    {ErrorNumber::IllegalFunctionCall, "Illegal function call"},
+    {ErrorNumber::OutOfMemory, "Out of memory"},
+    {ErrorNumber::OutOfStringSpace, "Out of string space"},
+    {ErrorNumber::StringFormulaTooComplex, "String formula too complex"},
+    {ErrorNumber::BadFileNameOrNumber, "Bad file name or number"},
+    {ErrorNumber::FileNotFound, "File not found"},
+    {ErrorNumber::BadFileMode, "Bad file mode"},
+    {ErrorNumber::FileAlreadyOpen, "File already open"},
+    {ErrorNumber::DiskFull, "Disk full"},
+    {ErrorNumber::InputPastEndOfFile, "Input past end of file"},
+    {ErrorNumber::BadFileName, "Bad file name"},
+    {ErrorNumber::TooManyFiles, "Too many files"},
+    {ErrorNumber::DeviceUnavailable, "Device unavailable"},
+    {ErrorNumber::PermissionDenied, "Permission denied"},
+    {ErrorNumber::AdvancedFeatureUnavailable, "Advanced feature unavailable"},
+    {ErrorNumber::PathFileAccessError, "Path/File access error"},
+    {ErrorNumber::PathNotFound, "Path not found"},
 }};
 
 constexpr std::string_view kUnprintable = "Unprintable error";
@@ -64,15 +64,19 @@ std::string CallSite::ToString() const {
   return text;
 }
 
-DosError::DosError(int number, std::source_location where)
+DosError::DosError(ErrorNumber number, std::source_location where)
     : number_(number), site_(CallSite::Of(where)) {}
 
 // The messages are literals, so their bytes end in a NUL.
 const char* DosError::what() const noexcept { return ErrorMessage(number_).data(); }
 
-void Fail(int number, std::source_location where) { throw DosError(number, where); }
+void Fail(ErrorNumber number, std::source_location where) { throw DosError(number, where); }
 
-std::string_view ErrorMessage(int number) {
+void FailOnError(ErrorNumber number, std::source_location where) {
+  if (number != ErrorNumber::None) Fail(number, where);
+}
+
+std::string_view ErrorMessage(ErrorNumber number) {
   for (const auto& [code, message] : kMessages) {
     if (code == number) return message;
   }

@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "dos/errors.h"
+
 namespace console {
+
+using dos::ErrorNumber;
 
 // A call site as the fatal error report prints it after " at address ":
 // four and four upper-case hex digits, stable from build to build (a hash
@@ -23,19 +27,22 @@ struct CallSite {
 
 class DosError : public std::exception {
  public:
-  DosError(int number, std::source_location where);
-  int number() const { return number_; }
+  DosError(ErrorNumber number, std::source_location where);
+  ErrorNumber number() const { return number_; }
   CallSite site() const { return site_; }
   const char* what() const noexcept override;
 
  private:
-  int number_;
+  ErrorNumber number_;
   CallSite site_;
 };
 
-[[noreturn]] void Fail(int number, std::source_location where);
+[[noreturn]] void Fail(ErrorNumber number, std::source_location where);
+// Fails with `number` unless it is ErrorNumber::None: for the answers of
+// the DOS view.
+void FailOnError(ErrorNumber number, std::source_location where);
 
 // The message of an error number; "Unprintable error" where there is none.
-std::string_view ErrorMessage(int number);
+std::string_view ErrorMessage(ErrorNumber number);
 
 }  // namespace console

@@ -10,8 +10,6 @@ namespace console {
 
 namespace {
 
-constexpr int kBadFileName = 64;
-
 bool IsBadChar(unsigned char c) {
   if (c < 32) return true;
   switch (c) {
@@ -82,7 +80,7 @@ bool AddComponents(std::string_view path, std::vector<std::string>& stack) {
 
 }  // namespace
 
-int BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
+ErrorNumber BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
                   std::string& full) {
   char drive = currentDrive;
   std::string_view rest = name;
@@ -94,24 +92,23 @@ int BuildFullName(std::string_view name, char currentDrive, const CurrentDirecto
   std::vector<std::string> stack;
   if (rest.empty() || !IsSeparator(rest.front())) {
     const std::optional<std::string> directory = currentDirectory(drive);
-    if (directory && !AddComponents(*directory, stack)) return kBadFileName;
+    if (directory && !AddComponents(*directory, stack)) return ErrorNumber::BadFileName;
   }
-  if (!AddComponents(rest, stack)) return kBadFileName;
+  if (!AddComponents(rest, stack)) return ErrorNumber::BadFileName;
 
   full.assign(1, drive);
   full += ':';
   for (const std::string& component : stack) full += "\\" + component;
   const bool endsInSeparator = rest.empty() || IsSeparator(rest.back());
   if (stack.empty() || endsInSeparator) full += '\\';
-  if (full.size() > kMaxFullName) return kBadFileName;
-  return 0;
+  if (full.size() > kMaxFullName) return ErrorNumber::BadFileName;
+  return ErrorNumber::None;
 }
 
 FileName LocateFileName(std::string_view name, std::source_location where) {
   FileName result;
   const char currentDrive = dos::CurrentDrive();
-  const int error = BuildFullName(name, currentDrive, dos::CurrentDirectory, result.full);
-  if (error != 0) Fail(error, where);
+  FailOnError(BuildFullName(name, currentDrive, dos::CurrentDirectory, result.full), where);
 
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) rest.remove_prefix(2);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/error.h"
+
 namespace console {
 
 // The longest full path the rules allow.
@@ -20,11 +22,11 @@ using CurrentDirectoryOf = std::function<std::optional<std::string>(char drive)>
 // directory for a relative name, a to z upper-cased, "." and ".." resolved,
 // each component cut to 8.3 (a dot before a ninth name character,
 // extension characters after the third dropped), a trailing dot dropped.
-// Answers 0 and the full path, or 64 "Bad file name": a character below 32
+// Answers None and the full path, or BadFileName: a character below 32
 // or one of "+,:;<=>[]|, a second dot in a component, ".." above the root,
 // a path beyond 129 characters. A name ending in a backslash keeps it (the
 // last component is then empty).
-int BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
+ErrorNumber BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
                   std::string& full);
 
 // A name after the rules: the full DOS path, and the form the host is
@@ -37,7 +39,7 @@ struct FileName {
   std::string located;
 };
 
-// The rules on the DOS view as it stands; fails with 64.
+// The rules on the DOS view as it stands; fails with BadFileName.
 FileName LocateFileName(std::string_view name, std::source_location where);
 
 }  // namespace console

@@ -21,7 +21,7 @@ bool RemoveFileQuietly(std::string_view name) {
   const std::optional<std::string> host = dos::HostPath(fileName.located);
   if (!host) return false;
   if (!dos::HostFileExists(*host)) return true;
-  return !IsOpenOnChannel(fileName.full) && dos::DeleteFile(*host) == 0;
+  return !IsOpenOnChannel(fileName.full) && dos::DeleteFile(*host) == ErrorNumber::None;
 }
 
 void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
@@ -29,18 +29,16 @@ void ReplaceFile(std::string_view from, std::string_view to, std::source_locatio
   const FileName toName = LocateFileName(to, where);
   const std::optional<std::string> source = dos::HostPath(fromName.located);
   const std::optional<std::string> target = dos::HostPath(toName.located);
-  if (!source || !target) Fail(76, where);
-  if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(55, where);
+  if (!source || !target) Fail(ErrorNumber::PathNotFound, where);
+  if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(ErrorNumber::FileAlreadyOpen, where);
   if (dos::HostFileExists(*target)) {
     // The old file must be one that appending could write: a read-only
     // file, or one held by another program, stays as it is.
     int handle = -1;
-    const int refused = dos::OpenHandle(*target, dos::Access::ReadWrite,
-                                                  dos::Operation::OpenAppend, handle);
-    if (refused) Fail(refused, where);
+    FailOnError(dos::OpenHandle(*target, dos::Access::ReadWrite, dos::Operation::OpenAppend, handle), where);
     dos::CloseHandle(handle);
   }
-  if (const int error = dos::RenameFile(*source, *target)) Fail(error, where);
+  FailOnError(dos::RenameFile(*source, *target), where);
 }
 
 }  // namespace console

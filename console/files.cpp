@@ -16,20 +16,20 @@ void DeleteFiles(std::string_view pattern, std::source_location where) {
   const std::string& fullName = fileName.full;
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
-  if (const int error = dos::FindFiles(fileName.located, 0, found)) Fail(error, where);
-  if (found.empty()) Fail(53, where);
+  FailOnError(dos::FindFiles(fileName.located, 0, found), where);
+  if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
   const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);
   // In the order found; the first failure stops, what was deleted stays so.
   for (const dos::DirEntry& entry : found) {
-    if (IsOpenOnChannel(directory + entry.name)) Fail(55, where);
-    if (const int error = dos::DeleteFile(entry.hostPath)) Fail(error, where);
+    if (IsOpenOnChannel(directory + entry.name)) Fail(ErrorNumber::FileAlreadyOpen, where);
+    FailOnError(dos::DeleteFile(entry.hostPath), where);
   }
 }
 
 void ChangeDir(std::string_view directory, std::source_location where) {
   // The text goes to the DOS view as typed, without the file name rules.
-  if (const int error = dos::ChangeDirectory(directory)) Fail(error, where);
+  FailOnError(dos::ChangeDirectory(directory), where);
 }
 
 }  // namespace console

@@ -35,7 +35,7 @@ void CloseAllChannelsQuietly();
 // free afterwards.
 bool RemoveFileQuietly(std::string_view name);
 // Makes `from` the file named `to` (same directory) at once. A read-only
-// `to` fails with 75, as appending to it would.
+// `to` fails with PathFileAccessError, as appending to it would.
 void ReplaceFile(std::string_view from, std::string_view to,
                  std::source_location where = std::source_location::current());
 

@@ -299,7 +299,7 @@ class LineEditor {
 
   // The next key, waiting with the visible cursor shown. A pending break
   // while nothing is buffered ends the program; so does the end of input,
-  // which with redirected standard input is the failure 62.
+  // which with redirected standard input is InputPastEndOfFile.
   KeyCode NextKey() {
     if (keyboard::KeyWaiting()) {
       if (auto key = keyboard::TakeKey()) return *key;
@@ -313,7 +313,7 @@ class LineEditor {
     screen.cursorVisible = false;
     if (key) return *key;
     if (keyboard::BreakPending()) Break();
-    if (State().InputRedirected) Fail(62, where_);
+    if (State().InputRedirected) Fail(ErrorNumber::InputPastEndOfFile, where_);
     EndProgram();
   }
 

@@ -47,13 +47,13 @@ void ListFiles(std::string_view pattern, std::source_location where) {
   // The heading shows the drive's current directory, whatever the pattern.
   const char drive = fileName.full.front();
   const std::optional<std::string> current = dos::CurrentDirectory(drive);
-  if (!current) Fail(68, where);
+  if (!current) Fail(ErrorNumber::DeviceUnavailable, where);
   WriteText(std::string{drive} + ":\\" + *current);
   LineEnd();
 
   std::vector<dos::DirEntry> found;
-  if (const int error = dos::FindFiles(fileName.located, dos::kDirectory, found)) Fail(error, where);
-  if (found.empty()) Fail(53, where);
+  FailOnError(dos::FindFiles(fileName.located, dos::kDirectory, found), where);
+  if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
   for (const dos::DirEntry& entry : found) {
     WriteText(EntryText(entry));

@@ -66,7 +66,7 @@ int FatalErrorReport(std::string_view module, const DosError& error) {
   WriteStandardOutput(report);
   CloseAllChannelsQuietly();
   HitAnyKey();
-  return error.number();
+  return static_cast<int>(error.number());
 }
 
 // Puts the console back however the program ends.
@@ -89,7 +89,7 @@ int RunProgram(std::string_view module, std::function<void()> body) {
         next();
       } catch (const std::bad_alloc&) {
         // Memory for texts used up.
-        throw DosError(14, std::source_location::current());
+        throw DosError(ErrorNumber::OutOfStringSpace, std::source_location::current());
       }
       // The end of the program's statements ends it as EndProgram does.
       CloseAllChannelsQuietly();

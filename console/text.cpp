@@ -17,7 +17,7 @@ Text TrimLeft(std::string_view text) {
 }
 
 Text Join(std::string_view first, std::string_view second, std::source_location where) {
-  if (first.size() + second.size() > kMaxText) Fail(5, where);
+  if (first.size() + second.size() > kMaxText) Fail(ErrorNumber::IllegalFunctionCall, where);
   Text result;
   result.reserve(first.size() + second.size());
   result.append(first).append(second);
@@ -25,7 +25,7 @@ Text Join(std::string_view first, std::string_view second, std::source_location 
 }
 
 void CheckTextLength(std::size_t length, std::source_location where) {
-  if (length > kMaxText) Fail(14, where);
+  if (length > kMaxText) Fail(ErrorNumber::OutOfStringSpace, where);
 }
 
 }  // namespace console

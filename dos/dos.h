@@ -1,7 +1,8 @@
 // The DOS view of the host: drives, DOS names for host entries, find
 // first/next, current directories, free space, the environment and program
 // start. Text here is CP437 bytes; names are DOS names (upper case, 8.3).
-// Failures are returned as DOS error numbers (0 is success): the console
+// Failures are returned as DOS error numbers (ErrorNumber::None is
+// success): the console
 // layer above turns them into failures with the caller's place.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/errors.h"
 
 namespace dos {
 
@@ -23,9 +26,9 @@ std::optional<std::string> CurrentDirectory(char drive);
 // Makes `path` (as typed: relative or absolute, either slash, any case,
 // long host names matched whole) the current directory of its drive; the
 // process working directory follows when it is the current drive. Never
-// changes the current drive. Answers 0, or the DOS error (75 access
-// refused, 76 otherwise).
-int ChangeDirectory(std::string_view path);
+// changes the current drive. Answers None, or the DOS error
+// (PathFileAccessError when access is refused, PathNotFound otherwise).
+ErrorNumber ChangeDirectory(std::string_view path);
 
 // A full DOS path as the file name rules build it ("C:\DIR\FILE.EXT").
 // Host path of the entry it names (the last component may not exist yet:
@@ -48,13 +51,13 @@ struct DirEntry {
 // The entries of the directory of `fullDosPattern` whose DOS names match
 // its last component, in a stable order. `attributes` as DOS takes it:
 // hidden, system and directory entries are found only when asked for.
-// Answers 0 with the entries (possibly none), or the DOS error.
-int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out);
+// Answers None with the entries (possibly none), or the DOS error.
+ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out);
 
 // The same search in a host directory named by its host path (no "." and
 // ".." entries): for callers that hold a directory by its host path, so
 // that no alias of its parents, which a sibling may take over, is used.
-int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
+ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
                 std::vector<DirEntry>& out);
 
 // Wildcard match of a DOS name against a DOS pattern ("*.DOC", "A?C.*").
@@ -63,9 +66,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // Free space of a drive in bytes.
 std::uint64_t FreeBytes(char drive);
 
-// The DOS error for an errno of each kind of operation (one table).
-enum class Operation { OpenRead, OpenAppend, Create, Read, Write, Delete, ChangeDir, Find, Exec };
-int ErrorFromErrno(Operation op, int error);
 
 // Forget cached directory listings (after a child ran, after our own
 // create or delete).

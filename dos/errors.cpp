@@ -2,7 +2,7 @@
 // kind of operation reports.
 #include <cerrno>
 
-#include "dos/dos.h"
+#include "dos/errors.h"
 
 namespace dos {
 
@@ -18,51 +18,49 @@ bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == E
 
 }  // namespace
 
-int ErrorFromErrno(Operation op, int error) {
-  if (error == 0) return 0;
+ErrorNumber ErrorFromErrno(Operation op, int error) {
+  using E = ErrorNumber;
+  if (error == 0) return E::None;
   switch (op) {
     case Operation::OpenRead:
-      // 53 File not found, 76 Path not found, 70 Permission denied,
-      // 75 Path/File access error.
-      if (error == ENOTDIR) return 76;
-      if (SharingConflict(error)) return 70;
-      if (AccessRefused(error) || error == EISDIR) return 75;
-      return 53;
+      if (error == ENOTDIR) return E::PathNotFound;
+      if (SharingConflict(error)) return E::PermissionDenied;
+      if (AccessRefused(error) || error == EISDIR) return E::PathFileAccessError;
+      return E::FileNotFound;
     case Operation::OpenAppend:
-      if (MissingPath(error)) return 76;
-      if (SharingConflict(error)) return 70;
-      return 75;
+      if (MissingPath(error)) return E::PathNotFound;
+      if (SharingConflict(error)) return E::PermissionDenied;
+      return E::PathFileAccessError;
     case Operation::Create:
-      // 67 Too many files: the directory (or the file table) has no room.
-      if (MissingPath(error)) return 76;
-      if (NoRoom(error) || error == EMFILE || error == ENFILE) return 67;
-      return 75;
+      // The directory (or the file table) has no room: too many files.
+      if (MissingPath(error)) return E::PathNotFound;
+      if (NoRoom(error) || error == EMFILE || error == ENFILE) return E::TooManyFiles;
+      return E::PathFileAccessError;
     case Operation::Read:
-      if (SharingConflict(error)) return 70;
-      return 75;
+      if (SharingConflict(error)) return E::PermissionDenied;
+      return E::PathFileAccessError;
     case Operation::Write:
-      // 61 Disk full: fewer bytes written than asked.
-      if (NoRoom(error)) return 61;
-      if (SharingConflict(error)) return 70;
-      return 75;
+      // Fewer bytes written than asked: the disk is full.
+      if (NoRoom(error)) return E::DiskFull;
+      if (SharingConflict(error)) return E::PermissionDenied;
+      return E::PathFileAccessError;
     case Operation::Delete:
-      if (AccessRefused(error) || SharingConflict(error) || error == EISDIR) return 75;
-      return 53;
+      if (AccessRefused(error) || SharingConflict(error) || error == EISDIR) return E::PathFileAccessError;
+      return E::FileNotFound;
     case Operation::ChangeDir:
-      if (AccessRefused(error)) return 75;
-      return 76;
+      if (AccessRefused(error)) return E::PathFileAccessError;
+      return E::PathNotFound;
     case Operation::Find:
       // Nothing to search is nothing found; an unreadable directory is a
       // refused access.
-      if (AccessRefused(error)) return 75;
-      if (error == EMFILE || error == ENFILE) return 67;
-      return 53;
+      if (AccessRefused(error)) return E::PathFileAccessError;
+      if (error == EMFILE || error == ENFILE) return E::TooManyFiles;
+      return E::FileNotFound;
     case Operation::Exec:
-      // 7 Out of memory; 5 Illegal function call for any other failed start.
-      if (error == ENOMEM || error == E2BIG) return 7;
-      return 5;
+      if (error == ENOMEM || error == E2BIG) return E::OutOfMemory;
+      return E::IllegalFunctionCall;
   }
-  return 5;
+  return E::IllegalFunctionCall;
 }
 
 }  // namespace dos

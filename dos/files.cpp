@@ -18,7 +18,7 @@ bool HostFileExists(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0;
 }
 
-int OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
+ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
   handle = -1;
   const int flags = access == Access::Read ? O_RDONLY : access == Access::ReadWrite ? O_RDWR : O_WRONLY;
   // Non-blocking only while opening, so that a FIFO does not hang the open.
@@ -40,18 +40,18 @@ int OpenHandle(const std::string& hostPath, Access access, Operation op, int& ha
     return ErrorFromErrno(op, refusal);
   }
   handle = fd;
-  return 0;
+  return ErrorNumber::None;
 }
 
-int CreateNewFile(const std::string& hostPath) {
+ErrorNumber CreateNewFile(const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return ErrorFromErrno(Operation::Create, errno);
   close(fd);
   InvalidateCache();
-  return 0;
+  return ErrorNumber::None;
 }
 
-int ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
+ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   ssize_t count = 0;
   do {
@@ -59,45 +59,45 @@ int ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) return ErrorFromErrno(Operation::Read, errno);
   got = static_cast<std::size_t>(count);
-  return 0;
+  return ErrorNumber::None;
 }
 
-int WriteHandle(int handle, const char* data, std::size_t size) {
+ErrorNumber WriteHandle(int handle, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t count = write(handle, data, size);
     if (count < 0 && errno == EINTR) continue;
     // The host wrote nothing more: a full disk (ENOSPC, or EFBIG at a size
-    // limit) is 61, as when DOS writes fewer bytes than asked.
+    // limit) is a full disk, as when DOS writes fewer bytes than asked.
     if (count <= 0) return ErrorFromErrno(Operation::Write, count == 0 ? ENOSPC : errno);
     data += count;
     size -= static_cast<std::size_t>(count);
   }
-  return 0;
+  return ErrorNumber::None;
 }
 
-int SeekHandle(int handle, std::uint64_t position) {
+ErrorNumber SeekHandle(int handle, std::uint64_t position) {
   if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return ErrorFromErrno(Operation::Read, errno);
-  return 0;
+  return ErrorNumber::None;
 }
 
-int HandleSize(int handle, std::uint64_t& size) {
+ErrorNumber HandleSize(int handle, std::uint64_t& size) {
   struct stat info {};
   if (fstat(handle, &info) != 0) return ErrorFromErrno(Operation::Read, errno);
   size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-  return 0;
+  return ErrorNumber::None;
 }
 
-int CommitHandle(int handle) {
+ErrorNumber CommitHandle(int handle) {
   // Devices and pipes cannot be synced; that is no write error.
   if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return ErrorFromErrno(Operation::Write, errno);
-  return 0;
+  return ErrorNumber::None;
 }
 
 void CloseHandle(int handle) {
   if (handle >= 0) close(handle);
 }
 
-int DeleteFile(const std::string& hostPath) {
+ErrorNumber DeleteFile(const std::string& hostPath) {
   struct stat info {};
   if (lstat(hostPath.c_str(), &info) != 0) return ErrorFromErrno(Operation::Delete, errno);
   if (!S_ISLNK(info.st_mode) && ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) {
@@ -106,14 +106,14 @@ int DeleteFile(const std::string& hostPath) {
   const int failed = unlink(hostPath.c_str());
   const int error = errno;
   InvalidateCache();
-  return failed != 0 ? ErrorFromErrno(Operation::Delete, error) : 0;
+  return failed != 0 ? ErrorFromErrno(Operation::Delete, error) : ErrorNumber::None;
 }
 
-int RenameFile(const std::string& from, const std::string& to) {
+ErrorNumber RenameFile(const std::string& from, const std::string& to) {
   const int failed = rename(from.c_str(), to.c_str());
   const int error = errno;
   InvalidateCache();
-  return failed != 0 ? ErrorFromErrno(Operation::Create, error) : 0;
+  return failed != 0 ? ErrorFromErrno(Operation::Create, error) : ErrorNumber::None;
 }
 
 }  // namespace dos

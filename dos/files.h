@@ -1,5 +1,5 @@
 // DOS file handles on host files: open, create, read, write, seek, commit,
-// close and delete. Each answers 0 or the DOS error number of its kind of
+// close and delete. Each answers ErrorNumber::None or the DOS error number of its kind of
 // operation (ErrorFromErrno).
 #pragma once
 
@@ -20,27 +20,27 @@ bool HostFileExists(const std::string& hostPath);
 // Opens an existing file. Reading asks for the shared mode, which denies
 // nothing to others. Writing a file with the read-only attribute, or
 // opening a directory, is refused as access. `op` names the table row.
-int OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle);
+ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle);
 
 // Creates an empty file with normal attributes and closes it again; fails
 // when it exists already.
-int CreateNewFile(const std::string& hostPath);
+ErrorNumber CreateNewFile(const std::string& hostPath);
 
-int ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got);
-// Writes all of `data`; fewer bytes than asked is 61 "Disk full" (what was
+ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got);
+// Writes all of `data`; fewer bytes than asked is DiskFull (what was
 // written stays written).
-int WriteHandle(int handle, const char* data, std::size_t size);
-int SeekHandle(int handle, std::uint64_t position);
-int HandleSize(int handle, std::uint64_t& size);
+ErrorNumber WriteHandle(int handle, const char* data, std::size_t size);
+ErrorNumber SeekHandle(int handle, std::uint64_t position);
+ErrorNumber HandleSize(int handle, std::uint64_t& size);
 // Asks the host to put what was written on the disk (the disk reset).
-int CommitHandle(int handle);
+ErrorNumber CommitHandle(int handle);
 void CloseHandle(int handle);
 
-// Deletes a file; one with the read-only attribute is refused (75).
-int DeleteFile(const std::string& hostPath);
+// Deletes a file; one with the read-only attribute is refused (PathFileAccessError).
+ErrorNumber DeleteFile(const std::string& hostPath);
 
 // Puts `from` in the place of `to` in one step (whoever opens `to` sees
 // the old file or the new one, never a mixture).
-int RenameFile(const std::string& from, const std::string& to);
+ErrorNumber RenameFile(const std::string& from, const std::string& to);
 
 }  // namespace dos

@@ -41,7 +41,7 @@ void AddMatches(const Listing& listing, const std::string& hostDir, std::string_
 
 }  // namespace
 
-int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out) {
+ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out) {
   out.clear();
   const std::size_t slash = fullDosPattern.find_last_of("\\/");
   const std::string_view pattern =
@@ -55,7 +55,7 @@ int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vec
   const std::string hostDir = location->hostPath();
   std::shared_ptr<const Listing> listing;
   if (const int error = ReadListing(hostDir, Detail::Full, listing); error != 0) return ErrorFromErrno(Operation::Find, error);
-  if (pattern.empty()) return 0;
+  if (pattern.empty()) return ErrorNumber::None;
 
   // "." and ".." in every directory but a drive's root.
   if (!location->components.empty() && Wanted(kDirectory, attributes)) {
@@ -66,10 +66,10 @@ int FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vec
   }
 
   AddMatches(*listing, hostDir, pattern, attributes, out);
-  return 0;
+  return ErrorNumber::None;
 }
 
-int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
+ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
                 std::vector<DirEntry>& out) {
   out.clear();
   std::shared_ptr<const Listing> listing;
@@ -77,7 +77,7 @@ int FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std:
     return ErrorFromErrno(Operation::Find, error);
   }
   if (!pattern.empty()) AddMatches(*listing, hostDirectory, pattern, attributes, out);
-  return 0;
+  return ErrorNumber::None;
 }
 
 std::uint64_t FreeBytes(char drive) {

@@ -93,7 +93,7 @@ std::optional<std::string> HostPathAsTyped(std::string_view typed) {
   return location->hostPath();
 }
 
-int ChangeDirectory(std::string_view path) {
+ErrorNumber ChangeDirectory(std::string_view path) {
   if (path.empty()) return ErrorFromErrno(Operation::ChangeDir, ENOENT);
   const std::optional<HostLocation> location = Resolve(path, Matching::AsTyped);
   if (!location) return ErrorFromErrno(Operation::ChangeDir, ENOENT);

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       total += line.size();
       Check(total <= size);
     } catch (const console::DosError& error) {
-      Check(error.number() == 62);
+      Check(error.number() == console::ErrorNumber::InputPastEndOfFile);
       break;
     }
   }

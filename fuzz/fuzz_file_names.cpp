@@ -73,18 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   const console::CurrentDirectoryOf currentDirectory = CurrentDirectory;
   std::string full;
-  const int error = console::BuildFullName(name, 'C', currentDirectory, full);
-  if (error != 0) {
-    Check(error == 64);
+  const console::ErrorNumber error = console::BuildFullName(name, 'C', currentDirectory, full);
+  if (error != console::ErrorNumber::None) {
+    Check(error == console::ErrorNumber::BadFileName);
     return 0;
   }
   CheckFullName(full);
   std::string again;
-  Check(console::BuildFullName(full, 'C', currentDirectory, again) == 0);
+  Check(console::BuildFullName(full, 'C', currentDirectory, again) == console::ErrorNumber::None);
   Check(again == full);
   // From another current drive the full path means the same.
   std::string elsewhere;
-  Check(console::BuildFullName(full, 'Z', currentDirectory, elsewhere) == 0);
+  Check(console::BuildFullName(full, 'Z', currentDirectory, elsewhere) == console::ErrorNumber::None);
   Check(elsewhere == full);
   return 0;
 }

@@ -42,7 +42,7 @@ void ChangeDirectory(std::string_view tail) {
     }
     return;
   }
-  if (dos::ChangeDirectory(argument) != 0) SayLine("Invalid directory");
+  if (dos::ChangeDirectory(argument) != dos::ErrorNumber::None) SayLine("Invalid directory");
 }
 
 // ECHO alone shows the setting; ECHO ON and ECHO OFF change it; otherwise

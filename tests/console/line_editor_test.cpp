@@ -5,6 +5,7 @@
 #include "console/error.h"
 #include "console/program.h"
 #include "console_fixture.h"
+#include "tests/support/error_number_printer.h"
 
 namespace console_test {
 namespace {
@@ -328,7 +329,7 @@ TEST_F(ConsoleTest, RedirectedInputThatEndsFailsWith62) {
     console::ReadLine("? ");
     ADD_FAILURE() << "no failure";
   } catch (const console::DosError& error) {
-    EXPECT_EQ(error.number(), 62);
+    EXPECT_EQ(error.number(), console::ErrorNumber::InputPastEndOfFile);
   }
   EXPECT_FALSE(platform::TheScreen().cursorVisible);
 }

@@ -5,6 +5,7 @@
 #include "console/error.h"
 #include "console/program.h"
 #include "console_fixture.h"
+#include "tests/support/error_number_printer.h"
 
 namespace console_test {
 namespace {
@@ -22,8 +23,9 @@ struct MessageCase {
 class ErrorMessages : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(ErrorMessages, AreTheSystemsOwn) {
-  EXPECT_EQ(console::ErrorMessage(GetParam().number), GetParam().message);
-  EXPECT_STREQ(DosError(GetParam().number, std::source_location::current()).what(), GetParam().message);
+  const auto number = static_cast<console::ErrorNumber>(GetParam().number);
+  EXPECT_EQ(console::ErrorMessage(number), GetParam().message);
+  EXPECT_STREQ(DosError(number, std::source_location::current()).what(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,9 +61,9 @@ TEST(CallSite, NumbersAPlaceByItsFileAndLine) {
 TEST(DosError, CarriesTheNumberAndTheCallersPlace) {
   const auto where = std::source_location::current();
   try {
-    console::Fail(53, where);
+    console::Fail(console::ErrorNumber::FileNotFound, where);
   } catch (const DosError& error) {
-    EXPECT_EQ(error.number(), 53);
+    EXPECT_EQ(error.number(), console::ErrorNumber::FileNotFound);
     EXPECT_EQ(error.site().ToString(), console::CallSite::Of(where).ToString());
   }
 }
@@ -81,7 +83,7 @@ TEST_F(ConsoleTest, AFailureWithoutATrapEndsInTheFatalReportWithItsNumber) {
   std::source_location where;
   const int status = RunProgram("VORNBAT ", [&] {
     where = std::source_location::current();
-    console::Fail(53, where);
+    console::Fail(console::ErrorNumber::FileNotFound, where);
   });
   EXPECT_EQ(status, 53);
   EXPECT_EQ(console::TestOutput(), Report("File not found", "VORNBAT ", where));
@@ -92,7 +94,7 @@ TEST_F(ConsoleTest, TheModuleNameHasEightCharacters) {
   std::source_location where;
   RunProgram("VORNARJ", [&] {
     where = std::source_location::current();
-    console::Fail(61, where);
+    console::Fail(console::ErrorNumber::DiskFull, where);
   });
   EXPECT_EQ(console::TestOutput(), Report("Disk full", "VORNARJ ", where));
 }
@@ -107,10 +109,10 @@ TEST_F(ConsoleTest, TheTrapTakesOneFailurePerRun) {
       EXPECT_TRUE(console::HandlerActive());
       console::ArmErrorTrap([&] { ++handled; });  // arming again does not help
       second = std::source_location::current();
-      console::Fail(62, second);
+      console::Fail(console::ErrorNumber::InputPastEndOfFile, second);
     });
     EXPECT_FALSE(console::HandlerActive());
-    console::Fail(53, std::source_location::current());
+    console::Fail(console::ErrorNumber::FileNotFound, std::source_location::current());
     ADD_FAILURE() << "went on after the failure";
   });
   EXPECT_EQ(handled, 1);
@@ -130,10 +132,10 @@ TEST_F(ConsoleTest, EachRunStartsWithAnUnarmedTrap) {
   Reset(false, true);
   RunProgram("VORNARJ ", [] {
     console::ArmErrorTrap([] {});
-    console::Fail(5, std::source_location::current());
+    console::Fail(console::ErrorNumber::IllegalFunctionCall, std::source_location::current());
   });
   EXPECT_TRUE(console::HandlerActive());
-  EXPECT_EQ(RunProgram("VORNARJ ", [] { console::Fail(5, std::source_location::current()); }), 5);
+  EXPECT_EQ(RunProgram("VORNARJ ", [] { console::Fail(console::ErrorNumber::IllegalFunctionCall, std::source_location::current()); }), 5);
   EXPECT_FALSE(console::HandlerActive());
 }
 
@@ -152,7 +154,7 @@ TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
   const int status = RunProgram("VORNARJ ", [&] {
     console::SetCursor(5, 10);
     where = std::source_location::current();
-    console::Fail(75, where);
+    console::Fail(console::ErrorNumber::PathFileAccessError, where);
   });
   EXPECT_EQ(status, 75);
   const std::string line = "Path/File access error in module VORNARJ  at address " +
@@ -170,7 +172,7 @@ TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
 TEST_F(ConsoleTest, RedirectedInputSkipsTheWaitForAKey) {
   Reset(true, false);
   input_->KeyAt(10s, 'q');
-  RunProgram("VORNBAT ", [] { console::Fail(64, std::source_location::current()); });
+  RunProgram("VORNBAT ", [] { console::Fail(console::ErrorNumber::BadFileName, std::source_location::current()); });
   EXPECT_EQ(Now(), Start());
   EXPECT_EQ(Row(3), Padded(""));
   EXPECT_NE(Row(2).find("Bad file name in module VORNBAT "), std::string::npos);

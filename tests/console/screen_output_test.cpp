@@ -4,6 +4,7 @@
 
 #include "console/error.h"
 #include "console_fixture.h"
+#include "tests/support/error_number_printer.h"
 
 namespace console_test {
 namespace {
@@ -234,7 +235,7 @@ TEST_P(SetColorRule, GivesTheAttributeOrFailsWith5) {
       console::SetColor(c.foreground, c.background);
       ADD_FAILURE() << "no failure";
     } catch (const console::DosError& error) {
-      EXPECT_EQ(error.number(), 5);
+      EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
     }
     EXPECT_EQ(State().TextAttribute, c.monochrome ? 0x03 : 0x23);
     EXPECT_EQ(State().Foreground, 3);
@@ -285,7 +286,7 @@ TEST_P(SetCursorRule, MovesOrFailsWith5) {
       console::SetCursor(c.row, c.column);
       ADD_FAILURE() << "no failure";
     } catch (const console::DosError& error) {
-      EXPECT_EQ(error.number(), 5);
+      EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
     }
     EXPECT_EQ(State().CursorRow, 7);
     EXPECT_EQ(State().CursorColumn, 7);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
+#include "tests/support/error_number_printer.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(Join, FailsWith5Beyond32767Bytes) {
     console::Join(half, half);
     ADD_FAILURE() << "no failure";
   } catch (const console::DosError& error) {
-    EXPECT_EQ(error.number(), 5);
+    EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
   }
 }
 
@@ -51,7 +52,7 @@ TEST(CheckTextLength, FailsWith14Beyond32767Bytes) {
     console::CheckTextLength(32768);
     ADD_FAILURE() << "no failure";
   } catch (const console::DosError& error) {
-    EXPECT_EQ(error.number(), 14);
+    EXPECT_EQ(error.number(), console::ErrorNumber::OutOfStringSpace);
     EXPECT_STREQ(error.what(), "Out of string space");
   }
 }

@@ -6,6 +6,7 @@
 
 #include "dos/files.h"
 #include "tests/dos/dos_fixture.h"
+#include "tests/support/error_number_printer.h"
 
 namespace {
 
@@ -61,10 +62,10 @@ TEST_F(DosTest, AFileThatVanishesBetweenSearchAndDelete) {
   // The listing is read, then the file goes behind the DOS view's back
   // within the same moment (the directory's time may not move).
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\*.DOC", 0, found), 0);
+  ASSERT_EQ(dos::FindFiles("C:\\*.DOC", 0, found), dos::ErrorNumber::None);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(std::remove(found[0].hostPath.c_str()), 0);
-  EXPECT_EQ(dos::DeleteFile(found[0].hostPath), 53);
+  EXPECT_EQ(dos::DeleteFile(found[0].hostPath), dos::ErrorNumber::FileNotFound);
 }
 
 TEST_F(DosTest, DeletesByAliasAndKeepsOtherFolds) {

@@ -26,7 +26,7 @@ inline int FailureOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const console::DosError& error) {
-    return error.number();
+    return static_cast<int>(error.number());
   }
   return 0;
 }

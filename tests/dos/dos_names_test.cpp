@@ -8,6 +8,7 @@
 
 #include "console/file_names.h"
 #include "dos/names.h"
+#include "tests/support/error_number_printer.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(DosNames, EveryNameIsUniqueAndPassesTheFileNameRules) {
     EXPECT_TRUE(dos::IsValidShortName(names[i])) << names[i];
     // The file name rules give the same name back, so a listed name opens.
     std::string full;
-    ASSERT_EQ(console::BuildFullName("\\" + names[i], 'C', [](char) { return std::string(); }, full), 0)
+    ASSERT_EQ(console::BuildFullName("\\" + names[i], 'C', [](char) { return std::string(); }, full), dos::ErrorNumber::None)
         << names[i] << " from " << hostNames[i];
     EXPECT_EQ(full, "C:\\" + names[i]);
   }

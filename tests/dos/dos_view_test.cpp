@@ -9,6 +9,7 @@
 
 #include "dos/paths.h"
 #include "tests/dos/dos_fixture.h"
+#include "tests/support/error_number_printer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using dos_test::DosTest;
 
 std::vector<std::string> NamesFound(std::string_view pattern, std::uint8_t attributes) {
   std::vector<dos::DirEntry> found;
-  EXPECT_EQ(dos::FindFiles(pattern, attributes, found), 0) << pattern;
+  EXPECT_EQ(dos::FindFiles(pattern, attributes, found), dos::ErrorNumber::None) << pattern;
   std::vector<std::string> names;
   for (const dos::DirEntry& entry : found) names.push_back(entry.name);
   return names;
@@ -54,38 +55,38 @@ TEST_F(DosTest, WorkingDirectoryOutsideEveryDriveStartsAtTheRoot) {
 TEST_F(DosTest, ChangeDirectoryKeepsOneDirectoryPerDriveAndNeverTheDrive) {
   MakeDir("work/sub");
   dir_.MakeDir("D/Data");
-  EXPECT_EQ(dos::ChangeDirectory("work\\sub"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("work\\sub"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDirectory('C'), "WORK\\SUB");
   char buffer[PATH_MAX];
   EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), std::filesystem::canonical(OnC("work/sub")).string());
 
-  EXPECT_EQ(dos::ChangeDirectory("D:\\DATA"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("D:\\DATA"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDrive(), 'C');
   EXPECT_EQ(dos::CurrentDirectory('D'), "DATA");
   EXPECT_EQ(dos::CurrentDirectory('C'), "WORK\\SUB");
   EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), std::filesystem::canonical(OnC("work/sub")).string());
 
-  EXPECT_EQ(dos::ChangeDirectory(".."), 0);
+  EXPECT_EQ(dos::ChangeDirectory(".."), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDirectory('C'), "WORK");
-  EXPECT_EQ(dos::ChangeDirectory("/"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("/"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDirectory('C'), "");
 }
 
 TEST_F(DosTest, ChangeDirectoryErrors) {
   Write("file.txt", "x");
-  EXPECT_EQ(dos::ChangeDirectory("nowhere"), 76);
-  EXPECT_EQ(dos::ChangeDirectory("file.txt"), 76);
-  EXPECT_EQ(dos::ChangeDirectory(".."), 76);  // above the root
-  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), 76);
-  EXPECT_EQ(dos::ChangeDirectory(""), 76);
+  EXPECT_EQ(dos::ChangeDirectory("nowhere"), dos::ErrorNumber::PathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory("file.txt"), dos::ErrorNumber::PathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory(".."), dos::ErrorNumber::PathNotFound);  // above the root
+  EXPECT_EQ(dos::ChangeDirectory("Q:\\"), dos::ErrorNumber::PathNotFound);
+  EXPECT_EQ(dos::ChangeDirectory(""), dos::ErrorNumber::PathNotFound);
   EXPECT_EQ(dos::CurrentDirectory('C'), "");
 }
 
 TEST_F(DosTest, TypedPathsMatchLongNamesWholeIgnoringCase) {
   MakeDir("Downloads/My Files");
-  EXPECT_EQ(dos::ChangeDirectory("\\downloads\\my files"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("\\downloads\\my files"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDirectory('C'), "DOWNLO~1\\MYFILE~1");
-  EXPECT_EQ(dos::ChangeDirectory("C:/DOWNLOADS"), 0);
+  EXPECT_EQ(dos::ChangeDirectory("C:/DOWNLOADS"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDirectory('C'), "DOWNLO~1");
   EXPECT_EQ(dos::HostPathAsTyped("MY FILES"), OnC("Downloads/My Files"));
   EXPECT_EQ(dos::HostPathAsTyped("myfile~1"), OnC("Downloads/My Files"));
@@ -124,7 +125,7 @@ TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
   EXPECT_EQ(NamesFound("C:\\*.*", dos::kDirectory), (Names{"DIR"}));  // no dot entries at a root
 
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden, found), 0);
+  ASSERT_EQ(dos::FindFiles("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden, found), dos::ErrorNumber::None);
   for (const dos::DirEntry& entry : found) {
     const std::uint8_t expected = entry.name == "." || entry.name == ".." || entry.name == "SUB" ? dos::kDirectory
                                   : entry.name == "RO.TXT"                                      ? dos::kReadOnly
@@ -140,9 +141,9 @@ TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
 TEST_F(DosTest, FindErrors) {
   Write("file.txt", "x");
   std::vector<dos::DirEntry> found;
-  EXPECT_EQ(dos::FindFiles("C:\\NODIR\\*.*", 0, found), 53);
-  EXPECT_EQ(dos::FindFiles("C:\\FILE.TXT\\*.*", 0, found), 53);
-  EXPECT_EQ(dos::FindFiles("C:\\*.XYZ", 0, found), 0);
+  EXPECT_EQ(dos::FindFiles("C:\\NODIR\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
+  EXPECT_EQ(dos::FindFiles("C:\\FILE.TXT\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
+  EXPECT_EQ(dos::FindFiles("C:\\*.XYZ", 0, found), dos::ErrorNumber::None);
   EXPECT_TRUE(found.empty());
 }
 
@@ -152,7 +153,7 @@ TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
   ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);  // may be entered, not read
   const auto search = [] {
     std::vector<dos::DirEntry> found;
-    return dos::FindFiles("C:\\LOCKED\\*.*", 0, found);
+    return static_cast<int>(dos::FindFiles("C:\\LOCKED\\*.*", 0, found));
   };
   if (geteuid() != 0) {
     EXPECT_EQ(search(), 75);
@@ -194,7 +195,7 @@ TEST_F(DosTest, BrokenSymbolicLinksAreFiles) {
   MakeDir("real");
   ASSERT_EQ(symlink(OnC("real").c_str(), OnC("linked").c_str()), 0);
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\*.*", dos::kDirectory, found), 0);
+  ASSERT_EQ(dos::FindFiles("C:\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].name, "DANGLING");
   EXPECT_EQ(found[0].attributes & dos::kDirectory, 0);

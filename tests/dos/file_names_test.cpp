@@ -18,13 +18,12 @@ struct NameCase {
 // directory (no such drive).
 int Build(const std::string& name, std::string& full) {
   const std::map<char, std::string> current = {{'C', "WORK\\SUB"}, {'D', ""}};
-  return console::BuildFullName(name, 'C',
-                                [&](char drive) -> std::optional<std::string> {
-                                  const auto found = current.find(drive);
-                                  if (found == current.end()) return std::nullopt;
-                                  return found->second;
-                                },
-                                full);
+  const auto currentOf = [&](char drive) -> std::optional<std::string> {
+    const auto found = current.find(drive);
+    if (found == current.end()) return std::nullopt;
+    return found->second;
+  };
+  return static_cast<int>(console::BuildFullName(name, 'C', currentOf, full));
 }
 
 void ExpectCases(const std::vector<NameCase>& cases) {

@@ -42,7 +42,7 @@ int FailureOf(std::string_view command) {
   try {
     console::RunCommand(command);
   } catch (const console::DosError& error) {
-    return error.number();
+    return static_cast<int>(error.number());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "dos/dos.h"
+#include "tests/support/error_number_printer.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ TEST(ErrnoTable, EachOperationItsNumbers) {
       {Op::Exec, ENOMEM, 7},         {Op::Exec, E2BIG, 7},          {Op::Exec, EACCES, 5},
   };
   for (const ErrnoCase& c : cases) {
-    EXPECT_EQ(dos::ErrorFromErrno(c.op, c.error), c.dos)
+    EXPECT_EQ(static_cast<int>(dos::ErrorFromErrno(c.op, c.error)), c.dos)
         << "operation " << static_cast<int>(c.op) << ", errno " << c.error;
   }
-  EXPECT_EQ(dos::ErrorFromErrno(Op::Write, 0), 0);
+  EXPECT_EQ(dos::ErrorFromErrno(Op::Write, 0), dos::ErrorNumber::None);
 }
 
 }  // namespace

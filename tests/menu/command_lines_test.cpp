@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/error.h"
+#include "tests/support/error_number_printer.h"
 
 namespace menu {
 namespace {
@@ -65,7 +66,7 @@ TEST(CommandLineTest, AJoinPastTheLongestTextFails) {
     (void)ExtractCommand(huge, "A", "B", "C");
     FAIL() << "no failure";
   } catch (const console::DosError& error) {
-    EXPECT_EQ(error.number(), 5);
+    EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
   }
 }
 

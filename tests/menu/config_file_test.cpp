@@ -34,7 +34,7 @@ std::optional<int> ErrorOf(void (*operation)()) {
   try {
     operation();
   } catch (const console::DosError& error) {
-    return error.number();
+    return static_cast<int>(error.number());
   }
   return std::nullopt;
 }

@@ -20,6 +20,7 @@
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/error_number_printer.h"
 
 namespace menu_test {
 
@@ -76,7 +77,7 @@ class MenuTest : public ::testing::Test {
     input_ = input.get();
     platform::keyboard::SetSource(std::move(input));
     menu::ResetProgramState();
-    ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), 0);
+    ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
   }
   void TearDown() override { console::CloseAllChannelsQuietly(); }
 
