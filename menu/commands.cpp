@@ -26,16 +26,19 @@ void AnswerColor() { SetColor(12, 8); }
 // Item 1: the command line, upper-cased and left-trimmed, through the
 // command interpreter; how it ended is not looked at.
 void ExecuteCommandLine() {
-  RunCopy = RunForm(CommandLine);
-  console::RunCommand(RunCopy);
+  ProgramState& program = State();
+  program.RunCopy = RunForm(program.CommandLine);
+  console::RunCommand(program.RunCopy);
 }
 
 // Item 2: the archive directory listed, the archive asked for, the extract
 // command built; the current directory is ArjDir afterwards.
 void BuildExtractCommand() {
+  ProgramState& program = State();
+  const ConfigRecordFields& config = program.ConfigRecord;
   ClearScreen();
   SetColor(10, 0);
-  console::ChangeDir(ConfigRecord.ArchiveDir);
+  console::ChangeDir(config.ArchiveDir);
   console::ListFiles("");
   SetCursor(21, 8);
   PrintLine("Please Enter The Path And Name Of The Arj File You Want To Unpack");
@@ -43,16 +46,18 @@ void BuildExtractCommand() {
   PrintLine("You May Use WildCards To Extract Multiple Files. IE: C:\\work\\*.*");
   SetCursor(24, 8);
   AnswerColor();
-  ArchiveAnswer = ReadLine("Type The Name Of The File: ");
-  CommandLine = ExtractCommand(ConfigRecord.ArjDir, ConfigRecord.ArchiveDir, ArchiveAnswer,
-                               ConfigRecord.ExtractDir);
+  program.ArchiveAnswer = ReadLine("Type The Name Of The File: ");
+  program.CommandLine =
+      ExtractCommand(config.ArjDir, config.ArchiveDir, program.ArchiveAnswer, config.ExtractDir);
   ClearScreen();
-  console::ChangeDir(ConfigRecord.ArjDir);
+  console::ChangeDir(config.ArjDir);
 }
 
 // Item 3: what to pack and the new archive asked for, the compress command
 // built.
 void BuildCompressCommand() {
+  ProgramState& program = State();
+  const ConfigRecordFields& config = program.ConfigRecord;
   ClearScreen();
   SetColor(10, 0);
   SetCursor(8, 8);
@@ -61,11 +66,11 @@ void BuildCompressCommand() {
   PrintLine("You May Use WildCards To Compress Multiple Files. IE: C:\\work\\*.DOC");
   SetCursor(12, 8);
   AnswerColor();
-  FilesAnswer = ReadLine("Type The Name Of The File(s) To Pack: ");
+  program.FilesAnswer = ReadLine("Type The Name Of The File(s) To Pack: ");
   SetCursor(14, 8);
-  NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
-  CommandLine = CompressCommand(ConfigRecord.ArjDir, ConfigRecord.ArchiveDir, NewArchiveAnswer,
-                                FilesAnswer);
+  program.NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
+  program.CommandLine =
+      CompressCommand(config.ArjDir, config.ArchiveDir, program.NewArchiveAnswer, program.FilesAnswer);
   ClearScreen();
 }
 
@@ -87,19 +92,20 @@ void ChangeDirectorySetting(std::string_view heading, std::string_view hint, std
 void ChangeExtractDirectory() {
   ChangeDirectorySetting("The Default Extract Directory Is Set To : ",
                          "Please Enter A New Directory Name For Arj To Unpack Files To",
-                         "Type The Name Of The New Extract Directory: ", ConfigRecord.ExtractDir);
+                         "Type The Name Of The New Extract Directory: ", State().ConfigRecord.ExtractDir);
 }
 
 void ChangeArchiveDirectory() {
   ChangeDirectorySetting("The Default Compression Directory Is Set To : ",
                          "Please Enter A New Directory Name For Arj To Pack From",
-                         "Type The Name Of The New Compression Directory: ", ConfigRecord.ArchiveDir);
+                         "Type The Name Of The New Compression Directory: ",
+                         State().ConfigRecord.ArchiveDir);
 }
 
 // Item 7: the farewell in the extract directory, and the end.
 [[noreturn]] void Quit() {
   ClearScreen();
-  console::ChangeDir(ConfigRecord.ExtractDir);
+  console::ChangeDir(State().ConfigRecord.ExtractDir);
   SetCursor(12, 14);
   SetColor(12, 0);
   PrintLine(" Thanks For Using Vorn Arj From Lester Q. Vantom! ");
@@ -118,7 +124,7 @@ void ChangeArchiveDirectory() {
 }  // namespace
 
 Stage Dispatch() {
-  switch (Choice) {
+  switch (State().Choice) {
     case 1: ExecuteCommandLine(); return Stage::MainLoop;
     case 2: BuildExtractCommand(); return Stage::MainLoop;
     case 3: BuildCompressCommand(); return Stage::MainLoop;

@@ -13,8 +13,8 @@ constexpr int kReadChannel = 1;
 constexpr int kWriteChannel = 2;
 
 std::array<console::Text*, 5> Fields() {
-  return {&ConfigRecord.FirstName, &ConfigRecord.LastName, &ConfigRecord.ExtractDir,
-          &ConfigRecord.ArchiveDir, &ConfigRecord.ArjDir};
+  ConfigRecordFields& config = State().ConfigRecord;
+  return {&config.FirstName, &config.LastName, &config.ExtractDir, &config.ArchiveDir, &config.ArjDir};
 }
 
 }  // namespace

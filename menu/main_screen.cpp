@@ -1,6 +1,7 @@
 #include "menu/main_screen.h"
 
 #include <span>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/menu_box.h"
@@ -17,6 +18,8 @@ using console::SetCursor;
 using console::UpperCase;
 
 void PaintMainScreen() {
+  const ProgramState& program = State();
+  const ConfigRecordFields& config = program.ConfigRecord;
   console::ClearScreen();
   SetColor(9, 0);
   SetCursor(1, 23);
@@ -37,37 +40,40 @@ void PaintMainScreen() {
   PrintLine(kBarLine);
   SetCursor(19, 2);
   SetColor(12, 0);
-  PrintLine(Join(ConfigRecord.FirstName, ", Here Is The Current Arj Default Set Up"));
+  PrintLine(Join(config.FirstName, ", Here Is The Current Arj Default Set Up"));
   SetCursor(20, 2);
   SetColor(10, 0);
-  PrintLine(Join(Join("Arj Files Will Be Extracted Into Your ", UpperCase(ConfigRecord.ExtractDir)),
+  PrintLine(Join(Join("Arj Files Will Be Extracted Into Your ", UpperCase(config.ExtractDir)),
                  " Directory"));
   SetCursor(21, 2);
   SetColor(10, 0);
-  PrintLine(Join(Join("Compressed Files Will Be Placed In Your ", UpperCase(ConfigRecord.ArchiveDir)),
+  PrintLine(Join(Join("Compressed Files Will Be Placed In Your ", UpperCase(config.ArchiveDir)),
                  " Directory"));
   SetCursor(22, 2);
   SetColor(12, 0);
-  PrintLine(Join("ARJ Command Line Is : ", RunForm(CommandLine)));
+  PrintLine(Join("ARJ Command Line Is : ", RunForm(program.CommandLine)));
   SetCursor(23, 1);
   SetColor(15, 0);
   PrintLine(kBarLine);
 }
 
 void BuildMenuItems() {
-  MenuItems.clear();
-  MenuItems.assign(kMenuTexts.begin(), kMenuTexts.end());
+  std::vector<console::Text>& items = State().MenuItems;
+  items.clear();
+  items.assign(kMenuTexts.begin(), kMenuTexts.end());
 }
 
 void ShowMenuBox() {
-  FrameStyle = 2;
-  BoxColor = 79;
-  ItemColor = 31;
-  BoxLeft = 21;
-  BoxTop = 5;
-  ItemCount = 7;
-  kit::MenuBox(Choice, ExitKeys, FrameStyle, BoxColor, ItemColor, BoxLeft, BoxTop, ItemCount,
-               std::span<const console::Text>(MenuItems));
+  ProgramState& program = State();
+  program.FrameStyle = 2;
+  program.BoxColor = 79;
+  program.ItemColor = 31;
+  program.BoxLeft = 21;
+  program.BoxTop = 5;
+  program.ItemCount = 7;
+  kit::MenuBox(program.Choice, program.ExitKeys, program.FrameStyle, program.BoxColor,
+               program.ItemColor, program.BoxLeft, program.BoxTop, program.ItemCount,
+               std::span<const console::Text>(program.MenuItems));
   kit::HideMouse();
 }
 

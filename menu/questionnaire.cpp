@@ -86,7 +86,7 @@ bool AskQuestions() {
       SetCursor(question.row, 2);
       SetColor(question.color, 0);
     }
-    console::Text& field = ConfigRecord.*question.field;
+    console::Text& field = State().ConfigRecord.*question.field;
     field = ReadLine(question.prompt);
     if (field.empty()) return false;
     SetCursor(question.echoRow, 2);
@@ -100,9 +100,10 @@ bool AskQuestions() {
 bool Confirm() {
   SetCursor(23, 2);
   SetColor(12, 0);
-  PrintLine(Join(Join("Is This Information Correct ", StoredForm(ConfigRecord.FirstName)), "?"));
-  ConfirmAnswer = ReadLine("  << Enter (Y) Or (N) >>");
-  const console::Text answer = console::UpperCase(ConfirmAnswer);
+  ProgramState& program = State();
+  PrintLine(Join(Join("Is This Information Correct ", StoredForm(program.ConfigRecord.FirstName)), "?"));
+  program.ConfirmAnswer = ReadLine("  << Enter (Y) Or (N) >>");
+  const console::Text answer = console::UpperCase(program.ConfirmAnswer);
   if (answer == "Y") return true;
   if (answer == "N") return false;
   console::Pause(0);

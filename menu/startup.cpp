@@ -1,5 +1,7 @@
 #include "menu/startup.h"
 
+#include <cstdint>
+
 #include "console/program.h"
 #include "kit/kit.h"
 #include "menu/config_file.h"
@@ -8,8 +10,9 @@
 namespace menu {
 
 void StartUp(const std::function<void()>& questionnaire) {
-  KitMode = 4;
-  kit::KitStart(KitMode);  // the answer is not looked at
+  std::int16_t& kitMode = State().KitMode;
+  kitMode = 4;
+  kit::KitStart(kitMode);  // the answer is not looked at
   // Arming again after a restart does not make the trap usable again.
   console::ArmErrorTrap(questionnaire);
   ReadConfig();

@@ -39,7 +39,7 @@ void Run(Stage first) {
 }
 
 int RunVornArj() {
-  ResetProgramState();
+  State() = {};
   return console::RunProgram("VORNARJ ", [] { Run(Stage::StartUp); });
 }
 

@@ -19,15 +19,14 @@
 namespace menu_test {
 namespace {
 
-using menu::ConfigRecord;
 
 std::vector<std::string> Fields() {
-  return {ConfigRecord.FirstName, ConfigRecord.LastName, ConfigRecord.ExtractDir, ConfigRecord.ArchiveDir,
-          ConfigRecord.ArjDir};
+  const menu::ConfigRecordFields& config = menu::State().ConfigRecord;
+  return {config.FirstName, config.LastName, config.ExtractDir, config.ArchiveDir, config.ArjDir};
 }
 
 void SetFields(const std::vector<std::string>& values) {
-  ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
+  menu::State().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
 }
 
 std::optional<int> ErrorOf(void (*operation)()) {

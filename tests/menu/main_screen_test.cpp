@@ -12,8 +12,6 @@
 namespace menu_test {
 namespace {
 
-using menu::CommandLine;
-using menu::ConfigRecord;
 
 std::string At(int column, const std::string& text) {
   std::string row(static_cast<std::size_t>(column - 1), ' ');
@@ -26,8 +24,8 @@ const std::string kBar(80, '\xDC');
 const std::string kBlank(80, ' ');
 
 TEST_F(MenuTest, TheMainScreenRowByRow) {
-  ConfigRecord = {"  jo, \"x\"", "last", "c:\\out", "c:\\Arc ", "c:\\arj"};
-  CommandLine = "   c:\\arj\\arj e x -i2";
+  menu::State().ConfigRecord = {"  jo, \"x\"", "last", "c:\\out", "c:\\Arc ", "c:\\arj"};
+  menu::State().CommandLine = "   c:\\arj\\arj e x -i2";
   menu::PaintMainScreen();
   const std::string expected[25] = {
       At(23, " Vorn ARJ Compression Menu Program"),
@@ -67,8 +65,8 @@ class CommandRowFitTest : public MenuTest, public testing::WithParamInterface<Fi
 
 TEST_P(CommandRowFitTest, LongCommandLinesMoveDown) {
   const FitCase& c = GetParam();
-  ConfigRecord = {"A", "B", "C", "D", "E"};
-  CommandLine = "  " + std::string(c.commandLength, 'x');
+  menu::State().ConfigRecord = {"A", "B", "C", "D", "E"};
+  menu::State().CommandLine = "  " + std::string(c.commandLength, 'x');
   menu::PaintMainScreen();
   const std::string shown = "ARJ Command Line Is : " + std::string(c.commandLength, 'X');
   if (c.commandRow) {
@@ -87,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"138 characters still scroll by one", 138, 22, 1, 1}));
 
 TEST_F(MenuTest, FiftyEightCharactersLeaveRowTwentyTwoEmpty) {
-  ConfigRecord = {"A", "B", "C", "D", "E"};
-  CommandLine = std::string(58, 'y');
+  menu::State().ConfigRecord = {"A", "B", "C", "D", "E"};
+  menu::State().CommandLine = std::string(58, 'y');
   menu::PaintMainScreen();
   EXPECT_EQ(Row(22), kBlank) << ScreenDump();
   EXPECT_EQ(Row(1), At(23, " Vorn ARJ Compression Menu Program"));
 }
 
 TEST_F(MenuTest, ALongFirstNameStartsOnTheNextRow) {
-  ConfigRecord = {std::string(40, 'n'), "B", "c", "d", "E"};
+  menu::State().ConfigRecord = {std::string(40, 'n'), "B", "c", "d", "E"};
   menu::PaintMainScreen();
   EXPECT_EQ(Row(19), kBlank) << ScreenDump();
   // Row 20 is painted over it from column 2; column 1 keeps the name's start.

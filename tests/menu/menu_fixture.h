@@ -76,7 +76,7 @@ class MenuTest : public ::testing::Test {
     auto input = std::make_unique<platform::keyboard::ScriptedInput>();
     input_ = input.get();
     platform::keyboard::SetSource(std::move(input));
-    menu::ResetProgramState();
+    menu::State() = {};
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
   }
   void TearDown() override { console::CloseAllChannelsQuietly(); }

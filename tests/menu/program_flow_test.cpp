@@ -147,7 +147,7 @@ TEST_F(ProgramTest, AnswersAfterAnotherFailureReplaceTheSettings) {
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
   EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("new", "name"))));
-  EXPECT_EQ(menu::ConfigRecord.FirstName, "NEW") << "the restart reads the new file";
+  EXPECT_EQ(menu::State().ConfigRecord.FirstName, "NEW") << "the restart reads the new file";
 }
 
 TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTheRestart) {
@@ -161,7 +161,7 @@ TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTh
   AnswerAll(Good("bo", "b"));
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
-  EXPECT_EQ(menu::CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
+  EXPECT_EQ(menu::State().CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
   EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("bo", "b"))));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ProgramTest, EscapeAndOneMoreKeyEndTheProgram) {
   Type("z");
   EXPECT_EQ(Run(), 0) << ScreenDump();
   EXPECT_TRUE(FarewellShown()) << ScreenDump();
-  EXPECT_EQ(menu::ExitKeys, platform::key::Esc);
+  EXPECT_EQ(menu::State().ExitKeys, platform::key::Esc);
   EXPECT_FALSE(console::HandlerActive());
 }
 
@@ -184,8 +184,8 @@ TEST_F(ProgramTest, ItemsFourAndFiveChangeTheSettingsInMemoryOnly) {
   Line("");
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
-  EXPECT_EQ(menu::ConfigRecord.ExtractDir, DosPath(dir_.path()));
-  EXPECT_EQ(menu::ConfigRecord.ArchiveDir, "");
+  EXPECT_EQ(menu::State().ConfigRecord.ExtractDir, DosPath(dir_.path()));
+  EXPECT_EQ(menu::State().ConfigRecord.ArchiveDir, "");
   EXPECT_EQ(ReadConfigFile(), file);
 }
 
