@@ -5,6 +5,7 @@
 
 #include "console/error.h"
 #include "dos/dos.h"
+#include "terminal/cp437.h"
 
 namespace console {
 
@@ -24,8 +25,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // One component cut to 8.3; false for a bad character or a second dot.
 bool ShortenComponent(std::string_view component, std::string& out) {
   out.clear();
@@ -33,7 +32,7 @@ bool ShortenComponent(std::string_view component, std::string& out) {
   std::size_t nameLength = 0, extensionLength = 0;
   for (const char raw : component) {
     if (IsBadChar(static_cast<unsigned char>(raw))) return false;
-    const char c = Upper(raw);
+    const char c = platform::UpperAscii(raw);
     if (c == '.') {
       if (inExtension) return false;
       inExtension = true;
@@ -85,7 +84,7 @@ ErrorNumber BuildFullName(std::string_view name, char currentDrive, const Curren
   char drive = currentDrive;
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
-    drive = Upper(rest[0]);
+    drive = platform::UpperAscii(rest[0]);
     rest.remove_prefix(2);
   }
 

@@ -1,15 +1,10 @@
 #include "console/console.h"
 #include "console/error.h"
+#include "terminal/cp437.h"
 
 namespace console {
 
-Text UpperCase(std::string_view text) {
-  Text result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
+Text UpperCase(std::string_view text) { return platform::UpperAscii(text); }
 
 Text TrimLeft(std::string_view text) {
   const auto first = text.find_first_not_of(' ');

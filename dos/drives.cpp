@@ -30,7 +30,7 @@ struct DriveTable {
 };
 
 int IndexOf(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = UpperAscii(letter);
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 

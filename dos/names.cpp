@@ -66,7 +66,7 @@ std::string ValidChars(std::string_view part, std::size_t limit) {
   std::string kept;
   for (unsigned char c : part) {
     if (kept.size() == limit) break;
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    c = static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
     if (IsDosNameChar(c)) kept += static_cast<char>(c);
   }
   return kept;
@@ -163,14 +163,6 @@ bool IsValidShortName(std::string_view name) {
   if (dot == std::string_view::npos) return true;
   const std::string_view ext = name.substr(dot + 1);
   return !ext.empty() && ext.size() <= 3 && IsDosName(ext);
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/cp437.h"
+
 namespace dos {
 
 // A character that may stand in a DOS name part: CP437 above the blank,
@@ -35,7 +37,7 @@ bool IsValidShortName(std::string_view name);
 std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
                                       std::vector<std::string>* foldedNames = nullptr);
 
-// a to z upper-cased, nothing else.
-std::string UpperAscii(std::string_view text);
+// a to z upper-cased, nothing else: DOS names compare that way.
+using platform::UpperAscii;
 
 }  // namespace dos

@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "dos/dos.h"
+#include "dos/names.h"
 
 namespace dos {
 
 namespace {
-
-unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
 template <std::size_t N>
 std::array<unsigned char, N> Field(std::string_view part, bool isPattern) {
@@ -22,7 +21,7 @@ std::array<unsigned char, N> Field(std::string_view part, bool isPattern) {
       for (std::size_t j = i; j < N; ++j) field[j] = '?';
       break;
     }
-    field[i] = Fold(static_cast<unsigned char>(part[i]));
+    field[i] = static_cast<unsigned char>(UpperAscii(part[i]));
   }
   return field;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dos/dos.h"
+#include "dos/names.h"
 #include "shell/command_line.h"
 
 namespace shell {
@@ -72,7 +73,7 @@ std::vector<std::string> Expand(std::string_view word) {
       dos::HostPathAsTyped(typedDirectory.empty() ? "." : typedDirectory);
   if (!directory) return {};
   std::vector<dos::DirEntry> entries;
-  if (dos::FindFilesIn(*directory, UpperAscii(word.substr(cut)), 0, entries) != dos::ErrorNumber::None) return {};
+  if (dos::FindFilesIn(*directory, dos::UpperAscii(word.substr(cut)), 0, entries) != dos::ErrorNumber::None) return {};
   std::vector<std::string> paths;
   for (const auto& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dos/names.h"
+
 namespace shell {
 
 namespace {
@@ -16,14 +18,6 @@ bool EndsInternalName(char c) {
 }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string ParameterText(const std::vector<std::string>& arguments) {
   std::string text;
@@ -61,7 +55,7 @@ CommandLine SplitCommandLine(std::string_view line) {
     ++end;
   }
   std::string_view word = line.substr(i, end - i);
-  const std::string upper = UpperAscii(word);
+  const std::string upper = dos::UpperAscii(word);
   for (std::string_view name : kInternalNames) {
     if (upper.size() > name.size() && upper.compare(0, name.size(), name) == 0 &&
         EndsInternalName(upper[name.size()])) {

@@ -32,7 +32,4 @@ CommandLine SplitCommandLine(std::string_view line);
 // blanks into a word and are removed.
 std::vector<std::string> SplitWords(std::string_view tail);
 
-// Upper-cased a to z only, as DOS compares command names.
-std::string UpperAscii(std::string_view text);
-
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/dos.h"
+#include "dos/names.h"
 #include "terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/output.h"
@@ -34,7 +35,7 @@ void ChangeDirectory(std::string_view tail) {
     return;
   }
   if (argument.size() == 2 && argument[1] == ':') {
-    const char drive = UpperAscii(argument.substr(0, 1))[0];
+    const char drive = dos::UpperAscii(argument.substr(0, 1))[0];
     if (!dos::DriveExists(drive)) {
       SayLine("Invalid drive specification");
     } else {
@@ -54,7 +55,7 @@ void Echo(Session& session, std::string_view tail) {
     SayLine(session.echo ? "ECHO is on" : "ECHO is off");
     return;
   }
-  const std::string word = UpperAscii(TrimBlanks(text));
+  const std::string word = dos::UpperAscii(TrimBlanks(text));
   if (word == "ON" || word == "OFF") {
     session.echo = word == "ON";
     return;
@@ -67,7 +68,7 @@ void Echo(Session& session, std::string_view tail) {
 std::string CurrentPathText() { return PathText(dos::CurrentDrive()); }
 
 bool RunInternalCommand(Session& session, std::string_view name, std::string_view tail) {
-  const std::string command = UpperAscii(name);
+  const std::string command = dos::UpperAscii(name);
   if (command == "CD" || command == "CHDIR") {
     ChangeDirectory(tail);
   } else if (command == "CLS") {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/names.h"
 #include "shell/command_line.h"
 
 namespace shell {
@@ -26,7 +27,7 @@ std::vector<Candidate> CandidatesFor(std::string_view base) {
             {name + ".BAT", Program::Kind::Batch},
             {name, Program::Kind::Executable}};
   }
-  const std::string extension = UpperAscii(base.substr(dot + 1));
+  const std::string extension = dos::UpperAscii(base.substr(dot + 1));
   if (extension == "BAT") return {{std::string(base), Program::Kind::Batch}};
   if (extension == "COM" || extension == "EXE") {
     // A DOS program name on a host that keeps its programs without one.

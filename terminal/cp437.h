@@ -22,6 +22,12 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 // UTF-8 of one code point, appended to `out` (invalid ones as U+FFFD).
 void AppendUtf8(char32_t codePoint, std::string& out);
 
+// a to z upper-cased, every other byte as it stands: the one upper-casing
+// of names, commands and texts, which leaves the code page's upper half
+// alone.
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string UpperAscii(std::string_view text);
+
 // Screen bytes as UTF-8 glyphs, for text that leaves the screen (tests,
 // messages).
 std::string Cp437ToUtf8(std::string_view bytes);

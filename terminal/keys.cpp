@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "terminal/cp437.h"
+
 namespace platform {
 
 namespace {
@@ -29,8 +31,6 @@ constexpr std::array<std::uint8_t, 95> kPrintableScan = {
 constexpr std::uint8_t LetterScan(char upper) {
   return kPrintableScan[static_cast<std::size_t>(upper - ' ')];
 }
-
-constexpr char ToUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 struct NamedKey {
   KeyCode key;
@@ -89,13 +89,13 @@ KeyCode CharacterKey(std::uint8_t ch) {
 }
 
 KeyCode CtrlLetter(char letter) {
-  const char upper = ToUpper(letter);
+  const char upper = UpperAscii(letter);
   if (upper < 'A' || upper > 'Z') return 0;
   return MakeKey(LetterScan(upper), static_cast<std::uint8_t>(upper - '@'));
 }
 
 KeyCode AltKey(char ch) {
-  const char upper = ToUpper(ch);
+  const char upper = UpperAscii(ch);
   if (upper >= 'A' && upper <= 'Z') return MakeKey(LetterScan(upper), 0);
   if (ch >= '1' && ch <= '9') return MakeKey(static_cast<std::uint8_t>(0x78 + (ch - '1')), 0);
   if (ch == '0') return MakeKey(0x81, 0);
