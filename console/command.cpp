@@ -1,7 +1,6 @@
 // RunCommand: a command line through the DOS command interpreter named by
 // COMSPEC, with the terminal set aside while it runs.
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,7 @@ void RunCommand(std::string_view command, std::source_location where) {
   TakeCursorFromScreen();
 
   // The interpreter's exit status is not looked at; only a failed start is.
-  if (status < 0) Fail(error == ENOMEM || error == E2BIG ? ErrorNumber::OutOfMemory : ErrorNumber::IllegalFunctionCall, where);
+  if (status < 0) Fail(dos::ErrorFromErrno(dos::Operation::Exec, error), where);
 }
 
 }  // namespace console
