@@ -27,9 +27,9 @@ inline constexpr std::uint16_t kLeftEnds = 0x0400;
 inline constexpr std::uint16_t kRightEnds = 0x0800;
 inline constexpr std::uint16_t kTopLineHook = 0x1000;
 
-inline constexpr std::uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B,
-                              kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50,
-                              kScanF1 = 0x3B, kScanF10 = 0x44;
+namespace key = platform::key;
+using platform::CharOf;
+using platform::ScanOf;
 
 enum class InputMode : std::uint8_t { Keyboard, Mouse };
 
@@ -79,7 +79,7 @@ class Box {
       }
       // No key will ever come again: leave as Esc does rather than wait.
       if (inputGone || keyboard::InputEnded()) {
-        ending = Ending{0, static_cast<std::int16_t>(platform::key::Esc)};
+        ending = Ending{0, static_cast<std::int16_t>(key::Esc)};
         break;
       }
       const auto before = Selection();
@@ -130,39 +130,40 @@ class Box {
     return std::nullopt;
   }
 
-  std::optional<Ending> KeyPass(platform::KeyCode key) {
+  std::optional<Ending> KeyPass(platform::KeyCode pressed) {
     mode_ = InputMode::Keyboard;
-    const std::uint8_t ch = platform::CharOf(key);
+    const std::uint8_t ch = CharOf(pressed);
     if (const std::optional<int> match = Search(ch)) {
       MoveTo(*match);
       return std::nullopt;
     }
-    const auto code = static_cast<std::int16_t>(key);
-    if (ch == 27) return Ending{0, code};
-    if (ch == 13) return Ending{static_cast<std::int16_t>(current_), 0};
+    const auto code = static_cast<std::int16_t>(pressed);
+    // Any key with the character of Esc or Enter counts as that key.
+    if (ch == CharOf(key::Esc)) return Ending{0, code};
+    if (ch == CharOf(key::Enter)) return Ending{static_cast<std::int16_t>(current_), 0};
     if (ch != 0) return std::nullopt;
-    const std::uint8_t scan = platform::ScanOf(key);
+    const std::uint8_t scan = ScanOf(pressed);
     switch (scan) {
-      case kScanHome:
+      case ScanOf(key::Home):
         MoveTo(1);
         break;
-      case kScanEnd:
+      case ScanOf(key::End):
         MoveTo(ItemCount());
         break;
-      case kScanUp:
+      case ScanOf(key::Up):
         MoveTo(current_ - 1 < 1 ? ItemCount() : current_ - 1);
         break;
-      case kScanDown:
+      case ScanOf(key::Down):
         MoveTo(current_ + 1 > ItemCount() ? 1 : current_ + 1);
         break;
-      case kScanLeft:
+      case ScanOf(key::Left):
         if (mask_ & kLeftEnds) return Ending{0, code};
         break;
-      case kScanRight:
+      case ScanOf(key::Right):
         if (mask_ & kRightEnds) return Ending{0, code};
         break;
       default:
-        if (scan >= kScanF1 && scan <= kScanF10 && (mask_ & (1u << (scan - kScanF1)))) {
+        if (scan >= ScanOf(key::F1) && scan <= ScanOf(key::F10) && (mask_ & (1u << (scan - ScanOf(key::F1))))) {
           return Ending{0, code};
         }
         break;
