@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/listing.h"
 #include "dos/dos.h"
 #include "dos/drives.h"
 

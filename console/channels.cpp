@@ -11,7 +11,7 @@
 
 #include "console/error.h"
 #include "console/file_names.h"
-#include "console/files.h"
+#include "console/text.h"
 #include "dos/dos.h"
 #include "dos/files.h"
 

@@ -1,12 +1,13 @@
 // RunCommand: a command line through the DOS command interpreter named by
 // COMSPEC, with the terminal set aside while it runs.
+#include "console/command.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "dos/dos.h"
 #include "terminal/screen.h"
 #include "terminal/terminal.h"

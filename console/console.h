@@ -1,5 +1,5 @@
-// The text console: the PC text screen and keyboard as both programs use
-// them. Rows and columns count from 1; the text window is rows 1 to 24.
+// The text console: the PC text screen as both programs use it. Rows and
+// columns count from 1; the text window is rows 1 to 24.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 #include <string_view>
 
 namespace console {
-
-using Text = std::string;  // bytes in code page 437, 0 to 32,767 of them
-inline constexpr std::size_t kMaxText = 32767;
-inline constexpr std::size_t kMaxAnswer = 255;
 
 struct ConsoleState {
   int CursorRow = 1;       // 1 to 25
@@ -34,15 +30,6 @@ void ClearScreen();
 void SetColor(int foreground, int background, std::source_location where = std::source_location::current());
 void SetCursor(int row, int column, std::source_location where = std::source_location::current());
 void PrintLine(std::string_view text);
-Text ReadLine(std::string_view prompt, std::source_location where = std::source_location::current());
-Text PollKey();
-void Pause(std::int32_t seconds);
-
-Text UpperCase(std::string_view text);
-Text TrimLeft(std::string_view text);
-// Joining two texts; fails with IllegalFunctionCall beyond 32,767 bytes.
-Text Join(std::string_view first, std::string_view second,
-          std::source_location where = std::source_location::current());
 
 // The character rule without a line end (what PrintLine does after its fit
 // rule), and a line end alone; for the listing and other console output.
@@ -52,13 +39,6 @@ void LineEnd();
 // Text through DOS standard output at the cursor: onto the screen without
 // changing the colours of the cells it covers, or to redirected output.
 void WriteStandardOutput(std::string_view text);
-
-// Ticks of the PC timer that Pause waits for a number of seconds.
-std::int64_t PauseTicks(std::int32_t seconds);
-
-// Text memory: a text that would grow beyond 32,767 bytes (an answer, a
-// line read from a file) fails with OutOfStringSpace here.
-void CheckTextLength(std::size_t length, std::source_location where = std::source_location::current());
 
 // Tests: the console on the in-memory screen with the keyboard source the
 // test has set; StartConsole and EndConsole then leave the terminal alone.

@@ -1,11 +1,12 @@
 // Replacing a file whole through a scratch file beside it.
+#include "console/file_replace.h"
+
 #include <optional>
 #include <string>
 
 #include "console/channels.h"
 #include "console/error.h"
 #include "console/file_names.h"
-#include "console/files.h"
 #include "dos/dos.h"
 #include "dos/files.h"
 

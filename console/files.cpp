@@ -1,11 +1,12 @@
 // Deleting files and changing the current directory.
+#include "console/files.h"
+
 #include <string>
 #include <vector>
 
 #include "console/channels.h"
 #include "console/error.h"
 #include "console/file_names.h"
-#include "console/files.h"
 #include "dos/dos.h"
 #include "dos/files.h"
 

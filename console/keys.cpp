@@ -1,10 +1,13 @@
 // PollKey and Pause: the keyboard without the line editor.
+#include "console/keys.h"
+
 #include <chrono>
 
 #include "console/console.h"
 #include "console/pc_keys.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
+#include "console/text.h"
 #include "terminal/keyboard.h"
 #include "terminal/mouse.h"
 

@@ -1,5 +1,7 @@
 // ReadLine: the prompt, then a small line editor for one answer of at most
 // 255 characters, shown as it is edited from the cell where it starts.
+#include "console/line_editor.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "console/pc_keys.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
+#include "console/text.h"
 #include "terminal/keyboard.h"
 #include "terminal/screen.h"
 

@@ -1,12 +1,13 @@
 // ListFiles: the directory listing on the screen, four 18-character
 // entries a line, then the free space of the drive.
+#include "console/listing.h"
+
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/error.h"
 #include "console/file_names.h"
-#include "console/files.h"
 #include "dos/dos.h"
 #include "terminal/screen.h"
 

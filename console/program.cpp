@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
+#include "console/channels.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "terminal/keyboard.h"
 
 namespace console {

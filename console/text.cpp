@@ -1,4 +1,5 @@
-#include "console/console.h"
+#include "console/text.h"
+
 #include "console/error.h"
 #include "terminal/cp437.h"
 

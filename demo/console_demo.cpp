@@ -17,7 +17,10 @@
 //               status 0
 
 #include "console/console.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
 #include "console/program.h"
+#include "console/text.h"
 #include "terminal/screen.h"
 
 namespace {

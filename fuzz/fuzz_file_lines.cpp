@@ -13,9 +13,10 @@
 #include <filesystem>
 #include <string>
 
+#include "console/channels.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
+#include "console/text.h"
 #include "dos/drives.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "installer/batch_writer.h"
 
-#include "console/files.h"
+#include "console/channels.h"
+#include "console/text.h"
 
 namespace installer {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/text.h"
 
 namespace installer {
 

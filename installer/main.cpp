@@ -2,9 +2,11 @@
 // appends VORN.BAT there, which later changes into that directory and
 // starts the menu program. No error trap: any failure ends in the fatal
 // error report.
+#include "console/channels.h"
 #include "console/console.h"
-#include "console/files.h"
+#include "console/line_editor.h"
 #include "console/program.h"
+#include "console/text.h"
 #include "installer/batch_writer.h"
 
 int main() {

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "console/text.h"
+
 namespace menu {
 namespace {
 

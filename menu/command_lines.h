@@ -5,7 +5,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/text.h"
 
 namespace menu {
 

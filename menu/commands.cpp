@@ -2,8 +2,15 @@
 
 #include <string_view>
 
+#include "console/channels.h"
+#include "console/command.h"
+#include "console/console.h"
 #include "console/files.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/listing.h"
 #include "console/program.h"
+#include "console/text.h"
 #include "menu/command_lines.h"
 #include "menu/config_file.h"
 #include "menu/program_state.h"

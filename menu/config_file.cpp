@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "console/channels.h"
 #include "console/error.h"
+#include "console/file_replace.h"
 #include "console/files.h"
+#include "console/text.h"
 #include "menu/program_state.h"
 
 namespace menu {

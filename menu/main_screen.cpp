@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "console/console.h"
+#include "console/text.h"
 #include "kit/kit.h"
 #include "kit/menu_box.h"
 #include "menu/command_lines.h"

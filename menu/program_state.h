@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/console.h"
+#include "console/text.h"
 
 namespace menu {
 

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/text.h"
 #include "menu/config_file.h"
 #include "menu/program_state.h"
 #include "menu/screen_texts.h"

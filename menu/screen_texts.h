@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "console/console.h"
+#include "console/text.h"
 
 namespace menu {
 

@@ -2,6 +2,9 @@
 // on the scripted clock.
 #include <string>
 
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
 #include "console/program.h"
 #include "console_fixture.h"
 

@@ -2,8 +2,11 @@
 // and its batches, wrapping and scrolling, the cursor.
 #include <string>
 
+#include "console/console.h"
 #include "console/error.h"
+#include "console/line_editor.h"
 #include "console/program.h"
+#include "console/text.h"
 #include "console_fixture.h"
 #include "tests/support/error_number_printer.h"
 

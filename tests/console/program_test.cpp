@@ -2,7 +2,9 @@
 // error report, the break, and the exit status of every way out.
 #include <string>
 
+#include "console/console.h"
 #include "console/error.h"
+#include "console/line_editor.h"
 #include "console/program.h"
 #include "console_fixture.h"
 #include "tests/support/error_number_printer.h"

@@ -2,6 +2,7 @@
 // fit rule, ClearScreen, SetColor and SetCursor.
 #include <string>
 
+#include "console/console.h"
 #include "console/error.h"
 #include "console_fixture.h"
 #include "tests/support/error_number_printer.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "console/error.h"
+#include "console/text.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/channels.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {

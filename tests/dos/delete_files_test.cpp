@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "console/channels.h"
+#include "console/files.h"
 #include "dos/files.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/error_number_printer.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "console/channels.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "dos/dos.h"
 #include "dos/drives.h"
 #include "tests/support/temp_dir.h"

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "console/channels.h"
+#include "console/files.h"
 #include "dos/paths.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/error_number_printer.h"

@@ -2,6 +2,9 @@
 // four a line, the free-space line, and the error after the heading.
 #include <sys/stat.h>
 
+#include "console/console.h"
+#include "console/files.h"
+#include "console/listing.h"
 #include "terminal/screen.h"
 #include "tests/dos/dos_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "console/command.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "dos/drives.h"
 #include "terminal/screen.h"
 #include "tests/support/binaries.h"

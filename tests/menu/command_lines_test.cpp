@@ -1,5 +1,6 @@
 // The extract and compress command lines: plain joins, and the form in
 // which item 1 runs them.
+#include "console/text.h"
 #include "menu/command_lines.h"
 
 #include <gtest/gtest.h>

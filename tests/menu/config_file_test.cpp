@@ -1,5 +1,6 @@
 // VORNARJ.CFG: the read of the first five lines byte for byte, the write
 // that makes the five confirmed fields the file's content, the delete.
+#include "console/channels.h"
 #include "menu/config_file.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,11 @@
 #include <vector>
 
 #include "console/error.h"
-#include "console/files.h"
 #include "menu/program_state.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menu_test {
 namespace {
-
 
 std::vector<std::string> Fields() {
   const menu::ConfigRecordFields& config = menu::State().ConfigRecord;

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "console/channels.h"
 #include "console/console.h"
-#include "console/files.h"
-#include "menu/program_state.h"
 #include "dos/dos.h"
+#include "menu/program_state.h"
 #include "terminal/keyboard.h"
 #include "terminal/keys.h"
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/temp_dir.h"
 
 namespace menu_test {
 
