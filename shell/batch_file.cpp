@@ -2,7 +2,7 @@
 
 #include "dos/dos.h"
 #include "shell/command_line.h"
-#include "shell/interpreter.h"
+#include "shell/internal_commands.h"
 #include "shell/output.h"
 
 namespace shell {
@@ -23,7 +23,7 @@ std::vector<std::string> BatchLines(std::string_view bytes) {
   return lines;
 }
 
-void RunBatchFile(Session& session, const std::string& hostPath) {
+void RunBatchFile(Session& session, const std::string& hostPath, const LineRunner& runLine) {
   const bool echoBefore = session.echo;
   const bool inBatchBefore = session.inBatch;
   session.inBatch = true;
@@ -41,7 +41,7 @@ void RunBatchFile(Session& session, const std::string& hostPath) {
         Say("\n");
         SayLine(Prompt() + line);
       }
-      RunLine(session, line);
+      runLine(session, line);
       if (session.exitRequested || session.nextBatch) break;
     }
     if (!session.nextBatch) break;

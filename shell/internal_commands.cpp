@@ -67,6 +67,8 @@ void Echo(Session& session, std::string_view tail) {
 
 std::string CurrentPathText() { return PathText(dos::CurrentDrive()); }
 
+std::string Prompt() { return CurrentPathText() + ">"; }
+
 bool RunInternalCommand(Session& session, std::string_view name, std::string_view tail) {
   const std::string command = dos::UpperAscii(name);
   if (command == "CD" || command == "CHDIR") {

@@ -2,6 +2,7 @@
 // EXIT and REM.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "shell/session.h"
@@ -14,5 +15,8 @@ bool RunInternalCommand(Session& session, std::string_view name, std::string_vie
 
 // "C:\DIR": the current drive and directory, as CD and the prompt show them.
 std::string CurrentPathText();
+
+// "C:\DIR>", the prompt.
+std::string Prompt();
 
 }  // namespace shell

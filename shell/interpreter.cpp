@@ -1,8 +1,7 @@
 #include "shell/interpreter.h"
 
-#include <cerrno>
-
 #include "dos/dos.h"
+#include "dos/errors.h"
 #include "shell/arguments.h"
 #include "shell/batch_file.h"
 #include "shell/command_line.h"
@@ -28,12 +27,11 @@ void StartProgram(Session& session, const Program& program, std::string_view tai
     return;
   }
   session.status = kNotStarted;
-  SayLine(error == ENOMEM || error == E2BIG ? "Insufficient memory" : "Bad command or file name");
+  const bool noMemory = dos::ErrorFromErrno(dos::Operation::Exec, error) == dos::ErrorNumber::OutOfMemory;
+  SayLine(noMemory ? "Insufficient memory" : "Bad command or file name");
 }
 
 }  // namespace
-
-std::string Prompt() { return CurrentPathText() + ">"; }
 
 void RunLine(Session& session, std::string_view line) {
   const CommandLine command = SplitCommandLine(line);
@@ -50,7 +48,7 @@ void RunLine(Session& session, std::string_view line) {
     if (session.inBatch) {
       session.nextBatch = program->hostPath;
     } else {
-      RunBatchFile(session, program->hostPath);
+      RunBatchFile(session, program->hostPath, RunLine);
     }
     return;
   }

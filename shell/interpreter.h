@@ -11,9 +11,6 @@
 
 namespace shell {
 
-// "C:\DIR>".
-std::string Prompt();
-
 // Runs one command line: an internal command, a batch file or a program.
 void RunLine(Session& session, std::string_view line);
 
