@@ -1,8 +1,11 @@
 #include "shell/interpreter.h"
 
+#include <algorithm>
+
 #include "dos/dos.h"
 #include "dos/errors.h"
 #include "shell/arguments.h"
+#include "shell/arj_command_line.h"
 #include "shell/batch_file.h"
 #include "shell/command_line.h"
 #include "shell/internal_commands.h"
@@ -16,19 +19,31 @@ namespace {
 // The status of a command that could not be started.
 constexpr int kNotStarted = 1;
 
+// The argument vectors of the runs a program's words give: one, but for
+// ARJ's command line with a wildcard archive name.
+std::vector<std::vector<std::string>> RunsOf(const Program& program, std::string_view tail) {
+  const std::vector<std::string> words = SplitWords(tail);
+  if (IsArj(program.hostPath)) return ArjRuns(words);
+  return {HostArguments(words)};
+}
+
+// Runs each argument vector in turn; the status is the highest of them.
 void StartProgram(Session& session, const Program& program, std::string_view tail) {
-  const std::vector<std::string> arguments = HostArguments(SplitWords(tail));
-  FlushOutput();
-  int error = 0;
-  const int status = dos::RunProgram(program.hostPath, arguments, error);
-  dos::InvalidateCache();  // the program may have changed any directory
-  if (status >= 0) {
-    session.status = status;
-    return;
+  int highest = 0;
+  for (const std::vector<std::string>& arguments : RunsOf(program, tail)) {
+    FlushOutput();
+    int error = 0;
+    const int status = session.startProgram(program.hostPath, arguments, error);
+    dos::InvalidateCache();  // the program may have changed any directory
+    if (status < 0) {
+      session.status = kNotStarted;
+      const bool noMemory = dos::ErrorFromErrno(dos::Operation::Exec, error) == dos::ErrorNumber::OutOfMemory;
+      SayLine(noMemory ? "Insufficient memory" : "Bad command or file name");
+      return;
+    }
+    highest = std::max(highest, status);
   }
-  session.status = kNotStarted;
-  const bool noMemory = dos::ErrorFromErrno(dos::Operation::Exec, error) == dos::ErrorNumber::OutOfMemory;
-  SayLine(noMemory ? "Insufficient memory" : "Bad command or file name");
+  session.status = highest;
 }
 
 }  // namespace

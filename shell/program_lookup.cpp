@@ -5,6 +5,7 @@
 #include "dos/dos.h"
 #include "dos/names.h"
 #include "shell/command_line.h"
+#include "shell/host_names.h"
 
 namespace shell {
 
@@ -35,6 +36,13 @@ std::vector<Candidate> CandidatesFor(std::string_view base) {
             {std::string(base.substr(0, dot)), Program::Kind::Executable}};
   }
   return {{std::string(base), Program::Kind::Executable}};
+}
+
+// The host path of a file name typed as a path, where the DOS view has one.
+std::optional<std::string> HostPathAsTyped(std::string_view typed) {
+  const std::optional<Located> located = LocateTyped(typed);
+  if (!located) return std::nullopt;
+  return located->hostPath;
 }
 
 bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
@@ -93,12 +101,12 @@ std::optional<Program> FindProgram(std::string_view name) {
     const std::string_view base = name.substr(cut + 1);
     if (base.empty()) return std::nullopt;
     return FindIn(CandidatesFor(base), [&](const std::string& file) {
-      return dos::HostPathAsTyped(directory + file);
+      return HostPathAsTyped(directory + file);
     });
   }
 
   const std::vector<Candidate> candidates = CandidatesFor(name);
-  if (auto found = FindIn(candidates, [](const std::string& file) { return dos::HostPathAsTyped(file); })) {
+  if (auto found = FindIn(candidates, [](const std::string& file) { return HostPathAsTyped(file); })) {
     return found;
   }
   const SearchPath path = ReadSearchPath();
@@ -108,10 +116,10 @@ std::optional<Program> FindProgram(std::string_view name) {
       std::string directory = entry;
       if (directory.back() != '\\' && directory.back() != '/') directory += '\\';
       found = FindIn(candidates, [&](const std::string& file) {
-        return dos::HostPathAsTyped(directory + file);
+        return HostPathAsTyped(directory + file);
       });
     } else {
-      found = FindIn(candidates, [&](const std::string& file) { return dos::FindHostEntry(entry, file); });
+      found = FindIn(candidates, [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });
     }
     if (found) return found;
   }

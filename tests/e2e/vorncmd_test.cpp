@@ -36,6 +36,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A host path as typed on drive C: ("C:\\TMP\\...").
+std::string OnDriveC(const fs::path& hostPath) {
+  std::string dos = "C:" + hostPath.string();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
 // A temporary directory that is drive D:, with C: the host root.
 class VorncmdTest : public testing::Test {
  protected:
@@ -244,8 +251,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
 TEST_F(VorncmdTest, LongHostNamesTypedWholeOnDriveC) {
   Program("Long Directory Name/SHOWARGS", kShowArgs);
   dir_.WriteFile("Long Directory Name/Report.doc", "r");
-  std::string dos = "C:" + dir_.str();
-  std::replace(dos.begin(), dos.end(), '/', '\\');
+  const std::string dos = OnDriveC(dir_.path());
   const std::string program = dos + "\\long directory name\\showargs";
   const PipedResult result = Run({"/C", "\"" + program + "\" \"" + dos + "\\LONG DIRECTORY NAME\\*.DOC\""});
   EXPECT_EQ(result.stdoutBytes, "[" + dir_.str() + "/Long Directory Name/Report.doc]\n");
@@ -333,6 +339,112 @@ TEST_F(VorncmdTest, ArjPacksWildcardFilesOfBothCasesAndExtractsThemBack) {
   EXPECT_EQ(dir_.ReadFile("OUT/a.doc"), aBytes);
   EXPECT_EQ(dir_.ReadFile("OUT/B.DOC"), bBytes);
   EXPECT_FALSE(dir_.Exists("OUT/other.txt"));
+}
+
+
+// --- ARJ's command line with the real arj --------------------------------
+
+class VorncmdArjTest : public VorncmdTest {
+ protected:
+  PipedResult Arj(const std::string& line, const std::string& cwd = {}) const {
+    return Run({"/C", line}, {}, {"PATH=/usr/bin:/bin"}, cwd);
+  }
+  // An archive made by arj itself from files in the directory `from`.
+  void MakeArchive(const std::string& name, const std::string& from, const std::vector<std::string>& files) const {
+    std::vector<std::string> argv = {"/usr/bin/arj", "a", name};
+    argv.insert(argv.end(), files.begin(), files.end());
+    argv.push_back("-i2");
+    const PipedResult made = RunPiped(argv, Env(), (dir_ / from).string());
+    ASSERT_EQ(made.exitStatus, 0) << made.stdoutBytes;
+  }
+};
+
+TEST_F(VorncmdArjTest, AWildcardArchiveNameExtractsEveryMatchingArchive) {
+  std::string binary = "second\x1a file";
+  binary += '\0';
+  binary += "\xff tail";
+  dir_.WriteFile("src1/first.txt", "first file\r\n");
+  dir_.WriteFile("src2/Second.Bin", binary);
+  MakeArchive("one", "src1", {"first.txt"});
+  MakeArchive("Two", "src2", {"Second.Bin"});
+  fs::create_directories(dir_ / "arch");
+  fs::rename(dir_ / "src1/one.arj", dir_ / "arch/one.arj");
+  fs::rename(dir_ / "src2/Two.arj", dir_ / "arch/Two.arj");
+  dir_.MakeDir("outdir");
+
+  const PipedResult extract = Arj("ARJ E " + OnDriveC(dir_ / "arch") + "\\*.ARJ OUTDIR\\ -I2");
+  EXPECT_TRUE(extract.exited);
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_EQ(dir_.ReadFile("outdir/first.txt"), "first file\r\n");
+  EXPECT_EQ(dir_.ReadFile("outdir/Second.Bin"), binary);
+}
+
+TEST_F(VorncmdArjTest, NamesToPackAreFoundInAnyCase) {
+  dir_.WriteFile("notes.txt", "notes\n");
+  dir_.WriteFile("Report.Txt", "report\n");
+  dir_.WriteFile("My Notes.txt", "mine\n");
+  const PipedResult pack = Arj("ARJ A NEW NOTES.TXT REPORT.TXT \"MY NOTES.TXT\" -I2");
+  EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
+  ASSERT_TRUE(dir_.Exists("NEW.arj")) << pack.stdoutBytes;
+
+  // Back out through the archive's name in another case.
+  dir_.MakeDir("back");
+  const PipedResult extract = Arj("ARJ E new BACK\\ -I2");
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\n");
+  EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), "report\n");
+  EXPECT_EQ(dir_.ReadFile("back/My Notes.txt"), "mine\n");
+}
+
+// What DOS's ARJ would have said, from the host's arj: never a crash, a
+// prompt or a shell.
+TEST_F(VorncmdArjTest, BadNamesGetArjsOwnMessage) {
+  dir_.WriteFile("one.txt", "1");
+  dir_.MakeDir("adir.arj");
+  dir_.MakeDir("out");
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"ARJ E NONE*.ARJ OUT\\ -I2", "Can't find NONE*.ARJ"},
+      {"ARJ L ADIR.ARJ", "Can't find adir.arj"},
+      {"ARJ A NEW D*\\*.TXT -I2", "Can't find D*\\*.TXT"},
+      {"ARJ A NEW NOSUCH.TXT -I2", "Can't find NOSUCH.TXT"},
+      {"ARJ A ADIR.ARJ ONE.TXT -I2", "Can't open adir.arj"},
+  };
+  for (const Case& c : cases) {
+    const PipedResult result = Arj(c.line);
+    EXPECT_TRUE(result.exited) << c.line;
+    EXPECT_NE(result.exitStatus, 0) << c.line;
+    EXPECT_NE(result.stdoutBytes.find(c.says), std::string::npos) << c.line << "\n" << result.stdoutBytes;
+    EXPECT_EQ(result.stdoutBytes.find("Bad command"), std::string::npos) << c.line;
+  }
+  EXPECT_FALSE(dir_.Exists("NEW.arj"));
+}
+
+TEST_F(VorncmdArjTest, TwoHostNamesDifferingByCaseGiveOne) {
+  dir_.WriteFile("twins/Same.txt", "upper\n");
+  dir_.WriteFile("twins/same.txt", "lower\n");
+  const PipedResult pack = Arj("ARJ A PAIR TWINS\\SAME.TXT -I2");
+  EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
+  const PipedResult list = Arj("ARJ L PAIR");
+  EXPECT_NE(list.stdoutBytes.find("1 files"), std::string::npos) << list.stdoutBytes;
+}
+
+// The longest line that the menu program hands over, whose names come out
+// longer than it once resolved: nothing cuts it.
+TEST_F(VorncmdArjTest, ALineOf124CharactersWhoseNamesGrowRunsWhole) {
+  for (int i = 0; i < 12; ++i) dir_.WriteFile("a long file name " + std::to_string(i) + ".txt", "x");
+  std::string line = "ARJ A " + OnDriveC(dir_.path()) + "\\";
+  const std::string tail = " *.TXT -I2";
+  ASSERT_LT(line.size() + tail.size(), 124u) << "the temporary directory's path is too long for this test";
+  line += std::string(124 - line.size() - tail.size(), 'P') + tail;
+  ASSERT_EQ(line.size(), 124u);
+  const PipedResult pack = Arj(line);
+  EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
+  const PipedResult list = Arj("ARJ L P*.ARJ");
+  EXPECT_NE(list.stdoutBytes.find("12 files"), std::string::npos) << list.stdoutBytes;
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// ARJ's command line, `ARJ command [-switches] archive [base_directory\]
+// [names...]`, given to the host's arj as DOS gave it to ARJ.EXE:
+// - a wildcard archive name is one run for each matching archive, matched
+//   through the DOS view in DOS order; where none matches, one run with
+//   the name in host form, so that arj's own message shows;
+// - an archive name without an extension names NAME.ARJ in any case when
+//   there is one (the host's arj adds ".arj" and matches exactly);
+// - the names after the archive are host files, matched and expanded
+//   through the DOS view in any case, for the commands that add to an
+//   archive (A, AC, F, J, M, U), looked up below the base directory when
+//   one is given; for the commands that read an archive they are member
+//   names and pass as typed;
+// - the base directory (the word after the archive when it ends in a
+//   backslash) and the archive become host paths; switches (in any place)
+//   pass as they stand.
+// A command line that is not an ARJ command gets the rules of every other
+// program.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// The host program is arj: its file name is ARJ (or ARJ.EXE, ARJ.COM) in
+// any case.
+bool IsArj(std::string_view hostPath);
+
+// The argument vectors of the runs that the words after ARJ give.
+std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& words);
+
+}  // namespace shell

@@ -1,0 +1,123 @@
+// ARJ's command line in the interpreter: each command line gives the runs
+// of the host's arj (one argument vector each) that DOS's ARJ.EXE would
+// have made of it, and every other program keeps the common rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/arj_command_line.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using Runs = std::vector<std::vector<std::string>>;
+
+class ArjCommandLineTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Program("arj");
+    Program("showargs");
+    Write("one.arj");
+    Write("Two.arj");
+    MakeDir("dir.arj");  // a directory is no archive
+    Write("notes.txt");
+    Write("Report.Txt");
+    Write("My Notes.txt");
+    Write("docs/a.doc");
+    Write("docs/B.DOC");
+    Write("Data/x.txt");
+    Write("twins/Same.txt");
+    Write("twins/same.txt");
+    MakeDir("adir");
+    MakeDir("OUT");
+  }
+
+  // "@/" in front of an expected argument stands for drive C:'s host root.
+  Runs Expected(const Runs& runs) const {
+    Runs expected = runs;
+    for (auto& arguments : expected) {
+      for (std::string& argument : arguments) {
+        if (argument.starts_with("@/")) argument = root_ + argument.substr(1);
+      }
+    }
+    return expected;
+  }
+
+  Runs ArgumentsOf(std::string_view line, std::string_view program) {
+    Runs runs;
+    for (const shell_test::ProgramRun& run : RunsOf(line)) {
+      EXPECT_EQ(run.program, program) << line;
+      runs.push_back(run.arguments);
+    }
+    return runs;
+  }
+};
+
+TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
+  struct Case {
+    const char* line;
+    Runs runs;
+  };
+  const Case cases[] = {
+      // A wildcard archive name: one run per archive, in the DOS order.
+      {"ARJ E *.ARJ OUT\\ -i2", {{"E", "Two.arj", "OUT/", "-i2"}, {"E", "one.arj", "OUT/", "-i2"}}},
+      {"ARJ E C:\\*.ARJ C:\\OUT\\ -I2", {{"E", "@/Two.arj", "@/OUT/", "-I2"}, {"E", "@/one.arj", "@/OUT/", "-I2"}}},
+      {"arj l t*", {{"l", "Two.arj"}}},  // without an extension: .ARJ
+      {"ARJ L NOMATCH*.ARJ", {{"L", "NOMATCH*.ARJ"}}},  // arj says it finds none
+      {"ARJ L C:\\NO*\\*.ARJ", {{"L", "C:\\NO*\\*.ARJ"}}},  // no wildcards in a directory part
+      // One archive, by its host name.
+      {"ARJ L ONE", {{"L", "one.arj"}}},
+      {"ARJ L two.ARJ", {{"L", "Two.arj"}}},
+      {"ARJ L ADIR", {{"L", "adir"}}},        // a directory: arj finds no adir.arj
+      {"ARJ L DIR.ARJ", {{"L", "dir.arj"}}},  // and no archive dir.arj
+      {"ARJ A NEW NOTES.TXT", {{"A", "NEW", "notes.txt"}}},  // arj makes NEW.arj
+      // Adding: host files in any case, wildcards expanded, quotes kept together.
+      {"ARJ A NEW NOTES.TXT REPORT.TXT -i2", {{"A", "NEW", "notes.txt", "Report.Txt", "-i2"}}},
+      {"ARJ A NEW *.TXT", {{"A", "NEW", "My Notes.txt", "Report.Txt", "notes.txt"}}},
+      {"ARJ A NEW \"MY NOTES.TXT\"", {{"A", "NEW", "My Notes.txt"}}},
+      {"ARJ U -r NEW DOCS\\*.DOC", {{"U", "-r", "NEW", "docs/B.DOC", "docs/a.doc"}}},
+      {"ARJ M NEW C:\\DOCS\\A.DOC", {{"M", "NEW", "@/docs/a.doc"}}},
+      {"ARJ F NEW NOSUCH.TXT *.NONE", {{"F", "NEW", "NOSUCH.TXT", "*.NONE"}}},  // arj says so
+      {"ARJ A NEW D*\\*.DOC", {{"A", "NEW", "D*\\*.DOC"}}},
+      {"ARJ A NEW TWINS\\SAME.TXT", {{"A", "NEW", "twins/Same.txt"}}},  // the first in order
+      {"ARJ A NEW TWINS\\*.TXT", {{"A", "NEW", "twins/Same.txt", "twins/same.txt"}}},
+      // A base directory: the names below it, relative to it.
+      {"ARJ A NEW DATA\\ X.TXT *.TXT", {{"A", "NEW", "Data/", "x.txt", "x.txt"}}},
+      {"ARJ A NEW C:\\DATA\\ X.TXT", {{"A", "NEW", "@/Data/", "x.txt"}}},
+      // Reading: member names as typed; the base directory a host path.
+      {"ARJ E ONE OUT\\ *.TXT NOTES.TXT", {{"E", "one.arj", "OUT/", "*.TXT", "NOTES.TXT"}}},
+      {"ARJ X ONE NOTES.TXT", {{"X", "one.arj", "NOTES.TXT"}}},
+      {"ARJ T *.ARJ REPORT.TXT", {{"T", "Two.arj", "REPORT.TXT"}, {"T", "one.arj", "REPORT.TXT"}}},
+      // No ARJ command: the common rules.
+      {"ARJ", {{}}},
+      {"ARJ -?", {{"-?"}}},
+      {"ARJ @NOTES.TXT", {{"@NOTES.TXT"}}},
+      {"ARJ Q1 *.ARJ", {{"Q1", "Two.arj", "one.arj"}}},
+      // Other programs: wildcards expanded, a bare name in any case is its host name.
+      {"SHOWARGS E *.ARJ NOTES.TXT REPORT.TXT", {{"E", "Two.arj", "one.arj", "notes.txt", "Report.Txt"}}},
+  };
+  for (const Case& c : cases) {
+    const bool arj = std::string_view(c.line).substr(0, 3) == "ARJ" || std::string_view(c.line).substr(0, 3) == "arj";
+    EXPECT_EQ(ArgumentsOf(c.line, arj ? "arj" : "showargs"), Expected(c.runs)) << c.line;
+  }
+}
+
+TEST_F(ArjCommandLineTest, StatusIsTheHighestOfTheRuns) {
+  statuses_ = {3, 1};
+  EXPECT_EQ(RunsOf("ARJ T *.ARJ").size(), 2u);
+  EXPECT_EQ(session_.status, 3);
+  statuses_ = {0, 6};
+  RunsOf("ARJ T *.ARJ");
+  EXPECT_EQ(session_.status, 6);
+}
+
+TEST(ArjProgramTest, ArjIsTheHostProgramNamedSoInAnyCase) {
+  for (const char* name : {"/usr/bin/arj", "ARJ", "/opt/ARJ.EXE", "c/Arj.com"}) EXPECT_TRUE(shell::IsArj(name)) << name;
+  for (const char* name : {"/usr/bin/arj32", "/usr/bin/unarj", "/arj/tool", "arj.bat"}) {
+    EXPECT_FALSE(shell::IsArj(name)) << name;
+  }
+}
+
+}  // namespace
