@@ -78,6 +78,20 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
     FlushOutput();
     return session.status;
   }
+  // "vorncmd VORN.BAT" runs the batch file, as "sh FILE" runs a script;
+  // any other first word is no command the interpreter can run.
+  const bool blank = ParameterText(arguments).find_first_not_of(" \t") == std::string::npos;
+  if (!command && !blank) {
+    const std::optional<std::string> batch = FindBatchFile(arguments.front());
+    if (!batch) {
+      SayLine("Bad command or file name");
+      FlushOutput();
+      return kNotStarted;
+    }
+    RunBatchFile(session, *batch, RunLine);
+    FlushOutput();
+    return session.status;
+  }
 
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
   // empty line after each command, as DOS leaves one.

@@ -1,5 +1,6 @@
-// The command interpreter: one command line at a time, a /C command, or
-// interactive use with a DOS prompt until EXIT or the end of input.
+// The command interpreter: one command line at a time, a /C command, a
+// batch file named as the first argument, or interactive use with a DOS
+// prompt until EXIT or the end of input.
 #pragma once
 
 #include <istream>

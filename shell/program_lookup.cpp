@@ -91,7 +91,21 @@ bool HasPath(std::string_view name) {
          (name.size() >= 2 && name[1] == ':');
 }
 
+bool HasBatchExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && name.find_first_of("\\/", dot) == std::string_view::npos &&
+         dos::UpperAscii(name.substr(dot + 1)) == "BAT";
+}
+
 }  // namespace
+
+std::optional<std::string> FindBatchFile(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string typed = HasBatchExtension(name) ? std::string(name) : std::string(name) + ".BAT";
+  const std::optional<std::string> hostPath = HostPathAsTyped(typed);
+  if (!Fits(hostPath, Program::Kind::Batch)) return std::nullopt;
+  return hostPath;
+}
 
 std::optional<Program> FindProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;

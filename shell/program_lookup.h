@@ -18,4 +18,8 @@ struct Program {
 
 std::optional<Program> FindProgram(std::string_view name);
 
+// The batch file that `name` names, with or without .BAT, in any case,
+// as a path typed (no PATH search), by its host path.
+std::optional<std::string> FindBatchFile(std::string_view name);
+
 }  // namespace shell

@@ -294,6 +294,22 @@ TEST_F(VorncmdTest, EchoComesBackOnAfterABatchFile) {
   EXPECT_EQ(result.stdoutBytes, "D:\\>quiet\n\nD:\\>ECHO is on\n\nD:\\>\n");
 }
 
+TEST_F(VorncmdTest, ABatchFileNamedAsTheFirstArgumentRuns) {
+  dir_.WriteFile("Menu/VORN.BAT", "@ECHO OFF\r\nECHO batch ran\r\n");
+  for (const char* name : {"VORN.BAT", "vorn.bat", "VORN", "Vorn", "D:\\MENU\\VORN.BAT"}) {
+    const PipedResult result = Run({name}, "ECHO never\n", {}, (dir_ / "Menu").string());
+    EXPECT_TRUE(result.exited) << name;
+    EXPECT_EQ(result.exitStatus, 0) << name;
+    EXPECT_EQ(result.stdoutBytes, "batch ran\n") << name;
+  }
+  // A name that names no batch file is no prompt either.
+  for (const char* name : {"NOSUCH.BAT", "NOSUCH", "Menu"}) {
+    const PipedResult result = Run({name}, "ECHO never\n");
+    EXPECT_EQ(result.exitStatus, 1) << name;
+    EXPECT_EQ(result.stdoutBytes, "Bad command or file name\n") << name;
+  }
+}
+
 TEST_F(VorncmdTest, TheInstallersBatchFileStartsTheMenuProgramInItsDirectory) {
   // What vorn writes for the path answer "menu", with the menu program
   // stood in for by a script that tells where it runs.
