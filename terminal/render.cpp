@@ -1,6 +1,7 @@
 #include "terminal/render.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -33,6 +34,8 @@ std::string Steps(int count, char final) {
 std::string DefaultMoveTo(int row, int column) {
   return kCsi + Number(row + 1) + ';' + Number(column + 1) + 'H';
 }
+
+std::string DefaultEraseCells(int count) { return Steps(count, 'X'); }
 
 // Monochrome display: blanks that an adapter shows as nothing at all.
 bool MonoInvisible(std::uint8_t attr) { return (attr & 0x77) == 0x00; }
@@ -109,6 +112,7 @@ GlyphTable FallbackGlyphs(std::string_view acsc, bool latin1) {
 
 Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)) {
   if (!caps_.moveTo) caps_.moveTo = DefaultMoveTo;
+  if (!caps_.eraseCells) caps_.eraseCells = DefaultEraseCells;
   start_ = Screen{}.cells;
   // The terminal shows its own cursor, in its own shape, until we change it.
   cursorVisible_ = true;
@@ -127,11 +131,11 @@ void Renderer::SetTerminalSize(int rows, int columns) {
 }
 
 void Renderer::ForgetCells() {
-  for (Shown& s : shown_) s.known = false;
-  cursorRow_.reset();
-  cursorColumn_.reset();
-  rendition_.reset();
-  lineDrawing_ = false;
+  for (Shown& s : now_.cells) s.known = false;
+  now_.row.reset();
+  now_.column.reset();
+  now_.rendition.reset();
+  now_.lineDrawing = false;
 }
 
 void Renderer::FullRepaint() {
@@ -206,11 +210,11 @@ std::string Renderer::SgrParameters(const Rendition& r) const {
 }
 
 void Renderer::ChangeRendition(const Rendition& wanted, std::string& out) {
-  if (rendition_ && *rendition_ == wanted) return;
+  if (now_.rendition && *now_.rendition == wanted) return;
   std::string full = kCsi + SgrParameters(wanted) + 'm';
-  if (rendition_) {
+  if (now_.rendition) {
     // Only what changed, where that is shorter than starting from the reset.
-    const Rendition& now = *rendition_;
+    const Rendition& now = *now_.rendition;
     std::string p;
     auto add = [&](const std::string& s) { p += (p.empty() ? "" : ";") + s; };
     auto flag = [&](bool was, bool is, const char* on, const char* off) {
@@ -236,16 +240,16 @@ void Renderer::ChangeRendition(const Rendition& wanted, std::string& out) {
     if (incremental.size() < full.size()) full = std::move(incremental);
   }
   out += full;
-  rendition_ = wanted;
+  now_.rendition = wanted;
 }
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
+  if (now_.row == row && now_.column == column) return;
   std::string best = caps_.moveTo(row, column);
-  if (cursorRow_ && cursorColumn_) {
+  if (now_.row && now_.column) {
     // Relative moves: rows first (LF keeps the column in raw mode), then
     // the column from where it stands or from the line start.
-    const int dr = row - *cursorRow_;
+    const int dr = row - *now_.row;
     std::string vertical;
     if (dr > 0) {
       std::string lines(static_cast<std::size_t>(dr), '\n');
@@ -260,54 +264,202 @@ void Renderer::MoveCursor(int row, int column, std::string& out) {
       if (dc < 0) return -dc <= 3 ? std::string(static_cast<std::size_t>(-dc), '\b') : Steps(-dc, 'D');
       return {};
     };
-    for (std::string candidate : {vertical + horizontal(*cursorColumn_), vertical + '\r' + horizontal(0)}) {
+    for (std::string candidate : {vertical + horizontal(*now_.column), vertical + '\r' + horizontal(0)}) {
       if (candidate.size() < best.size()) best = std::move(candidate);
     }
   }
   out += best;
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  now_.row = row;
+  now_.column = column;
+}
+
+const Glyph& Renderer::GlyphOf(std::uint8_t ch, std::uint8_t attr) const {
+  return caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? caps_.glyphs[' '] : caps_.glyphs[ch];
 }
 
 void Renderer::PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out) {
   MoveCursor(row, column, out);
   ChangeRendition(RenditionOf(attr), out);
-  const Glyph& glyph = caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? caps_.glyphs[' '] : caps_.glyphs[ch];
-  if (glyph.lineDrawing != lineDrawing_) {
+  const Glyph& glyph = GlyphOf(ch, attr);
+  if (glyph.lineDrawing != now_.lineDrawing) {
     out += glyph.lineDrawing ? caps_.enterLineDrawing : caps_.exitLineDrawing;
-    lineDrawing_ = glyph.lineDrawing;
+    now_.lineDrawing = glyph.lineDrawing;
   }
   out += glyph.bytes;
-  shown_[static_cast<std::size_t>(row * kColumns + column)] = {true, ch, attr};
+  now_.cells[static_cast<std::size_t>(row * kColumns + column)] = {true, ch, attr};
   // At the terminal's last column the cursor waits to wrap; where it then
   // stands differs between terminals, so the next move is absolute.
   if (column + 1 >= columns_) {
-    cursorRow_.reset();
-    cursorColumn_.reset();
+    now_.row.reset();
+    now_.column.reset();
   } else {
-    cursorColumn_ = column + 1;
+    now_.column = column + 1;
   }
+}
+
+bool Renderer::NeedsSending(const Screen& screen, int row, int column) const {
+  const Shown& shown = now_.cells[static_cast<std::size_t>(row * kColumns + column)];
+  return !(shown.known && shown.ch == screen.at(row, column).ch && shown.attr == ShownAttribute(screen, row, column));
+}
+
+// A cell an erase shows exactly as writing it would: a plain blank whose
+// rendition is colours only (an erased cell takes the colours in force but
+// no bold, underline, blink or reverse).
+bool Renderer::Erasable(const Screen& screen, int row, int column) const {
+  const std::uint8_t attr = ShownAttribute(screen, row, column);
+  const Glyph& glyph = GlyphOf(screen.at(row, column).ch, attr);
+  if (glyph.lineDrawing || glyph.bytes != " ") return false;
+  const Rendition r = RenditionOf(attr);
+  return !r.bold && !r.underline && !r.blink && !r.reverse;
+}
+
+// Sends the run of blanks in one colour that starts at a cell to send, the
+// cheapest way: erased to the line end, erased cell by cell, or written.
+// Returns the column after the run.
+int Renderer::PaintBlankRun(const Screen& screen, int row, int column, std::string& out) {
+  const int rowEnd = std::min(columns_, kColumns);
+  const std::uint8_t attr = ShownAttribute(screen, row, column);
+  int end = column + 1, lastToSend = column;
+  while (end < rowEnd && ShownAttribute(screen, row, end) == attr && Erasable(screen, row, end)) {
+    if (NeedsSending(screen, row, end)) lastToSend = end;
+    ++end;
+  }
+  const int span = lastToSend - column + 1;
+  bool moreOnRow = false;
+  for (int c = end; c < rowEnd && !moreOnRow; ++c) moreOnRow = NeedsSending(screen, row, c);
+
+  // Erasing leaves the cursor where it was; writing moves it past the run.
+  // Erasing to the line end reaches past our columns on a wider terminal.
+  const bool toLineEnd = end == rowEnd && columns_ <= kColumns && !caps_.eraseToLineEnd.empty();
+  const std::string cells = caps_.eraseCells(span);
+  const std::size_t cellsCost = cells.empty() ? SIZE_MAX : cells.size() + (moreOnRow ? Steps(span, 'C').size() : 0);
+  const std::size_t lineCost = toLineEnd ? caps_.eraseToLineEnd.size() : SIZE_MAX;
+  // Writing cannot reach the terminal's bottom right cell where that would
+  // scroll; an erase can.
+  const bool holdsUnsafeCell = !caps_.lastCellSafe && row == rows_ - 1 && lastToSend == columns_ - 1;
+  const std::size_t eraseCost = std::min(cellsCost, lineCost);
+  if (eraseCost == SIZE_MAX || (!holdsUnsafeCell && eraseCost >= static_cast<std::size_t>(span))) {
+    for (int c = column; c <= lastToSend; ++c) {
+      // Writing the terminal's bottom right cell would scroll it.
+      if (!caps_.lastCellSafe && row == rows_ - 1 && c == columns_ - 1) continue;
+      if (NeedsSending(screen, row, c)) PutCell(row, c, screen.at(row, c).ch, attr, out);
+    }
+    return lastToSend + 1;
+  }
+  MoveCursor(row, column, out);
+  ChangeRendition(RenditionOf(attr), out);
+  const bool toEnd = lineCost <= cellsCost;
+  const int erasedEnd = toEnd ? rowEnd : column + span;
+  out += toEnd ? caps_.eraseToLineEnd : cells;
+  for (int c = column; c < erasedEnd; ++c) now_.cells[static_cast<std::size_t>(row * kColumns + c)] = {true, screen.at(row, c).ch, attr};
+  return erasedEnd;
+}
+
+// On a terminal that erases in colour, rows sent whole can first be erased
+// in their commonest blank colour, so that only what differs from it is
+// painted and that colour is set once. Rows are erased whole only where
+// every cell of them is to be sent, so nothing already right is lost.
+bool Renderer::WholeRow(const Screen& screen, int row) const {
+  for (int column = 0; column < std::min(columns_, kColumns); ++column) {
+    if (!NeedsSending(screen, row, column)) return false;
+  }
+  return true;
+}
+
+bool Renderer::HasWholeRow(const Screen& screen) const {
+  for (int row = 0; row < std::min(rows_, kRows); ++row) {
+    if (WholeRow(screen, row)) return true;
+  }
+  return false;
+}
+
+void Renderer::EraseBackground(const Screen& screen, std::string& out) {
+  const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
+  std::array<bool, kRows> whole{};
+  std::array<int, 256> blanks{};
+  for (int row = 0; row < rows; ++row) {
+    whole[static_cast<std::size_t>(row)] = WholeRow(screen, row);
+    if (!whole[static_cast<std::size_t>(row)]) continue;
+    for (int column = 0; column < columns; ++column) {
+      if (Erasable(screen, row, column)) ++blanks[ShownAttribute(screen, row, column)];
+    }
+  }
+  const auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  if (blanks[commonest] == 0) return;
+
+  // The terminal's rows and columns beyond ours are not the program's to erase.
+  const bool screenEndIsOurs = rows_ <= kRows && columns_ <= kColumns && !caps_.eraseToScreenEnd.empty();
+  const bool lineEndIsOurs = columns_ <= kColumns && !caps_.eraseToLineEnd.empty();
+  const std::string cells = caps_.eraseCells(columns);
+  auto erased = [&](int row) {
+    for (int column = 0; column < columns; ++column) {
+      const Cell cell = screen.at(row, column);
+      const bool same = ShownAttribute(screen, row, column) == commonest && Erasable(screen, row, column);
+      now_.cells[static_cast<std::size_t>(row * kColumns + column)] = {true, same ? cell.ch : std::uint8_t{' '}, commonest};
+    }
+  };
+  for (int row = 0; row < rows; ++row) {
+    if (!whole[static_cast<std::size_t>(row)]) continue;
+    const bool restWhole = std::all_of(whole.begin() + row, whole.begin() + rows, [](bool w) { return w; });
+    if (!(screenEndIsOurs && restWhole) && !lineEndIsOurs && cells.empty()) return;
+    MoveCursor(row, 0, out);
+    ChangeRendition(RenditionOf(commonest), out);
+    if (screenEndIsOurs && restWhole) {
+      out += caps_.eraseToScreenEnd;
+      for (int r = row; r < rows; ++r) erased(r);
+      return;
+    }
+    out += lineEndIsOurs ? caps_.eraseToLineEnd : cells;
+    erased(row);
+  }
+}
+
+// The cells that differ from what the terminal shows.
+std::string Renderer::PaintCells(const Screen& screen, bool background) {
+  std::string out;
+  if (background) EraseBackground(screen, out);
+  const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns;) {
+      if (!NeedsSending(screen, row, column)) {
+        ++column;
+      } else if (caps_.backColorErase && Erasable(screen, row, column)) {
+        column = PaintBlankRun(screen, row, column, out);
+      } else {
+        // Writing the terminal's bottom right cell would scroll it.
+        if (caps_.lastCellSafe || row != rows_ - 1 || column != columns_ - 1) {
+          PutCell(row, column, screen.at(row, column).ch, ShownAttribute(screen, row, column), out);
+        }
+        ++column;
+      }
+    }
+  }
+  if (now_.lineDrawing) {
+    out += caps_.exitLineDrawing;
+    now_.lineDrawing = false;
+  }
+  return out;
 }
 
 std::string Renderer::Frame(const Screen& screen) {
   std::string out;
   if (!written_) written_ = screen.cells != start_;
   if (written_) {
-    const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        const std::uint8_t ch = screen.at(row, column).ch;
-        const std::uint8_t attr = ShownAttribute(screen, row, column);
-        const Shown& shown = shown_[static_cast<std::size_t>(row * kColumns + column)];
-        if (shown.known && shown.ch == ch && shown.attr == attr) continue;
-        // Writing the terminal's bottom right cell would scroll it.
-        if (!caps_.lastCellSafe && row == rows_ - 1 && column == columns_ - 1) continue;
-        PutCell(row, column, ch, attr, out);
+    if (caps_.backColorErase && HasWholeRow(screen)) {
+      // The frame both ways, with those rows erased first and without; the
+      // shorter goes.
+      const CellModel before = now_;
+      out = PaintCells(screen, false);
+      const CellModel painted = now_;
+      now_ = before;
+      std::string erasedFirst = PaintCells(screen, true);
+      if (erasedFirst.size() < out.size()) {
+        out = std::move(erasedFirst);
+      } else {
+        now_ = painted;
       }
-    }
-    if (lineDrawing_) {
-      out += caps_.exitLineDrawing;
-      lineDrawing_ = false;
+    } else {
+      out = PaintCells(screen, false);
     }
   }
 

@@ -1,8 +1,9 @@
 // The renderer: turns the screen into the bytes that make the terminal show
 // it. It keeps a model of what the terminal shows (each cell's glyph and
 // attribute, the cursor, the colour in force) and sends only differences,
-// choosing the cheapest cursor move. It only builds bytes; the terminal
-// layer writes each frame with one write.
+// choosing the cheapest cursor move; on a terminal that erases with the
+// colour in force it erases runs of blanks instead of writing them. It only
+// builds bytes; the terminal layer writes each frame with one write.
 #pragma once
 
 #include <array>
@@ -59,6 +60,14 @@ struct TerminalCaps {
   // The bottom right cell may be written without scrolling (auto-margins
   // off, or the terminal waits before it wraps).
   bool lastCellSafe = true;
+  // The terminal erases with the background in force (terminfo's bce):
+  // blank runs may then be erased rather than written, with these strings
+  // (erase to the screen end, to the line end, `count` cells); empty where
+  // it lacks one.
+  bool backColorErase = false;
+  std::string eraseToScreenEnd = "\x1b[J";
+  std::string eraseToLineEnd = "\x1b[K";
+  std::function<std::string(int count)> eraseCells;  // CSI n X unless terminfo says else
 };
 
 class Renderer {
@@ -82,9 +91,6 @@ class Renderer {
   // program has written, the colour, the cursor and its shape again.
   void FullRepaint();
 
-  // The mode of the colour attributes; changes force a full repaint.
-  ColorMode Colors() const { return caps_.colors; }
-
  private:
   struct Shown {
     bool known = false;
@@ -102,20 +108,34 @@ class Renderer {
   std::string SgrParameters(const Rendition& r) const;
   void ChangeRendition(const Rendition& wanted, std::string& out);
   void MoveCursor(int row, int column, std::string& out);
+  std::string PaintCells(const Screen& screen, bool background);
+  void EraseBackground(const Screen& screen, std::string& out);
+  bool WholeRow(const Screen& screen, int row) const;
+  bool HasWholeRow(const Screen& screen) const;
   void PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out);
+  int PaintBlankRun(const Screen& screen, int row, int column, std::string& out);
+  const Glyph& GlyphOf(std::uint8_t ch, std::uint8_t attr) const;
+  bool Erasable(const Screen& screen, int row, int column) const;
+  bool NeedsSending(const Screen& screen, int row, int column) const;
   bool Visible(int row, int column) const;
   static std::uint8_t ShownAttribute(const Screen& screen, int row, int column);
+
+  // What the terminal shows of the cells, and the state painting them
+  // changes; nullopt where unknown.
+  struct CellModel {
+    std::array<Shown, kColumns * kRows> cells{};
+    std::optional<int> row, column;  // the cursor
+    std::optional<Rendition> rendition;
+    bool lineDrawing = false;
+  };
 
   TerminalCaps caps_;
   std::array<Cell, kColumns * kRows> start_{};
   bool written_ = false;  // the program has written to the screen
-  std::array<Shown, kColumns * kRows> shown_{};
   int rows_ = kRows, columns_ = kColumns;
+  CellModel now_;
 
   // Terminal state; nullopt where unknown.
-  std::optional<int> cursorRow_, cursorColumn_;
-  std::optional<Rendition> rendition_;
-  bool lineDrawing_ = false;
   std::optional<bool> cursorVisible_;
   std::optional<CursorShape> cursorShape_;
 };

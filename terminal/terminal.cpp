@@ -143,6 +143,14 @@ TerminalCaps ReadCaps(std::string_view term, bool& autoMarginsOff) {
   // we run, or a terminal that waits before it wraps.
   autoMarginsOff = !Capability("rmam").empty() && !Capability("smam").empty();
   caps.lastCellSafe = autoMarginsOff || !terminfo::Flag("am") || terminfo::Flag("xenl");
+
+  // Where the terminal erases with the background in force, blank runs are
+  // erased rather than written.
+  caps.backColorErase = terminfo::Flag("bce");
+  caps.eraseToScreenEnd = Capability("ed");
+  caps.eraseToLineEnd = Capability("el");
+  const std::string ech = Capability("ech");
+  caps.eraseCells = [ech](int count) { return ech.empty() ? std::string() : terminfo::Fill(ech, count); };
   return caps;
 }
 

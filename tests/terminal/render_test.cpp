@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "terminal/cp437.h"
 
@@ -94,9 +97,10 @@ class Emulator {
   VTermScreen* screen_ = nullptr;
 };
 
-TerminalCaps CapsFor(ColorMode mode) {
+TerminalCaps CapsFor(ColorMode mode, bool backColorErase = false) {
   TerminalCaps caps;
   caps.colors = mode;
+  caps.backColorErase = backColorErase;
   return caps;
 }
 
@@ -105,6 +109,26 @@ Screen Patterned(int seed = 0) {
   Screen s;
   for (int i = 0; i < kRows * kColumns; ++i) {
     s.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i + seed), static_cast<std::uint8_t>(i * 7 + seed)};
+  }
+  s.cursorVisible = false;
+  return s;
+}
+
+// Runs of blanks (space, NUL, and the blank that is no space, 255) in many
+// colours, blinking and bright ones among them, with words between: runs
+// that reach the row end, stop short of it, or are one cell long.
+Screen Blanks(int seed = 0) {
+  static constexpr std::uint8_t kBlanks[] = {' ', ' ', 0, ' ', 255};
+  Screen s;
+  for (int row = 0; row < kRows; ++row) {
+    int column = 0;
+    for (int run = 0; column < kColumns; ++run) {
+      const int k = row * 5 + run + seed;
+      const auto attr = static_cast<std::uint8_t>(k * 37 % 256);
+      const int blanks = (k * 13) % 23, word = run % 3 == 2 ? 0 : (k * 7) % 9;
+      for (int i = 0; i < blanks && column < kColumns; ++i) s.at(row, column++) = {kBlanks[(k + i / 7) % 5], attr};
+      for (int i = 0; i < word && column < kColumns; ++i) s.at(row, column++) = {static_cast<std::uint8_t>('a' + i), attr};
+    }
   }
   s.cursorVisible = false;
   return s;
@@ -196,40 +220,63 @@ void ExpectNoRawControls(const std::string& frame) {
   }
 }
 
-class RenderModes : public ::testing::TestWithParam<ColorMode> {};
+// Every colour mode, on terminals that erase with the colour in force and
+// on those that do not: what the emulator shows is the same.
+class RenderModes : public ::testing::TestWithParam<std::tuple<ColorMode, bool>> {
+ protected:
+  ColorMode Mode() const { return std::get<0>(GetParam()); }
+  TerminalCaps Caps() const { return CapsFor(Mode(), std::get<1>(GetParam())); }
+};
 
 TEST_P(RenderModes, FullScreenShowsEveryGlyphAndColour) {
-  Renderer r(CapsFor(GetParam()));
-  Emulator emu;
-  const Screen s = Patterned();
-  const std::string frame = r.Frame(s);
-  ExpectNoRawControls(frame);
-  emu.Play(frame);
-  ExpectScreen(emu, GetParam(), s);
-  EXPECT_EQ(emu.scrolledOut, 0);  // the bottom right cell did not scroll
+  for (const Screen& s : {Patterned(), Blanks()}) {
+    Renderer r(Caps());
+    Emulator emu;
+    const std::string frame = r.Frame(s);
+    ExpectNoRawControls(frame);
+    emu.Play(frame);
+    ExpectScreen(emu, Mode(), s);
+    EXPECT_EQ(emu.scrolledOut, 0);  // the bottom right cell did not scroll
+  }
 }
 
 TEST_P(RenderModes, ChangesAfterAChangeShowToo) {
-  Renderer r(CapsFor(GetParam()));
+  Renderer r(Caps());
   Emulator emu;
   emu.Play(r.Frame(Patterned()));
-  const Screen next = Patterned(77);
-  emu.Play(r.Frame(next));
-  ExpectScreen(emu, GetParam(), next);
-  EXPECT_EQ(r.Frame(next), "");  // nothing changed: nothing sent
+  for (const Screen& next : {Patterned(77), Blanks(), Blanks(3), Patterned(5), Blanks(8)}) {
+    emu.Play(r.Frame(next));
+    ExpectScreen(emu, Mode(), next);
+    EXPECT_EQ(r.Frame(next), "");  // nothing changed: nothing sent
+  }
+}
+
+TEST_P(RenderModes, SmallerOrWiderTerminalShowsWhatFitsAndKeepsTheRest) {
+  for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{25, 100}}) {
+    Renderer r(Caps());
+    r.SetTerminalSize(rows, columns);
+    Emulator emu(rows, columns);
+    emu.Play("\x1b[1;81Hkept");  // beyond the program's 80 columns
+    const Screen s = Blanks(2);
+    emu.Play(r.Frame(s));
+    ExpectScreen(emu, Mode(), s, std::min(rows, kRows), std::min(columns, kColumns));
+    if (columns > kColumns) {
+      EXPECT_EQ(static_cast<std::uint32_t>(emu.GlyphAt(0, 80)), U'k');
+    }
+    EXPECT_EQ(emu.scrolledOut, 0);
+  }
+}
+
+std::string ModeName(const ::testing::TestParamInfo<std::tuple<ColorMode, bool>>& info) {
+  static constexpr const char* kNames[] = {"TrueColor", "Ansi16", "Ansi8", "Mono"};
+  return std::string(kNames[static_cast<std::size_t>(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "Bce" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, RenderModes,
-                         ::testing::Values(ColorMode::TrueColor, ColorMode::Ansi16, ColorMode::Ansi8, ColorMode::Mono),
-                         [](const auto& p) {
-                           switch (p.param) {
-                             case ColorMode::TrueColor: return std::string("TrueColor");
-                             case ColorMode::Ansi16: return std::string("Ansi16");
-                             case ColorMode::Ansi8: return std::string("Ansi8");
-                             case ColorMode::Mono: return std::string("Mono");
-                           }
-                           return std::string("?");
-                         });
+                         ::testing::Combine(::testing::Values(ColorMode::TrueColor, ColorMode::Ansi16,
+                                                              ColorMode::Ansi8, ColorMode::Mono),
+                                            ::testing::Bool()),
+                         ModeName);
 
 TEST(Render, UnwrittenScreenSendsNothing) {
   Renderer r(CapsFor(ColorMode::Ansi16));
@@ -346,6 +393,44 @@ TEST(Render, LastCellIsLeftOutWhereItWouldScroll) {
   EXPECT_EQ(static_cast<std::uint32_t>(emu.GlyphAt(24, 79)), U' ');
   EXPECT_EQ(static_cast<std::uint32_t>(emu.GlyphAt(24, 78)), U'#');
   EXPECT_EQ(static_cast<std::uint32_t>(emu.GlyphAt(0, 0)), U'#');
+}
+
+TEST(Render, BlankRunsAreErasedWhereTheTerminalErasesInColour) {
+  // Blue rows with a word in the middle: on such a terminal each row costs
+  // its word, two erases, three colour changes and three moves, not 80 cells.
+  Screen s;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) s.at(row, column) = {' ', 0x1F};
+    for (int i = 0; i < 6; ++i) s.at(row, 30 + i) = {static_cast<std::uint8_t>('A' + i), 0x4E};
+  }
+  s.cursorVisible = false;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
+    Renderer erasing(CapsFor(mode, true)), writing(CapsFor(mode, false));
+    const std::string erased = erasing.Frame(s), written = writing.Frame(s);
+    Emulator emu;
+    emu.Play(erased);
+    ExpectScreen(emu, mode, s);
+    const std::size_t sgr = mode == ColorMode::Ansi16 ? 8 : 32;  // CSI 97;44m, or both colours in 24-bit
+    const std::size_t perRow = 6 + 3 * sgr + 5 + 3 + 3 * 5;  // word, colours, CSI 30X and CSI K, moves
+    EXPECT_LE(erased.size(), kRows * perRow) << erased.size() << " bytes";
+    EXPECT_GE(written.size(), static_cast<std::size_t>(kRows * kColumns));
+  }
+}
+
+TEST(Render, BlankBottomRightCellIsErasedWithoutScrolling) {
+  TerminalCaps caps = CapsFor(ColorMode::Ansi16, true);
+  caps.lastCellSafe = false;
+  Renderer r(caps);
+  Emulator emu;
+  Screen s;
+  for (Cell& c : s.cells) c = {'#', 0x07};
+  s.at(24, 77) = s.at(24, 78) = s.at(24, 79) = {' ', 0x1E};
+  s.cursorVisible = false;
+  emu.Play(r.Frame(s));
+  EXPECT_EQ(emu.scrolledOut, 0);
+  ExpectCell(emu, ColorMode::Ansi16, 24, 79, {' ', 0x1E});
+  ExpectCell(emu, ColorMode::Ansi16, 24, 76, {'#', 0x07});
+  EXPECT_EQ(r.Frame(s), "");
 }
 
 TEST(Render, CursorPlaceVisibilityAndShape) {
