@@ -1,18 +1,54 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine, builds, and then runs the menu program or the tests.
-#   ./build.sh run     install what is missing, build, start vornarj here
-#   ./build.sh test    install what is missing, build, run every test
+# Sets up a Debian machine, builds, and then runs the menu program, the
+# tests or the benchmarks, or makes the Debian package.
+#   ./build.sh run     install what is missing, build the programs, start vornarj here
+#   ./build.sh test    install what is missing, build, run every test, fuzz a little
 #   ./build.sh bench   install what is missing, build, run the benchmarks
-# BUILD_DIR (default: build) and SANITIZE=1 (address and undefined) are honoured.
+#   ./build.sh deb     install what is missing, build a release, make the .deb here
+# BUILD_DIR (default: build, or build-asan with SANITIZE=1) and SANITIZE=1
+# (address and undefined) are honoured; a build directory keeps the setting
+# it was made with. FUZZ_SECONDS (default 15) is each fuzz target's run in
+# test mode; 0 skips fuzzing.
 set -euo pipefail
+
+usage() {
+  sed -n '2,11s/^# \{0,1\}//p' "$0" >&2
+  exit 2
+}
 
 here=$(pwd)
 repo=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-run}
-build_dir=${BUILD_DIR:-$repo/build}
+case "$mode" in run | test | bench | deb) ;; *) usage ;; esac
+[ $# -le 1 ] || usage
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libvterm-dev libbenchmark-dev arj dialog)
+sanitize=${SANITIZE:-0}
+case "$sanitize" in 0 | 1) ;; *) echo "SANITIZE is 0 or 1" >&2; exit 2 ;; esac
+if [ "$sanitize" = 1 ]; then
+  build_dir=${BUILD_DIR:-$repo/build-asan}
+  sanitize_flag=ON
+else
+  build_dir=${BUILD_DIR:-$repo/build}
+  sanitize_flag=OFF
+fi
+# A build directory made with the other setting is refused rather than
+# silently built the other way.
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  made=$(sed -n 's/^VORN_SANITIZE:BOOL=//p' "$build_dir/CMakeCache.txt")
+  if [ -n "$made" ] && [ "$made" != "$sanitize_flag" ]; then
+    echo "$build_dir was configured with VORN_SANITIZE=$made; use another BUILD_DIR" >&2
+    exit 2
+  fi
+fi
+
+# What each mode needs from Debian.
+packages=(cmake g++ make pkg-config libncurses-dev arj)
+case "$mode" in
+  test) packages+=(libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
+                   clang-16 libclang-rt-16-dev) ;;
+  bench) packages+=(libgtest-dev libgmock-dev libvterm-dev dialog) ;;
+  deb) packages+=(dpkg-dev lintian) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,10 +56,11 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
+  apt_install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
   if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && apt-get install -y -qq "${missing[@]}"
+    apt-get update -qq && "${apt_install[@]}"
   elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo apt-get update -qq && sudo apt-get install -y -qq "${missing[@]}"
+    sudo apt-get update -qq && sudo "${apt_install[@]}"
   else
     echo "Some Debian packages are missing. Install them with:" >&2
     echo "  sudo apt-get install ${missing[*]}" >&2
@@ -31,25 +68,60 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-[ "${SANITIZE:-0}" = 1 ] && cmake_flags+=(-DVORN_SANITIZE=ON)
-cmake -S "$repo" -B "$build_dir" "${cmake_flags[@]}" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+configure() {
+  cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE="$sanitize_flag" "$@" >/dev/null
+}
+
+# A short run of each fuzz target, built with clang's libFuzzer in a build
+# directory of its own; skipped with a line saying why when there is none.
+fuzz() {
+  local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir=$build_dir-fuzz
+  if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
+  clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
+  if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi
+  cmake -S "$repo" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+  if ! grep -q '^VORN_HAVE_LIBFUZZER:INTERNAL=1' "$fuzz_dir/CMakeCache.txt"; then
+    echo "fuzzing: skipped ($clang has no libFuzzer)"
+    return
+  fi
+  cmake --build "$fuzz_dir" -j 8 --target fuzz_key_decoder fuzz_file_names fuzz_file_lines
+  for target in fuzz_key_decoder fuzz_file_names fuzz_file_lines; do
+    echo "fuzzing: $target for $seconds s"
+    mkdir -p "$fuzz_dir/corpus/$target"
+    "$fuzz_dir/bin/$target" -max_total_time="$seconds" -print_final_stats=0 \
+      "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" || { tail -n 40 "$fuzz_dir/$target.log" >&2; return 1; }
+  done
+}
 
 case "$mode" in
   run)
+    configure
+    cmake --build "$build_dir" -j "$(nproc)" --target vornarj vorn vorncmd
     cd "$here"
-    if [ -x "$build_dir/bin/vornarj" ]; then exec "$build_dir/bin/vornarj"; fi
-    exec "$build_dir/bin/console_demo"
+    exec "$build_dir/bin/vornarj"
     ;;
   test)
+    configure
+    cmake --build "$build_dir" -j "$(nproc)"
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+    fuzz
     ;;
   bench)
+    configure
+    cmake --build "$build_dir" -j "$(nproc)"
     for b in "$build_dir"/bin/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
-  *)
-    echo "usage: $0 run|test|bench" >&2
-    exit 2
+  deb)
+    # A release build of its own, so that the package never holds a
+    # sanitizer or debugging build.
+    # Debian's hardening flags, as a package build would set them.
+    deb_dir=$repo/build-deb
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+      LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+      cmake -S "$repo" -B "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+    cmake --build "$deb_dir" -j "$(nproc)" --target vornarj vorn vorncmd
+    "$repo/dist/make-deb.sh" "$deb_dir" "$here"
     ;;
 esac

@@ -5,9 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "options/program_options.h"
 #include "shell/interpreter.h"
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: vorncmd /C COMMAND   run one command line, end with its status\n"
+    "       vorncmd FILE.BAT     run a batch file\n"
+    "       vorncmd              read command lines until EXIT or end of input\n"
+    "A small DOS-style command interpreter: CD, CLS, ECHO, EXIT, REM, batch\n"
+    "files, and programs found through the DOS view of the host's files.\n"
+    "\n"
+    "      --help, /?  show this help and end\n"
+    "      --version   show the version and end\n"
+    "\n"
+    "See vorncmd(1).\n";
+
+// Only the first argument can be an option: after it comes a DOS command
+// line, whose words ("-i2") belong to the programs it starts.
+const options::ProgramOptions kOptions{.program = "vorncmd", .usage = kUsage, .firstArgumentOnly = true};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return shell::RunInterpreter(arguments, std::cin);
+  const options::ParsedOptions parsed =
+      options::ParseOptions(kOptions, {argv + 1, argv + argc}, std::cout, std::cerr);
+  if (parsed.exitStatus) return *parsed.exitStatus;
+  return shell::RunInterpreter(parsed.operands, std::cin);
 }
