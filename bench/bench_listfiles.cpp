@@ -62,7 +62,7 @@ int main() {
   setenv("VORN_DRIVES", drives.c_str(), 1);
   if (chdir(dir.c_str()) != 0) perror("chdir");
   dos::ResetDosView();
-  console::ResetConsoleForTests(false, false);
+  console::DetachFromTerminal(false, false);
 
   std::size_t found = 0;
   const double findCold = BestMilliseconds([&] {

@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/error.h"
 #include "console/screen_writer.h"
@@ -21,8 +22,8 @@ struct Internals {
   bool scrollOwed = false;  // the start found the cursor on row 25
   long scrolls = 0;
   platform::CursorShape startShape = platform::CursorShape::Start;
-  bool testMode = false;
-  std::string testOutput;
+  bool detached = false;  // apart from the terminal
+  OutputSink standardOutput;
 };
 
 Internals& Inner() {
@@ -227,8 +228,8 @@ void DrawKeyLine() {
 void BlankKeyLine() { FillRow(kKeyLineRow, Blank()); }
 
 void EmitStandardOutput(std::string_view bytes) {
-  if (Inner().testMode) {
-    Inner().testOutput.append(bytes);
+  if (Inner().detached) {
+    if (Inner().standardOutput) Inner().standardOutput(bytes);
   } else {
     platform::terminal::WriteStandardOutput(bytes);
   }
@@ -247,7 +248,7 @@ void RestoreStartCursor() {
 
 void StartConsole() {
   auto& s = State();
-  if (!Inner().testMode) {
+  if (!Inner().detached) {
     const bool inputIsTerminal = platform::terminal::StandardInputIsTerminal();
     platform::terminal::Start(!inputIsTerminal);
     s.InputRedirected = !inputIsTerminal;
@@ -275,7 +276,7 @@ void EndConsole() {
   }
   detail::RestoreStartCursor();
   s.KeyboardWatch = false;
-  if (!Inner().testMode) {
+  if (!Inner().detached) {
     platform::terminal::Flush();
     platform::terminal::Stop();
   }
@@ -353,16 +354,15 @@ void WriteStandardOutput(std::string_view text) {
   detail::SyncCursor();
 }
 
-void ResetConsoleForTests(bool inputRedirected, bool outputRedirected) {
+void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink standardOutput) {
   auto& inner = Inner();
   inner = Internals{};
-  inner.testMode = true;
+  inner.detached = true;
+  inner.standardOutput = std::move(standardOutput);
   platform::TheScreen() = platform::Screen{};
   State() = ConsoleState{};
   State().InputRedirected = inputRedirected;
   State().OutputRedirected = outputRedirected;
 }
-
-std::string& TestOutput() { return Inner().testOutput; }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -40,12 +41,13 @@ void LineEnd();
 // changing the colours of the cells it covers, or to redirected output.
 void WriteStandardOutput(std::string_view text);
 
-// Tests: the console on the in-memory screen with the keyboard source the
-// test has set; StartConsole and EndConsole then leave the terminal alone.
-// The screen and the console state go back to their start values, standard
-// input and output count as redirected as given, and redirected output is
-// collected in TestOutput() instead of being written.
-void ResetConsoleForTests(bool inputRedirected = false, bool outputRedirected = false);
-std::string& TestOutput();
+// The console apart from the terminal, on the in-memory screen with the
+// keyboard source already set (for programs driven without a terminal:
+// tests, benchmarks, fuzzing). StartConsole and EndConsole then leave the
+// terminal alone; the screen and the console state go back to their start
+// values; standard input and output count as redirected as given, and
+// redirected output goes to `standardOutput` (dropped when empty).
+using OutputSink = std::function<void(std::string_view bytes)>;
+void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink standardOutput = {});
 
 }  // namespace console

@@ -14,6 +14,7 @@
 #include "terminal/keys.h"
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
+#include "tests/support/machine_test.h"
 
 namespace console_test {
 
@@ -61,16 +62,12 @@ inline void MarkRows() {
   }
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public test_support::MachineTest {
  protected:
   void SetUp() override { Reset(false, false); }
 
   void Reset(bool inputRedirected, bool outputRedirected) {
-    console::ResetConsoleForTests(inputRedirected, outputRedirected);
-    platform::mouse::Reset_ForTests();
-    auto input = std::make_unique<platform::keyboard::ScriptedInput>();
-    input_ = input.get();
-    platform::keyboard::SetSource(std::move(input));
+    input_ = &MachineTest::Reset(inputRedirected, outputRedirected);
   }
 
   // Keys already typed ahead (one batch where they are characters).

@@ -352,7 +352,7 @@ TEST_F(ConsoleTest, RedirectedOutputTakesThePromptAndTheScreenTheEcho) {
   console::SetCursor(7, 3);
   TypeSlowly(Then(Chars("hi"), {key::Enter}));
   EXPECT_EQ(console::ReadLine("Name: "), "hi");
-  EXPECT_EQ(console::TestOutput(), "Name: ");
+  EXPECT_EQ(test_support::StandardOutput(), "Name: ");
   EXPECT_EQ(Row(7), Padded("  hi"));
 }
 

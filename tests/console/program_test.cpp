@@ -88,7 +88,7 @@ TEST_F(ConsoleTest, AFailureWithoutATrapEndsInTheFatalReportWithItsNumber) {
     console::Fail(console::ErrorNumber::FileNotFound, where);
   });
   EXPECT_EQ(status, 53);
-  EXPECT_EQ(console::TestOutput(), Report("File not found", "VORNBAT ", where));
+  EXPECT_EQ(test_support::StandardOutput(), Report("File not found", "VORNBAT ", where));
 }
 
 TEST_F(ConsoleTest, TheModuleNameHasEightCharacters) {
@@ -98,7 +98,7 @@ TEST_F(ConsoleTest, TheModuleNameHasEightCharacters) {
     where = std::source_location::current();
     console::Fail(console::ErrorNumber::DiskFull, where);
   });
-  EXPECT_EQ(console::TestOutput(), Report("Disk full", "VORNARJ ", where));
+  EXPECT_EQ(test_support::StandardOutput(), Report("Disk full", "VORNARJ ", where));
 }
 
 TEST_F(ConsoleTest, TheTrapTakesOneFailurePerRun) {
@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, TheTrapTakesOneFailurePerRun) {
   });
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(status, 62);
-  EXPECT_EQ(console::TestOutput(), Report("Input past end of file", "VORNARJ ", second));
+  EXPECT_EQ(test_support::StandardOutput(), Report("Input past end of file", "VORNARJ ", second));
 }
 
 TEST_F(ConsoleTest, AHandlerThatEndsTheProgramGivesStatus0) {
@@ -144,7 +144,7 @@ TEST_F(ConsoleTest, EachRunStartsWithAnUnarmedTrap) {
 TEST_F(ConsoleTest, RunningOutOfMemoryIsOutOfStringSpace) {
   Reset(false, true);
   EXPECT_EQ(RunProgram("VORNBAT ", [] { throw std::bad_alloc(); }), 14);
-  EXPECT_EQ(console::TestOutput().substr(0, 21), "\r\nOut of string space");
+  EXPECT_EQ(test_support::StandardOutput().substr(0, 21), "\r\nOut of string space");
 }
 
 TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
@@ -208,7 +208,7 @@ TEST_F(ConsoleTest, APendingBreakEndsAWaitingReadLine) {
     ADD_FAILURE() << "went on after the break";
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(console::TestOutput(), "? *Break*");  // redirected: no wait for a key
+  EXPECT_EQ(test_support::StandardOutput(), "? *Break*");  // redirected: no wait for a key
   EXPECT_EQ(Row(1), Padded("ab"));
 }
 

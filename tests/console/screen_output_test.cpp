@@ -338,7 +338,7 @@ TEST_F(ConsoleTest, RedirectedOutputTakesPrintedTextAsBytes) {
   console::WriteText("\x07x");
   console::LineEnd();
   console::WriteStandardOutput("*Break*");
-  EXPECT_EQ(console::TestOutput(), "0123456789abcdef\r\n\x07x\r\n*Break*");
+  EXPECT_EQ(test_support::StandardOutput(), "0123456789abcdef\r\n\x07x\r\n*Break*");
   EXPECT_EQ(Row(3), std::string(80, 'C'));
   EXPECT_EQ(platform::TheScreen().pendingBells, 0);
   EXPECT_EQ(State().CursorRow, 3);

@@ -17,6 +17,7 @@
 #include "console/error.h"
 #include "dos/dos.h"
 #include "dos/drives.h"
+#include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos_test {
@@ -31,36 +32,21 @@ inline int FailureOf(const std::function<void()>& call) {
   return 0;
 }
 
-class DosTest : public testing::Test {
+class DosTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
-    char buffer[PATH_MAX];
-    savedCwd_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    if (const char* drives = std::getenv("VORN_DRIVES")) savedDrives_ = drives;
     dir_.MakeDir("C");
     dir_.MakeDir("D");
     MapDrives("");
     ASSERT_EQ(chdir((dir_ / "C").c_str()), 0);
-    dos::ResetDosView();
-    console::ResetConsoleForTests(false, false);
-  }
-
-  void TearDown() override {
-    console::CloseAllChannelsQuietly();
-    if (chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << savedCwd_;
-    if (savedDrives_) {
-      setenv("VORN_DRIVES", savedDrives_->c_str(), 1);
-    } else {
-      unsetenv("VORN_DRIVES");
-    }
-    dos::ResetDosView();
+    Reset();
   }
 
   // C: and D: in the temporary directory, and `more` ("E=/dev").
   void MapDrives(const std::string& more) {
     std::string drives = "C=" + (dir_ / "C").string() + ",d=" + (dir_ / "D").string();
     if (!more.empty()) drives += "," + more;
-    setenv("VORN_DRIVES", drives.c_str(), 1);
+    env_.Set("VORN_DRIVES", drives);
     dos::ResetDosView();
   }
 
@@ -77,10 +63,6 @@ class DosTest : public testing::Test {
   void MakeDir(std::string_view relativeToC) const { dir_.MakeDir("C/" + std::string(relativeToC)); }
 
   test_support::TempDir dir_;
-
- private:
-  std::string savedCwd_;
-  std::optional<std::string> savedDrives_;
 };
 
 }  // namespace dos_test

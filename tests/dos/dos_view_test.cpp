@@ -219,16 +219,13 @@ TEST_F(DosTest, FreeBytesOfADrive) {
 }
 
 TEST_F(DosTest, ComspecDefaultsToTheBundledInterpreter) {
-  const char* saved = std::getenv("COMSPEC");
-  const std::string keep = saved ? saved : "";
-  unsetenv("COMSPEC");
-  setenv("VORN_DRIVES", "C=/", 1);
+  env_.Unset("COMSPEC");
+  env_.Set("VORN_DRIVES", "C=/");
   dos::ResetDosView();
   const std::optional<std::string> comspec = dos::GetEnv("COMSPEC");
   ASSERT_TRUE(comspec.has_value());
   EXPECT_EQ(comspec->substr(0, 3), "C:\\");
   EXPECT_EQ(comspec->substr(comspec->size() - 8), "\\VORNCMD");
-  if (saved) setenv("COMSPEC", keep.c_str(), 1);
 }
 
 TEST_F(DosTest, RunProgramStartsWithAnArgumentVector) {

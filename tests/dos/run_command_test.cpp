@@ -13,6 +13,7 @@
 #include "dos/drives.h"
 #include "terminal/screen.h"
 #include "tests/support/binaries.h"
+#include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -47,27 +48,19 @@ int FailureOf(std::string_view command) {
   return 0;
 }
 
-class RunCommandTest : public testing::Test {
+// C: is the host root; the DOS view may move into the temporary drive,
+// and the fixture goes back before it is removed.
+class RunCommandTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
-    workingDirectory_ = fs::current_path();
-    unsetenv("VORN_DRIVES");
-    dos::ResetDosView();  // C: is the host root
+    Reset();
     interpreter_ = dir_.WriteFile("CMD/FAKECMD", kRecordingInterpreter);
     fs::permissions(interpreter_, fs::perms::owner_all);
-    setenv("COMSPEC", DosPath(interpreter_).c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("COMSPEC");
-    unsetenv("VORN_DRIVES");
-    // The DOS view may have moved into the temporary drive, which goes now.
-    fs::current_path(workingDirectory_);
-    dos::ResetDosView();
+    env_.Set("COMSPEC", DosPath(interpreter_));
   }
 
   std::string Recorded() const { return dir_.ReadFile("CMD/ARGS.TXT"); }
 
-  fs::path workingDirectory_;
   TempDir dir_;
   fs::path interpreter_;
 };
@@ -98,7 +91,7 @@ TEST_F(RunCommandTest, ComspecIsADosPathInAnyCase) {
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  setenv("COMSPEC", lower.c_str(), 1);
+  env_.Set("COMSPEC", lower);
   EXPECT_EQ(FailureOf("ECHO"), 0);
   EXPECT_EQ(Recorded(), "1\n/C ECHO\n");
 }
@@ -115,7 +108,7 @@ TEST_F(RunCommandTest, ComspecThatNamesNoProgramFailsWithFive) {
       "Q:\\COMMAND.COM",                     // a drive that does not exist
   };
   for (const std::string& name : names) {
-    setenv("COMSPEC", name.c_str(), 1);
+    env_.Set("COMSPEC", name);
     EXPECT_EQ(FailureOf("ECHO"), 5) << "COMSPEC=" << name;
   }
   EXPECT_FALSE(dir_.Exists("CMD/ARGS.TXT"));
@@ -123,15 +116,15 @@ TEST_F(RunCommandTest, ComspecThatNamesNoProgramFailsWithFive) {
 
 TEST_F(RunCommandTest, WithoutComspecTheBundledInterpreterRunsTheCommand) {
   if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
-  unsetenv("COMSPEC");
+  env_.Unset("COMSPEC");
   EXPECT_EQ(FailureOf(DosPath(interpreter_) + " ONE TWO"), 0);
   EXPECT_EQ(Recorded(), "2\nONE\nTWO\n");
 }
 
 TEST_F(RunCommandTest, BundledInterpreterOutsideEveryDriveRunsByItsHostPath) {
   if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
-  unsetenv("COMSPEC");
-  setenv("VORN_DRIVES", ("C=" + dir_.str()).c_str(), 1);
+  env_.Unset("COMSPEC");
+  env_.Set("VORN_DRIVES", "C=" + dir_.str());
   dos::ResetDosView();
   EXPECT_EQ(FailureOf("C:\\CMD\\FAKECMD THREE"), 0);
   EXPECT_EQ(Recorded(), "1\nTHREE\n");

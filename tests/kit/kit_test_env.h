@@ -15,6 +15,7 @@
 #include "terminal/keyboard.h"
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
+#include "tests/support/machine_test.h"
 
 namespace kit_test {
 
@@ -73,20 +74,16 @@ inline platform::InputEvent MouseAt(int row, int column, std::uint8_t buttons) {
   return event;
 }
 
-class KitTest : public ::testing::Test {
+class KitTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
+    input_ = &Reset<WatchedInput>();
     platform::TheScreen() = PatternScreen();
-    kit::ResetKit_ForTests();
-    platform::mouse::Reset_ForTests();
     platform::mouse::SetPresent(false);
-    auto input = std::make_unique<WatchedInput>();
-    input_ = input.get();
-    platform::keyboard::SetSource(std::move(input));
   }
   void TearDown() override {
-    platform::keyboard::SetSource(std::make_unique<platform::keyboard::ScriptedInput>());
-    platform::mouse::Reset_ForTests();
+    Reset();  // no watched input is left behind
+    MachineTest::TearDown();
   }
 
   platform::keyboard::ScriptedInput& Script() { return input_->script; }

@@ -20,6 +20,7 @@
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace menu_test {
@@ -68,18 +69,13 @@ inline bool ScreenHas(std::string_view text) {
   return false;
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
-    console::ResetConsoleForTests(false, false);
-    platform::mouse::Reset_ForTests();
-    auto input = std::make_unique<platform::keyboard::ScriptedInput>();
-    input_ = input.get();
-    platform::keyboard::SetSource(std::move(input));
+    input_ = &Reset();
     menu::State() = {};
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
   }
-  void TearDown() override { console::CloseAllChannelsQuietly(); }
 
   // Keys typed one at a time, 100 ms apart, after those already scripted:
   // each arrives while the program waits, in order.

@@ -1,0 +1,44 @@
+// The in-process machine for one test, and its one reset.
+#include "tests/support/machine_test.h"
+
+#include <system_error>
+#include <utility>
+
+#include "console/channels.h"
+#include "console/console.h"
+#include "dos/drives.h"
+#include "kit/kit_state.h"
+#include "terminal/mouse.h"
+
+namespace test_support {
+
+void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRedirected, bool outputRedirected) {
+  dos::ResetDosView();
+  StandardOutput().clear();
+  console::DetachFromTerminal(inputRedirected, outputRedirected,
+                              [](std::string_view bytes) { StandardOutput().append(bytes); });
+  platform::mouse::Reset_ForTests();
+  kit::ResetKit_ForTests();
+  platform::keyboard::SetSource(std::move(keyboard));
+}
+
+std::string& StandardOutput() {
+  static std::string output;
+  return output;
+}
+
+MachineTest::MachineTest() : workingDirectory_(std::filesystem::current_path()) {
+  env_.Unset("VORN_DRIVES");
+  env_.Unset("COMSPEC");
+}
+
+void MachineTest::TearDown() {
+  console::CloseAllChannelsQuietly();
+  std::error_code error;
+  std::filesystem::current_path(workingDirectory_, error);
+  if (error) ADD_FAILURE() << "cannot go back to " << workingDirectory_;
+  env_.Restore();
+  dos::ResetDosView();
+}
+
+}  // namespace test_support
