@@ -154,7 +154,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
 
   const dos::Operation op =
       mode == FileMode::Read ? dos::Operation::OpenRead : dos::Operation::OpenAppend;
-  const std::optional<std::string> hostPath = dos::HostPath(fileName.located);
+  const std::optional<std::string>& hostPath = fileName.host;
   if (!hostPath) Fail(dos::ErrorFromErrno(op, ENOTDIR), where);
 
   int handle = -1;

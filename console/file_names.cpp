@@ -5,57 +5,17 @@
 
 #include "console/error.h"
 #include "dos/dos.h"
+#include "dos/names.h"
+#include "dos/resolver.h"
 #include "terminal/cp437.h"
 
 namespace console {
 
 namespace {
 
-bool IsBadChar(unsigned char c) {
-  if (c < 32) return true;
-  switch (c) {
-    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>': case '[': case ']': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// One component cut to 8.3; false for a bad character or a second dot.
-bool ShortenComponent(std::string_view component, std::string& out) {
-  out.clear();
-  bool inExtension = false;
-  std::size_t nameLength = 0, extensionLength = 0;
-  for (const char raw : component) {
-    if (IsBadChar(static_cast<unsigned char>(raw))) return false;
-    const char c = platform::UpperAscii(raw);
-    if (c == '.') {
-      if (inExtension) return false;
-      inExtension = true;
-      out += '.';
-      continue;
-    }
-    if (!inExtension && nameLength == 8) {
-      // The ninth name character starts the extension.
-      inExtension = true;
-      out += '.';
-    }
-    if (!inExtension) {
-      out += c;
-      ++nameLength;
-    } else if (extensionLength < 3) {
-      out += c;
-      ++extensionLength;
-    }
-  }
-  // "NAME." is NAME: an empty extension is none.
-  if (!out.empty() && out.back() == '.' && out != ".") out.pop_back();
-  return true;
-}
 
 // Appends the components of `path` to `stack`, resolving "." and "..".
 bool AddComponents(std::string_view path, std::vector<std::string>& stack) {
@@ -71,7 +31,7 @@ bool AddComponents(std::string_view path, std::vector<std::string>& stack) {
       stack.pop_back();
       continue;
     }
-    if (!ShortenComponent(component, shortened)) return false;
+    if (!dos::CutToShortName(component, shortened)) return false;
     stack.push_back(shortened);
   }
   return true;
@@ -104,40 +64,75 @@ ErrorNumber BuildFullName(std::string_view name, char currentDrive, const Curren
   return ErrorNumber::None;
 }
 
-FileName LocateFileName(std::string_view name, std::source_location where) {
-  FileName result;
-  const char currentDrive = dos::CurrentDrive();
-  FailOnError(BuildFullName(name, currentDrive, dos::CurrentDirectory, result.full), where);
+namespace {
 
-  std::string_view rest = name;
-  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) rest.remove_prefix(2);
-  if (!rest.empty() && IsSeparator(rest.front())) {
-    result.located = result.full;
-    return result;
+// The DOS path of a name whose directory is missing, for the failure that
+// follows: the rules' own form where they take it.
+std::string UnresolvedFullName(std::string_view name) {
+  std::string full;
+  if (BuildFullName(name, dos::CurrentDrive(), dos::CurrentDirectory, full) != ErrorNumber::None) {
+    full = dos::UpperAscii(name);
   }
-  // The same components, below the current directory: "." and ".." are
-  // left for the DOS view, which goes up from the directory's host names.
-  result.located.assign(1, result.full.front());
-  result.located += ':';
-  std::size_t start = 0;
-  std::string shortened;
-  bool first = true;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i < rest.size() && !IsSeparator(rest[i])) continue;
-    const std::string_view component = rest.substr(start, i - start);
-    start = i + 1;
-    if (component.empty()) continue;
-    if (component == "." || component == "..") {
-      shortened = component;
-    } else {
-      ShortenComponent(component, shortened);  // checked by BuildFullName
-    }
-    if (!first) result.located += '\\';
-    result.located += shortened;
-    first = false;
+  return full;
+}
+
+// The resolution, or the failure the rules give.
+dos::Resolution Resolve(std::string_view name, dos::Last last, std::source_location where) {
+  dos::Resolution resolved = dos::ResolvePath(name, {dos::NewNames::ShortNames, last, true});
+  if (resolved.error == dos::ResolveError::BadName || resolved.error == dos::ResolveError::AboveRoot) {
+    Fail(ErrorNumber::BadFileName, where);
   }
-  const bool endsInSeparator = !rest.empty() && IsSeparator(rest.back());
-  if (endsInSeparator && !first) result.located += '\\';
+  return resolved;
+}
+
+bool EndsInSeparator(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':' && IsLetter(name[0])) name.remove_prefix(2);
+  return name.empty() || IsSeparator(name.back());
+}
+
+void CheckLength(const std::string& full, std::source_location where) {
+  if (full.size() > kMaxFullName) Fail(ErrorNumber::BadFileName, where);
+}
+
+// The resolution with its DOS path, checked for length; `full` without
+// a resolution where a directory on the way is missing.
+struct Located {
+  dos::Resolution resolved;
+  std::string full;
+};
+
+Located Locate(std::string_view name, dos::Last last, std::source_location where) {
+  Located located{Resolve(name, last, where), {}};
+  const dos::Resolution& resolved = located.resolved;
+  if (!resolved.ok()) {
+    located.full = UnresolvedFullName(name);
+    return located;
+  }
+  located.full = resolved.DosPath();
+  const bool separator = last == dos::Last::Pattern || EndsInSeparator(name);
+  if (separator && located.full.back() != '\\') located.full += '\\';
+  located.full += resolved.pattern;
+  CheckLength(located.full, where);
+  return located;
+}
+
+}  // namespace
+
+FileName LocateFileName(std::string_view name, std::source_location where) {
+  Located located = Locate(name, dos::Last::Name, where);
+  FileName result{std::move(located.full), std::nullopt};
+  if (located.resolved.ok()) result.host = located.resolved.location.hostPath();
+  return result;
+}
+
+FilePattern LocateFilePattern(std::string_view name, std::source_location where) {
+  Located located = Locate(name, dos::Last::Pattern, where);
+  FilePattern result;
+  result.full = std::move(located.full);
+  if (!located.resolved.ok()) return result;
+  result.directory = located.resolved.location.hostPath();
+  result.atRoot = located.resolved.location.components.empty();
+  result.pattern = located.resolved.pattern;
   return result;
 }
 

@@ -29,17 +29,32 @@ using CurrentDirectoryOf = std::function<std::optional<std::string>(char drive)>
 ErrorNumber BuildFullName(std::string_view name, char currentDrive, const CurrentDirectoryOf& currentDirectory,
                   std::string& full);
 
-// A name after the rules: the full DOS path, and the form the host is
-// looked up by. For a relative name that form stays relative to the
-// drive's current directory ("C:VORNARJ.CFG"), which the DOS view holds by
-// its host names: a directory's aliases can change when a sibling comes or
-// goes, so the current directory is never taken back through them.
+// A name after the rules, resolved: a component that names an existing
+// entry whole (any case, long names too) is that entry; the rules cut
+// only what names nothing yet. `full` is the DOS path ("C:\DIR\NAME.EXT",
+// each existing component by its DOS name), `host` the host path, none
+// where a directory on the way is missing (the operation then fails with
+// its own error). A relative name is resolved below the current
+// directory's host names: a directory's alias is never taken back.
 struct FileName {
   std::string full;
-  std::string located;
+  std::optional<std::string> host;
 };
 
-// The rules on the DOS view as it stands; fails with BadFileName.
+// Fails with BadFileName where the rules refuse a component that names
+// nothing, a ".." goes above the root, or the full path is too long.
 FileName LocateFileName(std::string_view name, std::source_location where);
+
+// A search pattern after the same rules: the directory that holds it (none
+// where it is missing) and the last component as find first/next takes it
+// (a plain name that names an entry becomes that entry's DOS name; empty
+// when the name ends in a separator).
+struct FilePattern {
+  std::string full;
+  std::optional<std::string> directory;  // host path
+  bool atRoot = false;                   // the directory is its drive's root
+  std::string pattern;
+};
+FilePattern LocateFilePattern(std::string_view name, std::source_location where);
 
 }  // namespace console

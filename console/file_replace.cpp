@@ -19,7 +19,7 @@ bool RemoveFileQuietly(std::string_view name) {
   } catch (const DosError&) {
     return false;  // a bad name names no file
   }
-  const std::optional<std::string> host = dos::HostPath(fileName.located);
+  const std::optional<std::string>& host = fileName.host;
   if (!host) return false;
   if (!dos::HostFileExists(*host)) return true;
   return !IsOpenOnChannel(fileName.full) && dos::DeleteFile(*host) == ErrorNumber::None;
@@ -28,8 +28,8 @@ bool RemoveFileQuietly(std::string_view name) {
 void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
   const FileName fromName = LocateFileName(from, where);
   const FileName toName = LocateFileName(to, where);
-  const std::optional<std::string> source = dos::HostPath(fromName.located);
-  const std::optional<std::string> target = dos::HostPath(toName.located);
+  const std::optional<std::string>& source = fromName.host;
+  const std::optional<std::string>& target = toName.host;
   if (!source || !target) Fail(ErrorNumber::PathNotFound, where);
   if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(ErrorNumber::FileAlreadyOpen, where);
   if (dos::HostFileExists(*target)) {

@@ -1,6 +1,7 @@
 // Deleting files and changing the current directory.
 #include "console/files.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,12 @@
 namespace console {
 
 void DeleteFiles(std::string_view pattern, std::source_location where) {
-  const FileName fileName = LocateFileName(pattern, where);
-  const std::string& fullName = fileName.full;
+  const FilePattern filePattern = LocateFilePattern(pattern, where);
+  const std::string& fullName = filePattern.full;
+  if (!filePattern.directory) Fail(dos::ErrorFromErrno(dos::Operation::Find, ENOENT), where);
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
-  FailOnError(dos::FindFiles(fileName.located, 0, found), where);
+  FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, found), where);
   if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
   const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);

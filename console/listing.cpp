@@ -2,6 +2,7 @@
 // entries a line, then the free space of the drive.
 #include "console/listing.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -25,41 +26,52 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 // Name part to 8, dot and extension to 4, then "<DIR> " for an entry whose
 // attribute is exactly the directory attribute, else blanks.
-std::string EntryText(const dos::DirEntry& entry) {
+std::string EntryText(std::string_view name, std::uint8_t attributes) {
   std::string text;
-  if (entry.name == "." || entry.name == "..") {
-    text = Padded("", 8) + Padded(entry.name, 4);
+  if (name == "." || name == "..") {
+    text = Padded("", 8) + Padded(name, 4);
   } else {
-    const std::size_t dot = entry.name.find('.');
-    text = Padded(entry.name.substr(0, dot), 8) +
-           Padded(dot == std::string::npos ? std::string() : entry.name.substr(dot), 4);
+    const std::size_t dot = name.find('.');
+    text = Padded(name.substr(0, dot), 8) + Padded(dot == std::string::npos ? std::string_view() : name.substr(dot), 4);
   }
-  text += entry.attributes == dos::kDirectory ? "<DIR> " : "      ";
+  text += attributes == dos::kDirectory ? "<DIR> " : "      ";
   return text;
+}
+
+bool NamesTheCurrentDirectory(std::string_view pattern) {
+  if (pattern.size() == 2 && pattern[1] == ':') return true;
+  return pattern.empty() || pattern.back() == '\\' || pattern.back() == '/';
 }
 
 }  // namespace
 
 void ListFiles(std::string_view pattern, std::source_location where) {
-  FileName fileName = LocateFileName(pattern, where);
-  const char last = fileName.located.back();
-  if (last == '\\' || last == ':') fileName.located += "*.*";
+  // A directory alone lists all of it.
+  const std::string text = NamesTheCurrentDirectory(pattern) ? std::string(pattern) + "*.*" : std::string(pattern);
+  const FilePattern filePattern = LocateFilePattern(text, where);
 
   // The heading shows the drive's current directory, whatever the pattern.
-  const char drive = fileName.full.front();
+  const char drive = filePattern.full.front();
   const std::optional<std::string> current = dos::CurrentDirectory(drive);
   if (!current) Fail(ErrorNumber::DeviceUnavailable, where);
   WriteText(std::string{drive} + ":\\" + *current);
   LineEnd();
 
-  std::vector<dos::DirEntry> found;
-  FailOnError(dos::FindFiles(fileName.located, dos::kDirectory, found), where);
-  if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
-
-  for (const dos::DirEntry& entry : found) {
-    WriteText(EntryText(entry));
-    if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >= platform::kColumns) LineEnd();
-  }
+  if (!filePattern.directory) Fail(dos::ErrorFromErrno(dos::Operation::Find, ENOENT), where);
+  // The listing shows names and the directory mark only, so no entry
+  // needs looking at beyond what its directory says of it.
+  std::size_t shown = 0;
+  FailOnError(dos::ForEachFound(*filePattern.directory, filePattern.atRoot, filePattern.pattern, dos::kDirectory, true,
+                                [&](std::string_view name, std::uint8_t attributes, std::uint64_t) {
+                                  WriteText(EntryText(name, attributes));
+                                  ++shown;
+                                  if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >=
+                                      platform::kColumns) {
+                                    LineEnd();
+                                  }
+                                }),
+              where);
+  if (shown == 0) Fail(ErrorNumber::FileNotFound, where);
   LineEnd();
   WriteText(" " + std::to_string(dos::FreeBytes(drive)) + " Bytes free");
 }

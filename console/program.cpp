@@ -3,12 +3,15 @@
 #include "console/program.h"
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <new>
 #include <string>
 
 #include "console/channels.h"
 #include "console/console.h"
 #include "console/error.h"
+#include "dos/drives.h"
 #include "terminal/keyboard.h"
 
 namespace console {
@@ -80,6 +83,11 @@ struct ConsoleGuard {
 }  // namespace
 
 int RunProgram(std::string_view module, std::function<void()> body) {
+  // Started in a directory that is gone: its files would land elsewhere.
+  if (const std::optional<std::string> fault = dos::StartDirectoryFault()) {
+    std::fprintf(stderr, "%s\n", fault->c_str());
+    return 1;
+  }
   TheTrap() = Trap{};
   ConsoleGuard console;
   std::function<void()> next = std::move(body);

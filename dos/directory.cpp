@@ -1,4 +1,5 @@
-// Reading host directories into DOS listings, and the listing cache.
+// Reading host directories into DOS listings, the DOS names kept for a
+// run, and looking names up without a listing where the host can answer.
 #include "dos/directory.h"
 
 #include <dirent.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <thread>
+#include <utility>
 
 #include "dos/dos.h"
 #include "dos/names.h"
@@ -18,87 +21,112 @@ namespace dos {
 
 namespace {
 
-struct CachedListing {
-  dev_t device = 0;
-  ino_t inode = 0;
+// Whatever the run knows of one directory.
+struct DirectoryRecord {
   timespec modified{};
   timespec changed{};
+  unsigned generation = 0;  // of the cache when the listing was read
   std::shared_ptr<const Listing> listing;
+  // DOS names handed out by a lookup before any listing was read: a
+  // listing read later gives these entries these names.
+  std::vector<std::pair<std::string, ShortName>> pinned;
 };
 
-// A few directories are enough: the current one, its parents, the one
-// being listed.
-constexpr std::size_t kCacheSize = 32;
+struct Directories {
+  std::map<std::pair<dev_t, ino_t>, DirectoryRecord> records;
+  unsigned generation = 1;
+};
 
-std::unordered_map<std::string, CachedListing>& Cache() {
-  static std::unordered_map<std::string, CachedListing> cache;
-  return cache;
+Directories& Known() {
+  static Directories directories;
+  return directories;
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool Unchanged(const CachedListing& cached, const struct stat& now) {
-  return cached.device == now.st_dev && cached.inode == now.st_ino && SameTime(cached.modified, now.st_mtim) &&
-         SameTime(cached.changed, now.st_ctim);
+bool Fresh(const DirectoryRecord& record, const struct stat& now) {
+  return record.listing && record.generation == Known().generation && SameTime(record.modified, now.st_mtim) &&
+         SameTime(record.changed, now.st_ctim);
 }
 
-// A broken symbolic link is listed as the link itself, a file; an entry
-// that is gone by now is left out.
-void StatRange(int fd, const std::vector<const char*>& names, std::vector<struct stat>& infos,
-               std::vector<char>& present, std::size_t from, std::size_t to) {
+std::uint8_t HiddenBit(std::string_view hostName) { return !hostName.empty() && hostName.front() == '.' ? kHidden : 0; }
+
+// Everything a full listing knows of an entry, from what the host says of it.
+void TakeStat(HostEntry& entry, std::string_view hostName, const struct stat& info) {
+  entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  entry.attributes = HiddenBit(hostName);
+  if (S_ISDIR(info.st_mode)) entry.attributes |= kDirectory;
+  if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
+}
+
+// Looks at entries [from, to) of those named in `which`: a broken symbolic
+// link counts as the link itself, a file; an entry gone by now is marked.
+void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+               std::vector<char>& gone, std::size_t from, std::size_t to) {
+  std::string name;
   for (std::size_t i = from; i < to; ++i) {
-    present[i] = fstatat(fd, names[i], &infos[i], 0) == 0 || fstatat(fd, names[i], &infos[i], AT_SYMLINK_NOFOLLOW) == 0;
+    HostEntry& entry = listing.entries[which[i]];
+    name.assign(listing.HostName(entry));
+    struct stat info {};
+    if (fstatat(fd, name.c_str(), &info, 0) != 0 && fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      gone[which[i]] = 1;
+      continue;
+    }
+    if (detail == Detail::Full) {
+      TakeStat(entry, name, info);
+    } else {
+      entry.attributes = HiddenBit(name) | (S_ISDIR(info.st_mode) ? kDirectory : 0);
+    }
   }
 }
 
 // Looking at every entry is most of the cost of a large directory; a few
 // threads share it and are done before this returns.
-void StatAll(int fd, const std::vector<const char*>& names, std::vector<struct stat>& infos,
-             std::vector<char>& present) {
+void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+            std::vector<char>& gone) {
   constexpr std::size_t kPerThread = 1024;
-  infos.assign(names.size(), {});
-  present.assign(names.size(), 0);
-  std::size_t workers = std::min<std::size_t>(8, names.size() / kPerThread);
+  std::size_t workers = std::min<std::size_t>(8, which.size() / kPerThread);
   // How many cores there are is worth asking only when there is work to share.
   if (workers > 1) workers = std::min<std::size_t>(workers, std::max(1u, std::thread::hardware_concurrency()));
   if (workers <= 1) {
-    StatRange(fd, names, infos, present, 0, names.size());
+    LookRange(fd, listing, which, detail, gone, 0, which.size());
     return;
   }
   std::vector<std::thread> threads;
-  const std::size_t share = (names.size() + workers - 1) / workers;
-  for (std::size_t from = share; from < names.size(); from += share) {
-    threads.emplace_back(StatRange, fd, std::cref(names), std::ref(infos), std::ref(present), from,
-                         std::min(names.size(), from + share));
+  const std::size_t share = (which.size() + workers - 1) / workers;
+  for (std::size_t from = share; from < which.size(); from += share) {
+    threads.emplace_back(LookRange, fd, std::ref(listing), std::cref(which), detail, std::ref(gone), from,
+                         std::min(which.size(), from + share));
   }
-  StatRange(fd, names, infos, present, 0, std::min(names.size(), share));
+  LookRange(fd, listing, which, detail, gone, 0, std::min(which.size(), share));
   for (std::thread& thread : threads) thread.join();
 }
 
-std::uint8_t HiddenBit(const std::string& hostName) { return hostName.front() == '.' ? kHidden : 0; }
-
-// Everything a full listing knows of an entry, from what the host says of it.
-void TakeStat(HostEntry& entry, const struct stat& info) {
-  entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-  entry.attributes = HiddenBit(entry.hostName);
-  if (S_ISDIR(info.st_mode)) entry.attributes |= kDirectory;
-  if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
+// Drops the entries marked gone, keeping the order.
+void DropGone(Listing& listing, const std::vector<char>& gone) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (!gone[i]) listing.entries[kept++] = listing.entries[i];
+  }
+  listing.entries.resize(kept);
 }
 
 void IndexDosNames(Listing& listing) {
-  listing.byDosName.clear();
-  listing.byDosName.reserve(listing.entries.size());
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    listing.byDosName.emplace(listing.entries[i].dosName, i);
-  }
+  listing.byDosName.resize(listing.entries.size());
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) listing.byDosName[i] = static_cast<std::uint32_t>(i);
+  std::sort(listing.byDosName.begin(), listing.byDosName.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return listing.entries[a].dosName.view() < listing.entries[b].dosName.view();
+  });
 }
 
-struct NameAndType {
-  std::string name;
+struct ReadEntry {
+  std::uint32_t offset;
+  std::uint8_t length;
   unsigned char type;  // from the directory itself: DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not say
 };
 
-int Load(const std::string& hostDir, Detail detail, Listing& listing) {
+// Reads `hostDir`; the entries that `record` knows keep their DOS names.
+int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -107,61 +135,75 @@ int Load(const std::string& hostDir, Detail detail, Listing& listing) {
     close(fd);
     return error;
   }
-  std::vector<NameAndType> read;
+  std::string readNames;
+  std::vector<ReadEntry> read;
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") read.push_back({std::string(name), entry->d_type});
+    if (name == "." || name == "..") continue;
+    read.push_back({static_cast<std::uint32_t>(readNames.size()), static_cast<std::uint8_t>(name.size()), entry->d_type});
+    readNames.append(name);
   }
   const int readError = errno;
-  std::sort(read.begin(), read.end(), [](const NameAndType& a, const NameAndType& b) { return a.name < b.name; });
+  if (readError != 0) {
+    closedir(dir);
+    return readError;
+  }
+  const auto nameOf = [&](const ReadEntry& entry) {
+    return std::string_view(readNames).substr(entry.offset, entry.length);
+  };
+  std::sort(read.begin(), read.end(), [&](const ReadEntry& a, const ReadEntry& b) { return nameOf(a) < nameOf(b); });
 
-  // The DOS names come from every name read, whether or not its entry is
-  // still there when it is looked at.
+  // The names in order, then the DOS names of every name read, whether or
+  // not its entry is still there when it is looked at.
+  listing.detail = detail;
+  listing.names.reserve(readNames.size());
+  listing.entries.resize(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    HostEntry& entry = listing.entries[i];
+    entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
+    entry.nameLength = read[i].length;
+    listing.names.append(nameOf(read[i]));
+  }
+  std::string().swap(readNames);
   std::vector<std::string_view> views;
   views.reserve(read.size());
-  for (const NameAndType& entry : read) views.emplace_back(entry.name);
-  std::vector<std::string> foldedNames;
-  std::vector<std::string> dosNames = MakeDosNames(views, &foldedNames);
+  for (const HostEntry& entry : listing.entries) views.push_back(listing.HostName(entry));
+  {
+    std::vector<ShortName> dosNames(read.size());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      if (record.listing) {
+        if (const HostEntry* known = record.listing->FindHost(views[i])) dosNames[i] = known->dosName;
+      }
+    }
+    for (const auto& [hostName, dosName] : record.pinned) {
+      const auto at = std::lower_bound(views.begin(), views.end(), hostName);
+      if (at != views.end() && *at == hostName && dosNames[at - views.begin()].empty()) {
+        dosNames[at - views.begin()] = dosName;
+      }
+    }
+    AssignDosNames(views, dosNames);
+    for (std::size_t i = 0; i < views.size(); ++i) listing.entries[i].dosName = dosNames[i];
+  }
+  std::vector<std::string_view>().swap(views);
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
   // count as what they point to, and file systems that give no kinds).
-  std::vector<std::size_t> looked;
+  std::vector<std::uint32_t> looked;
   for (std::size_t i = 0; i < read.size(); ++i) {
-    if (detail == Detail::Full || read[i].type == DT_UNKNOWN || read[i].type == DT_LNK) looked.push_back(i);
-  }
-  std::vector<const char*> lookedNames;
-  lookedNames.reserve(looked.size());
-  for (const std::size_t i : looked) lookedNames.push_back(read[i].name.c_str());
-  std::vector<struct stat> infos;
-  std::vector<char> present;
-  StatAll(fd, lookedNames, infos, present);
-
-  listing.detail = detail;
-  listing.entries.reserve(read.size());
-  std::size_t next = 0;  // into `looked`
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    const bool wasLooked = next < looked.size() && looked[next] == i;
-    if (wasLooked && !present[next]) {
-      ++next;
-      continue;
-    }
-    HostEntry entry;
-    entry.foldedName = std::move(foldedNames[i]);
-    entry.hostName = std::move(read[i].name);
-    entry.dosName = std::move(dosNames[i]);
-    if (!wasLooked) {
-      entry.attributes = HiddenBit(entry.hostName) | (read[i].type == DT_DIR ? kDirectory : 0);
-    } else if (detail == Detail::Full) {
-      TakeStat(entry, infos[next++]);
+    HostEntry& entry = listing.entries[i];
+    if (detail == Detail::Full || read[i].type == DT_UNKNOWN || read[i].type == DT_LNK) {
+      looked.push_back(static_cast<std::uint32_t>(i));
     } else {
-      entry.attributes = HiddenBit(entry.hostName) | (S_ISDIR(infos[next++].st_mode) ? kDirectory : 0);
+      entry.attributes = HiddenBit(listing.HostName(entry)) | (read[i].type == DT_DIR ? kDirectory : 0);
     }
-    listing.entries.push_back(std::move(entry));
   }
+  std::vector<ReadEntry>().swap(read);
+  std::vector<char> gone(listing.entries.size(), 0);
+  LookAt(fd, listing, looked, detail, gone);
   closedir(dir);
-  if (readError != 0) return readError;
+  DropGone(listing, gone);
   IndexDosNames(listing);
   return 0;
 }
@@ -171,77 +213,219 @@ int Load(const std::string& hostDir, Detail detail, Listing& listing) {
 int AddDetail(const std::string& hostDir, const Listing& names, Listing& full) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  std::vector<const char*> lookedNames;
-  lookedNames.reserve(names.entries.size());
-  for (const HostEntry& entry : names.entries) lookedNames.push_back(entry.hostName.c_str());
-  std::vector<struct stat> infos;
-  std::vector<char> present;
-  StatAll(fd, lookedNames, infos, present);
-  close(fd);
-
+  full = names;
   full.detail = Detail::Full;
-  full.entries.reserve(names.entries.size());
-  for (std::size_t i = 0; i < names.entries.size(); ++i) {
-    if (!present[i]) continue;
-    HostEntry entry = names.entries[i];
-    TakeStat(entry, infos[i]);
-    full.entries.push_back(std::move(entry));
-  }
+  std::vector<std::uint32_t> all(full.entries.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
+  std::vector<char> gone(full.entries.size(), 0);
+  LookAt(fd, full, all, Detail::Full, gone);
+  close(fd);
+  DropGone(full, gone);
   IndexDosNames(full);
   return 0;
+}
+
+// The record of a directory, made on first use; none where the host cannot
+// say what the directory is.
+DirectoryRecord* RecordOf(const std::string& hostDir, struct stat& now) {
+  if (stat(hostDir.c_str(), &now) != 0) return nullptr;
+  if (!S_ISDIR(now.st_mode)) {
+    errno = ENOTDIR;
+    return nullptr;
+  }
+  return &Known().records[{now.st_dev, now.st_ino}];
+}
+
+bool EntryExists(const std::string& hostDir, std::string_view hostName) {
+  struct stat info {};
+  return lstat(JoinHost(hostDir, hostName).c_str(), &info) == 0;
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// Asking the host for every case form of a name is cheaper than reading a
+// large directory up to this many forms.
+constexpr std::size_t kMostCaseForms = 256;
+
+// Every form of an ASCII name that differs from it in the case of a to z
+// only, sorted; none when there are more than kMostCaseForms.
+std::optional<std::vector<std::string>> CaseForms(std::string_view name) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
+  }
+  if (letters.size() >= 64 || (std::size_t{1} << letters.size()) > kMostCaseForms) return std::nullopt;
+  std::vector<std::string> forms;
+  for (std::size_t mask = 0; mask < (std::size_t{1} << letters.size()); ++mask) {
+    std::string form(name);
+    for (std::size_t bit = 0; bit < letters.size(); ++bit) {
+      char& c = form[letters[bit]];
+      const bool upper = (mask >> bit) & 1;
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    forms.push_back(std::move(form));
+  }
+  std::sort(forms.begin(), forms.end());
+  return forms;
+}
+
+// Whether no entry but `hostName` itself would take its own 8.3 name
+// before it: none of its case forms that sort before it exists, and no
+// other entry holds the name already. None where only a listing can tell.
+std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view hostName, const ShortName& own,
+                                   const DirectoryRecord& record) {
+  if (!IsAscii(hostName)) return std::nullopt;
+  if (record.listing) return std::nullopt;  // a listing knows better
+  for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
+    if (pinnedDos.view() == own.view() && pinnedHost != hostName) return false;
+  }
+  const std::optional<std::vector<std::string>> forms = CaseForms(hostName);
+  if (!forms) return std::nullopt;
+  for (const std::string& form : *forms) {
+    if (form >= hostName) break;
+    if (EntryExists(hostDir, form)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool HostEntry::isDirectory() const { return (attributes & kDirectory) != 0; }
 
+std::string_view Listing::HostName(const HostEntry& entry) const {
+  return std::string_view(names).substr(entry.nameOffset, entry.nameLength);
+}
+
 const HostEntry* Listing::FindDos(std::string_view dosName) const {
-  const auto found = byDosName.find(dosName);
-  return found == byDosName.end() ? nullptr : &entries[found->second];
+  const auto found = std::lower_bound(byDosName.begin(), byDosName.end(), dosName,
+                                      [&](std::uint32_t i, std::string_view name) { return entries[i].dosName.view() < name; });
+  return found != byDosName.end() && entries[*found].dosName.view() == dosName ? &entries[*found] : nullptr;
 }
 
 const HostEntry* Listing::FindHost(std::string_view hostName) const {
   const auto found = std::lower_bound(entries.begin(), entries.end(), hostName,
-                                      [](const HostEntry& e, std::string_view name) { return e.hostName < name; });
-  return found != entries.end() && found->hostName == hostName ? &*found : nullptr;
+                                      [&](const HostEntry& e, std::string_view name) { return HostName(e) < name; });
+  return found != entries.end() && HostName(*found) == hostName ? &*found : nullptr;
 }
 
-const HostEntry* Listing::FindLongName(std::string_view upperCp437) const {
+const HostEntry* Listing::FindFolded(std::string_view upperCp437) const {
   for (const HostEntry& entry : entries) {
-    if (entry.foldedName == upperCp437) return &entry;
+    const std::string_view hostName = HostName(entry);
+    // A CP437 form is never longer than the host name.
+    if (hostName.size() < upperCp437.size()) continue;
+    bool complete = false;
+    if (UpperAscii(HostNameToCp437(hostName, complete)) == upperCp437 && complete) return &entry;
   }
   return nullptr;
 }
 
 int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const Listing>& out) {
   struct stat now {};
-  if (stat(hostDir.c_str(), &now) != 0) return errno;
-  if (!S_ISDIR(now.st_mode)) return ENOTDIR;
-
-  auto& cache = Cache();
-  const auto cached = cache.find(hostDir);
-  if (cached != cache.end() && Unchanged(cached->second, now)) {
-    const std::shared_ptr<const Listing>& listing = cached->second.listing;
-    if (detail == Detail::Names || listing->detail == Detail::Full) {
-      out = listing;
+  DirectoryRecord* record = RecordOf(hostDir, now);
+  if (!record) return errno;
+  if (Fresh(*record, now)) {
+    if (detail == Detail::Names || record->listing->detail == Detail::Full) {
+      out = record->listing;
       return 0;
     }
     auto full = std::make_shared<Listing>();
-    if (const int error = AddDetail(hostDir, *listing, *full); error != 0) return error;
-    cached->second.listing = full;
+    if (const int error = AddDetail(hostDir, *record->listing, *full); error != 0) return error;
+    record->listing = full;
     out = std::move(full);
     return 0;
   }
-
   auto listing = std::make_shared<Listing>();
-  if (const int error = Load(hostDir, detail, *listing); error != 0) return error;
-  if (cache.size() >= kCacheSize) cache.clear();
-  cache[hostDir] = CachedListing{now.st_dev, now.st_ino, now.st_mtim, now.st_ctim, listing};
+  if (const int error = Load(hostDir, detail, *record, *listing); error != 0) return error;
+  record->modified = now.st_mtim;
+  record->changed = now.st_ctim;
+  record->generation = Known().generation;
+  record->listing = listing;
+  record->pinned.clear();  // the listing holds them now
   out = std::move(listing);
   return 0;
 }
 
-void InvalidateCache() { Cache().clear(); }
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
+  if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return std::nullopt;
+  if (name == "." || name == "..") return std::nullopt;
+  const std::string asTyped = Cp437ToHostName(name);
+  if (EntryExists(hostDir, asTyped)) return asTyped;
+  if (IsAscii(name)) {
+    if (const std::optional<std::vector<std::string>> forms = CaseForms(asTyped)) {
+      // In sorted order, so the first found is the first in order.
+      for (const std::string& form : *forms) {
+        if (form != asTyped && EntryExists(hostDir, form)) return form;
+      }
+      return std::nullopt;
+    }
+  }
+  std::shared_ptr<const Listing> listing;
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) {
+    // A directory that may be searched but not read: the case forms a
+    // name mostly has, upper then lower, as sorted order would take them.
+    for (const std::string& form : {UpperAscii(asTyped), LowerAscii(asTyped)}) {
+      if (form != asTyped && EntryExists(hostDir, form)) return form;
+    }
+    return std::nullopt;
+  }
+  const HostEntry* entry = listing->FindFolded(UpperAscii(name));
+  if (!entry) return std::nullopt;
+  return std::string(listing->HostName(*entry));
+}
+
+std::optional<std::string> FindByDosName(const std::string& hostDir, std::string_view dosName) {
+  std::shared_ptr<const Listing> listing;
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
+  const HostEntry* entry = listing->FindDos(dosName);
+  if (!entry) return std::nullopt;
+  return std::string(listing->HostName(*entry));
+}
+
+ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
+  struct stat now {};
+  if (DirectoryRecord* record = RecordOf(hostDir, now)) {
+    // Named before in this run: the name stays.
+    if (record->listing) {
+      if (const HostEntry* entry = record->listing->FindHost(hostName)) {
+        if (Fresh(*record, now) || EntryExists(hostDir, hostName)) return entry->dosName;
+      }
+    }
+    for (const auto& [pinnedHost, pinnedDos] : record->pinned) {
+      if (pinnedHost == hostName) return pinnedDos;
+    }
+    if (const std::optional<ShortName> own = OwnShortName(hostName)) {
+      if (FirstOfItsFold(hostDir, hostName, *own, *record) == true) {
+        record->pinned.emplace_back(std::string(hostName), *own);
+        return *own;
+      }
+    }
+    std::shared_ptr<const Listing> listing;
+    if (ReadListing(hostDir, Detail::Names, listing) == 0) {
+      if (const HostEntry* entry = listing->FindHost(hostName)) return entry->dosName;
+    }
+  }
+  // A directory that cannot be listed still needs a name: the one it
+  // would have alone.
+  std::vector<ShortName> alone(1);
+  AssignDosNames({hostName}, alone);
+  return alone.front();
+}
+
+void InvalidateCache() { ++Known().generation; }
+
+void ForgetDirectories() { Known().records.clear(); }
 
 std::string JoinHost(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -251,6 +435,7 @@ std::string JoinHost(std::string_view dir, std::string_view name) {
 }
 
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group) {
+  if (S_ISDIR(mode)) return false;
   // Who we are does not change while we run.
   static const uid_t user = geteuid();
   static const gid_t userGroup = getegid();

@@ -1,22 +1,33 @@
-// Host directories as DOS sees them: every entry with its DOS name and
-// attributes, sorted by host name, kept in a small cache keyed by the host
-// path. A cached listing is used again only while the directory is
-// unchanged (same identity and modification time) and until
-// InvalidateCache.
+// Host directories as DOS sees them, and the one case-insensitive lookup
+// of a name in a host directory.
+//
+// A listing holds every entry of a directory with its DOS name and
+// attributes, sorted by host name, in a compact form (a few dozen bytes an
+// entry besides the name). Listings are kept per directory (device and
+// inode) for the whole run: a listing is read again when the directory
+// changed (identity, modification or change time) or after
+// InvalidateCache, and then every entry that is still there keeps the DOS
+// name it had, so that a name once shown or resolved names the same entry
+// for the rest of the run; new entries get the next free names.
+//
+// Finding one name needs no listing where the host can be asked directly
+// (the name in the case forms it can have); a directory is read only
+// where a listing, a case-insensitive match or an alias needs it.
 //
 // Looking at every entry is most of the cost of a listing, and finding a
 // path needs only the names, so a listing comes in two kinds: the names
-// alone, or the names with the attributes and sizes. A names listing in the
-// cache becomes a full one when one is asked for; the DOS names are the
+// alone, or the names with the attributes and sizes. The DOS names are the
 // same in both, since they come from the host names alone.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "dos/names.h"
 
 namespace dos {
 
@@ -28,35 +39,55 @@ enum class Detail {
 };
 
 struct HostEntry {
-  std::string hostName;
-  std::string dosName;
-  std::string foldedName;  // the CP437 form upper-cased, for whole-name matches;
-                           // empty where the name has no complete CP437 form
-  std::uint8_t attributes = 0;  // in a names listing only kDirectory and kHidden
-  std::uint64_t size = 0;       // 0 in a names listing
+  std::uint32_t nameOffset = 0;  // of the host name in the listing's names
+  std::uint8_t nameLength = 0;   // host names are at most 255 bytes
+  std::uint8_t attributes = 0;   // in a names listing only kDirectory and kHidden
+  ShortName dosName;
+  std::uint64_t size = 0;  // 0 in a names listing
   bool isDirectory() const;
 };
 
 struct Listing {
   Detail detail = Detail::Full;
+  std::string names;               // the host names, one after another
   std::vector<HostEntry> entries;  // sorted by host name, bytewise
-  std::unordered_map<std::string_view, std::size_t> byDosName;
+  std::vector<std::uint32_t> byDosName;  // entry indices sorted by DOS name
 
+  std::string_view HostName(const HostEntry& entry) const;
   const HostEntry* FindDos(std::string_view dosName) const;
   const HostEntry* FindHost(std::string_view hostName) const;
-  // A whole host name, ignoring case (a to z); the first in order.
-  const HostEntry* FindLongName(std::string_view upperCp437) const;
+  // The first entry in order whose CP437 form upper-cased is `upperCp437`.
+  const HostEntry* FindFolded(std::string_view upperCp437) const;
 };
 
 // The listing of a host directory with at least `detail`. Answers 0 with
 // the listing, or the errno that reading it gave.
 int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const Listing>& out);
 
+// The entry of host directory `hostDir` that `name` (CP437, as typed)
+// names whole, ignoring case: the exact spelling, else the first in sorted
+// order of those equal ignoring case (a to z). Answers its host name; none
+// where no entry has that name in any case.
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name);
+
+// The entry whose DOS name is `dosName` (upper case), by its host name.
+std::optional<std::string> FindByDosName(const std::string& hostDir, std::string_view dosName);
+
+// The DOS name of the existing entry `hostName` of `hostDir`. Where the
+// directory cannot be read, the name it would have alone.
+ShortName DosNameOf(const std::string& hostDir, std::string_view hostName);
+
 // "dir" + "/" + "name", without doubling the root's slash.
 std::string JoinHost(std::string_view dir, std::string_view name);
 
 // The read-only attribute from a host file mode and owner: the user may not
 // write it. Decided from the mode bits, so that it holds for root too.
+// Directories never carry it: on DOS they have the directory attribute
+// alone.
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group);
+
+// Forgets what is known of every directory, DOS names included: a new run
+// of the DOS view (tests).
+void ForgetDirectories();
 
 }  // namespace dos

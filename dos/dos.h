@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/errors.h"
+#include "dos/resolver.h"
 
 namespace dos {
 
@@ -22,22 +24,6 @@ bool DriveExists(char drive);
 // The current directory of a drive in DOS form, without drive and leading
 // backslash ("" at the root, "HOME\ALICE"); empty optional for no drive.
 std::optional<std::string> CurrentDirectory(char drive);
-
-// Makes `path` (as typed: relative or absolute, either slash, any case,
-// long host names matched whole) the current directory of its drive; the
-// process working directory follows when it is the current drive. Never
-// changes the current drive. Answers None, or the DOS error
-// (PathFileAccessError when access is refused, PathNotFound otherwise).
-ErrorNumber ChangeDirectory(std::string_view path);
-
-// A full DOS path as the file name rules build it ("C:\DIR\FILE.EXT").
-// Host path of the entry it names (the last component may not exist yet:
-// then it is taken as it stands). Empty where a directory is missing.
-std::optional<std::string> HostPath(std::string_view fullDosPath);
-
-// Host path for text typed as a path (a program's arguments, ChangeDir):
-// components match DOS names or whole long host names, ignoring case.
-std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
 // Find first/next over DOS names with DOS wildcards.
 inline constexpr std::uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04,
@@ -59,6 +45,15 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
 // that no alias of its parents, which a sibling may take over, is used.
 ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
                 std::vector<DirEntry>& out);
+
+// The same search in a resolved directory, entry by entry in order, "."
+// and ".." included below a drive's root, without collecting them: for a
+// listing of any size. With `namesOnly` the attributes hold only the
+// directory and hidden bits and sizes are 0, which spares looking at every
+// entry. Answers None or the DOS error.
+using FoundEntry = std::function<void(std::string_view dosName, std::uint8_t attributes, std::uint64_t size)>;
+ErrorNumber ForEachFound(const std::string& hostDirectory, bool atRoot, std::string_view pattern, std::uint8_t attributes,
+                 bool namesOnly, const FoundEntry& each);
 
 // Wildcard match of a DOS name against a DOS pattern ("*.DOC", "A?C.*").
 bool WildcardMatch(std::string_view pattern, std::string_view name);
@@ -93,9 +88,6 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
 // may execute.
 enum class HostFileKind { Missing, Directory, File, Executable };
 HostFileKind InspectHostFile(const std::string& hostPath);
-// The entry of host directory `hostDir` whose name equals `name` ignoring
-// case (an exact match first), as a host path; empty when there is none.
-std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
 // The whole content of a host file; false when it cannot be read.
 bool ReadHostFile(const std::string& hostPath, std::string& bytes);
 // The host working directory (it follows the current DOS directory).

@@ -27,6 +27,7 @@ struct Drive {
 struct DriveTable {
   std::array<Drive, 26> drives;
   char current = 'C';
+  bool startLost = false;  // the working directory at start was gone
 };
 
 int IndexOf(char letter) {
@@ -43,9 +44,12 @@ std::string Canonical(std::string path) {
   return path.empty() ? "/" : path;
 }
 
-std::string WorkingDirectory() {
+// The host working directory; none where the host cannot say (it was
+// deleted, or a directory above it cannot be read).
+std::optional<std::string> WorkingDirectory() {
   std::array<char, PATH_MAX> buffer{};
-  return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string("/");
+  if (!getcwd(buffer.data(), buffer.size())) return std::nullopt;
+  return std::string(buffer.data());
 }
 
 // The part of `path` below `root`, when `root` contains it.
@@ -99,9 +103,11 @@ std::unique_ptr<DriveTable> LoadTable() {
     }
   }
 
-  const std::string cwd = Canonical(WorkingDirectory());
+  const std::optional<std::string> working = WorkingDirectory();
+  table->startLost = !working;
+  const std::string cwd = working ? Canonical(*working) : std::string();
   std::string_view below;
-  const int holding = DriveHolding(*table, cwd, below);
+  const int holding = working ? DriveHolding(*table, cwd, below) : -1;
   if (holding >= 0) {
     table->current = static_cast<char>('A' + holding);
     table->drives[static_cast<std::size_t>(holding)].components = SplitHost(below);
@@ -140,8 +146,13 @@ const Drive* Find(char letter) {
 }  // namespace
 
 void ResetDosView() {
-  InvalidateCache();
+  ForgetDirectories();
   TablePointer() = LoadTable();
+}
+
+std::optional<std::string> StartDirectoryFault() {
+  if (!Table().startLost) return std::nullopt;
+  return "The current directory no longer exists: change to one that does and start again.";
 }
 
 char CurrentDrive() { return Table().current; }
@@ -183,12 +194,8 @@ std::string DosFormOf(const std::string& root, const std::vector<std::string>& c
   std::string dos;
   std::string hostDir = root;
   for (const std::string& part : components) {
-    std::shared_ptr<const Listing> listing;
-    const HostEntry* entry = ReadListing(hostDir, Detail::Names, listing) == 0 ? listing->FindHost(part) : nullptr;
     if (!dos.empty()) dos += '\\';
-    // A directory that cannot be listed still needs a name: the one it
-    // would have alone.
-    dos += entry ? entry->dosName : MakeDosNames({part}).front();
+    dos += DosNameOf(hostDir, part).view();
     hostDir = JoinHost(hostDir, part);
   }
   return dos;

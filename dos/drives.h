@@ -16,6 +16,12 @@ namespace dos {
 // first use; tests call it after changing either.
 void ResetDosView();
 
+// Where the host working directory was gone when the DOS view started (a
+// deleted directory, or one whose path cannot be read), the message that
+// the programs refuse to start with; none otherwise. A program must not
+// take another directory for it: its files would land there.
+std::optional<std::string> StartDirectoryFault();
+
 // The host root of a drive ("/", "/mnt/usb"); none for a drive not mapped.
 std::optional<std::string> DriveRoot(char drive);
 

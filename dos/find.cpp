@@ -2,13 +2,14 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "dos/dos.h"
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/names.h"
-#include "dos/paths.h"
+#include "dos/resolver.h"
 
 namespace dos {
 
@@ -23,49 +24,65 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 // The entries of a listing whose DOS names match `pattern`, in its order.
-void AddMatches(const Listing& listing, const std::string& hostDir, std::string_view pattern,
-                std::uint8_t attributes, std::vector<DirEntry>& out) {
-  const auto add = [&](const HostEntry& entry) {
-    if (Wanted(entry.attributes, attributes)) {
-      out.push_back({entry.dosName, entry.attributes, entry.size, JoinHost(hostDir, entry.hostName)});
-    }
+void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
+               const std::function<void(const HostEntry&)>& each) {
+  const auto take = [&](const HostEntry& entry) {
+    if (Wanted(entry.attributes, attributes)) each(entry);
   };
   if (!HasWildcard(pattern)) {
-    if (const HostEntry* entry = listing.FindDos(UpperAscii(pattern))) add(*entry);
+    if (const HostEntry* entry = listing.FindDos(UpperAscii(pattern))) take(*entry);
     return;
   }
   for (const HostEntry& entry : listing.entries) {
-    if (WildcardMatch(pattern, entry.dosName)) add(entry);
+    if (WildcardMatch(pattern, entry.dosName.view())) take(entry);
   }
+}
+
+ErrorNumber ErrorOf(const Resolution& resolved) {
+  if (resolved.ok() && resolved.location.lastExists) return ErrorNumber::None;
+  return ErrorFromErrno(Operation::Find, ENOENT);
 }
 
 }  // namespace
 
+ErrorNumber ForEachFound(const std::string& hostDir, bool atRoot, std::string_view pattern, std::uint8_t attributes,
+                 bool namesOnly, const FoundEntry& each) {
+  std::shared_ptr<const Listing> listing;
+  if (const int error = ReadListing(hostDir, namesOnly ? Detail::Names : Detail::Full, listing); error != 0) {
+    return ErrorFromErrno(Operation::Find, error);
+  }
+  if (pattern.empty()) return ErrorNumber::None;
+  // "." and ".." in every directory but a drive's root.
+  if (!atRoot && Wanted(kDirectory, attributes)) {
+    if (WildcardMatch(pattern, ".")) each(".", kDirectory, 0);
+    if (WildcardMatch(pattern, "..")) each("..", kDirectory, 0);
+  }
+  EachMatch(*listing, pattern, attributes,
+            [&](const HostEntry& entry) { each(entry.dosName.view(), entry.attributes, entry.size); });
+  return ErrorNumber::None;
+}
+
 ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out) {
   out.clear();
-  const std::size_t slash = fullDosPattern.find_last_of("\\/");
-  const std::string_view pattern =
-      slash == std::string_view::npos ? fullDosPattern.substr(fullDosPattern.find(':') + 1)
-                                      : fullDosPattern.substr(slash + 1);
-  const std::string_view directory = fullDosPattern.substr(0, fullDosPattern.size() - pattern.size());
-
-  // The directory part must be a directory that is there.
-  std::optional<HostLocation> location = Resolve(directory, Matching::DosNames);
-  if (!location || !location->lastExists) return ErrorFromErrno(Operation::Find, ENOENT);
-  const std::string hostDir = location->hostPath();
+  const Resolution resolved = ResolvePath(fullDosPattern, {NewNames::ShortNames, Last::Pattern, false});
+  if (const ErrorNumber error = ErrorOf(resolved); error != ErrorNumber::None) return error;
+  const HostLocation& location = resolved.location;
+  const std::string hostDir = location.hostPath();
   std::shared_ptr<const Listing> listing;
   if (const int error = ReadListing(hostDir, Detail::Full, listing); error != 0) return ErrorFromErrno(Operation::Find, error);
+  const std::string_view pattern = resolved.pattern;
   if (pattern.empty()) return ErrorNumber::None;
 
-  // "." and ".." in every directory but a drive's root.
-  if (!location->components.empty() && Wanted(kDirectory, attributes)) {
-    std::vector<std::string> parent = location->components;
+  if (!location.components.empty() && Wanted(kDirectory, attributes)) {
+    std::vector<std::string> parent = location.components;
     parent.pop_back();
     if (WildcardMatch(pattern, ".")) out.push_back({".", kDirectory, 0, hostDir});
-    if (WildcardMatch(pattern, "..")) out.push_back({"..", kDirectory, 0, HostPathOf(location->root, parent)});
+    if (WildcardMatch(pattern, "..")) out.push_back({"..", kDirectory, 0, HostPathOf(location.root, parent)});
   }
-
-  AddMatches(*listing, hostDir, pattern, attributes, out);
+  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry) {
+    out.push_back({std::string(entry.dosName.view()), entry.attributes, entry.size,
+                   JoinHost(hostDir, listing->HostName(entry))});
+  });
   return ErrorNumber::None;
 }
 
@@ -76,7 +93,11 @@ ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view patte
   if (const int error = ReadListing(hostDirectory, Detail::Full, listing); error != 0) {
     return ErrorFromErrno(Operation::Find, error);
   }
-  if (!pattern.empty()) AddMatches(*listing, hostDirectory, pattern, attributes, out);
+  if (pattern.empty()) return ErrorNumber::None;
+  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry) {
+    out.push_back({std::string(entry.dosName.view()), entry.attributes, entry.size,
+                   JoinHost(hostDirectory, listing->HostName(entry))});
+  });
   return ErrorNumber::None;
 }
 

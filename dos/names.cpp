@@ -1,6 +1,10 @@
 // DOS names for host entries and the alias generator.
 #include "dos/names.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,25 +169,74 @@ bool IsValidShortName(std::string_view name) {
   return !ext.empty() && ext.size() <= 3 && IsDosName(ext);
 }
 
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
-                                      std::vector<std::string>* foldedNames) {
+ShortName ShortName::Of(std::string_view name) {
+  ShortName shortName;
+  shortName.length = static_cast<std::uint8_t>(std::min(name.size(), shortName.bytes.size()));
+  std::copy_n(name.begin(), shortName.length, shortName.bytes.begin());
+  return shortName;
+}
+
+std::optional<ShortName> OwnShortName(std::string_view hostName) {
+  bool complete = false;
+  const std::string upper = UpperAscii(Cp437Form(hostName, complete, '\x01'));
+  if (!complete || !IsValidShortName(upper)) return std::nullopt;
+  return ShortName::Of(upper);
+}
+
+namespace {
+
+// The DOS names taken in one directory: an open-addressing set of indices
+// into the names themselves, a few bytes an entry.
+class TakenNames {
+ public:
+  TakenNames(const std::vector<ShortName>& names, std::size_t expected) : names_(names) {
+    std::size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    slots_.assign(capacity, kEmpty);
+  }
+  // Takes names[index]; false when another holds that name already.
+  bool Take(std::uint32_t index) { return Insert(names_[index].view(), index); }
+  bool Holds(std::string_view name) const { return slots_[Find(name)] != kEmpty; }
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::size_t Find(std::string_view name) const {
+    std::size_t slot = std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+    while (slots_[slot] != kEmpty && names_[slots_[slot]].view() != name) slot = (slot + 1) & (slots_.size() - 1);
+    return slot;
+  }
+  bool Insert(std::string_view name, std::uint32_t index) {
+    const std::size_t slot = Find(name);
+    if (slots_[slot] != kEmpty) return false;
+    slots_[slot] = index;
+    return true;
+  }
+  const std::vector<ShortName>& names_;
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace
+
+void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names) {
   const std::size_t count = sortedHostNames.size();
-  std::vector<std::string> names(count);
-  std::vector<std::string> cp437(count);
-  std::unordered_set<std::string> taken;
-  taken.reserve(count * 2);
-  if (foldedNames) foldedNames->assign(count, std::string());
+  names.resize(count);
+  TakenNames taken(names, count);
+  std::vector<char> fresh(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!names[i].empty()) {
+      taken.Take(static_cast<std::uint32_t>(i));
+    } else {
+      fresh[i] = 1;
+    }
+  }
 
   // First pass: names that are their own DOS name, the first of a fold.
   for (std::size_t i = 0; i < count; ++i) {
-    // Characters without a CP437 form hold their place (as a byte no name
-    // takes), so that "\u65e5.txt" does not read as a dot file.
-    bool complete = false;
-    cp437[i] = Cp437Form(sortedHostNames[i], complete, '\x01');
-    if (!complete) continue;
-    std::string upper = UpperAscii(cp437[i]);
-    if (foldedNames) (*foldedNames)[i] = upper;
-    if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);
+    if (!fresh[i]) continue;
+    if (const std::optional<ShortName> own = OwnShortName(sortedHostNames[i])) {
+      names[i] = *own;
+      if (!taken.Take(static_cast<std::uint32_t>(i))) names[i] = ShortName{};
+    }
   }
 
   // Second pass: aliases, numbered in order per base and extension, each
@@ -191,15 +244,73 @@ std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sorte
   std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < count; ++i) {
     if (!names[i].empty()) continue;
-    const AliasParts parts = AliasPartsOf(cp437[i]);
+    // Characters without a CP437 form hold their place (as a byte no name
+    // takes), so that "\u65e5.txt" does not read as a dot file.
+    bool complete = false;
+    const AliasParts parts = AliasPartsOf(Cp437Form(sortedHostNames[i], complete, '\x01'));
     unsigned& number = nextNumber[parts.base + "." + parts.ext];
-    std::string alias;
     do {
-      alias = AliasFor(parts, ++number);
-    } while (!taken.insert(alias).second);
-    names[i] = std::move(alias);
+      names[i] = ShortName::Of(AliasFor(parts, ++number));
+    } while (!taken.Take(static_cast<std::uint32_t>(i)));
+  }
+}
+
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
+                                      std::vector<std::string>* foldedNames) {
+  std::vector<ShortName> assigned;
+  AssignDosNames(sortedHostNames, assigned);
+  std::vector<std::string> names;
+  names.reserve(assigned.size());
+  for (const ShortName& name : assigned) names.emplace_back(name.view());
+  if (foldedNames) {
+    foldedNames->clear();
+    for (const std::string_view hostName : sortedHostNames) {
+      bool complete = false;
+      std::string upper = UpperAscii(Cp437Form(hostName, complete, '\x01'));
+      foldedNames->push_back(complete ? std::move(upper) : std::string());
+    }
   }
   return names;
+}
+
+bool CutToShortName(std::string_view component, std::string& out) {
+  const auto isBad = [](unsigned char c) {
+    if (c < 32) return true;
+    switch (c) {
+      case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>': case '[': case ']': case '|':
+        return true;
+      default:
+        return false;
+    }
+  };
+  out.clear();
+  bool inExtension = false;
+  std::size_t nameLength = 0, extensionLength = 0;
+  for (const char raw : component) {
+    if (isBad(static_cast<unsigned char>(raw))) return false;
+    const char c = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
+    if (c == '.') {
+      if (inExtension) return false;
+      inExtension = true;
+      out += '.';
+      continue;
+    }
+    if (!inExtension && nameLength == 8) {
+      // The ninth name character starts the extension.
+      inExtension = true;
+      out += '.';
+    }
+    if (!inExtension) {
+      out += c;
+      ++nameLength;
+    } else if (extensionLength < 3) {
+      out += c;
+      ++extensionLength;
+    }
+  }
+  // "NAME." is NAME: an empty extension is none.
+  if (!out.empty() && out.back() == '.' && out != ".") out.pop_back();
+  return true;
 }
 
 }  // namespace dos

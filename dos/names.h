@@ -2,6 +2,7 @@
 // and the one alias generator (BASE~N.EXT). Pure functions, no host access.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,14 +29,43 @@ std::string Cp437ToHostName(std::string_view dosName);
 // characters, optionally a dot and 1 to 3 more.
 bool IsValidShortName(std::string_view name);
 
+// A DOS name held in place: at most 8 + 1 + 3 bytes, no allocation, so
+// that a listing of many entries stays small.
+struct ShortName {
+  std::array<char, 12> bytes{};
+  std::uint8_t length = 0;
+  std::string_view view() const { return {bytes.data(), length}; }
+  bool empty() const { return length == 0; }
+  static ShortName Of(std::string_view name);  // `name` at most 12 bytes
+};
+
+// The upper-cased CP437 form of a host name when it is a valid 8.3 name:
+// the DOS name the entry has unless another takes it first.
+std::optional<ShortName> OwnShortName(std::string_view hostName);
+
+// The DOS names of one directory's entries, given their host names in
+// sorted (bytewise) order. An entry whose `names[i]` is already set keeps
+// it (a name handed out earlier in the run); the others get, in order,
+// their own 8.3 name where no entry has it yet, else the lowest free
+// alias BASE~N.EXT of their base and extension. `names` has one element
+// per host name.
+void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names);
+
 // The DOS names of the entries of one directory, given their host names in
-// sorted (bytewise) order. A name that upper-cased is a valid 8.3 name in
+// sorted (bytewise) order, none named before. A name that upper-cased is a valid 8.3 name in
 // CP437 keeps it, the first in order where several fold to the same one;
 // every other gets BASE~N.EXT, N counted in order.
 // `foldedNames`, when given, gets each name's CP437 form upper-cased, or
 // empty where the name has no complete CP437 form.
 std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
                                       std::vector<std::string>* foldedNames = nullptr);
+
+// The file name rules' cut of one typed component to 8.3: a to z
+// upper-cased, a dot before a ninth name character, extension characters
+// after the third dropped, a trailing dot dropped; wildcards are kept.
+// False for a character below 32 or one of "+,:;<=>[]| and for a second
+// dot.
+bool CutToShortName(std::string_view component, std::string& out);
 
 // a to z upper-cased, nothing else: DOS names compare that way.
 using platform::UpperAscii;

@@ -2,7 +2,7 @@
 
 #include "dos/dos.h"
 #include "dos/names.h"
-#include "dos/paths.h"
+#include "dos/resolver.h"
 #include "shell/words.h"
 
 namespace shell {
@@ -37,9 +37,9 @@ std::string AsTypedRelative(std::string hostPath, std::string_view word, std::st
 }  // namespace
 
 std::optional<Located> LocateTyped(std::string_view typed) {
-  const std::optional<dos::HostLocation> location = dos::Resolve(typed, dos::Matching::AsTyped);
-  if (!location) return std::nullopt;
-  return Located{location->hostPath(), location->lastExists};
+  const dos::Resolution resolved = dos::ResolvePath(typed, {dos::NewNames::AsTyped, dos::Last::Name, false});
+  if (!resolved.ok()) return std::nullopt;
+  return Located{resolved.location.hostPath(), resolved.location.lastExists};
 }
 
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name) {

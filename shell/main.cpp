@@ -2,9 +2,11 @@
 // COMSPEC. "vorncmd /C command" runs the command and ends with its exit
 // status; without /C it reads command lines from standard input.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dos/drives.h"
 #include "options/program_options.h"
 #include "shell/interpreter.h"
 
@@ -32,5 +34,10 @@ int main(int argc, char** argv) {
   const options::ParsedOptions parsed =
       options::ParseOptions(kOptions, {argv + 1, argv + argc}, std::cout, std::cerr);
   if (parsed.exitStatus) return *parsed.exitStatus;
+  // Started in a directory that is gone: its files would land elsewhere.
+  if (const std::optional<std::string> fault = dos::StartDirectoryFault()) {
+    std::cerr << *fault << "\n";
+    return 1;
+  }
   return shell::RunInterpreter(parsed.operands, std::cin);
 }

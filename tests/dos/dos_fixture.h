@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -30,6 +31,23 @@ inline int FailureOf(const std::function<void()>& call) {
     return static_cast<int>(error.number());
   }
   return 0;
+}
+
+// What `check` answers when run as an ordinary user: directly when the
+// tests are one, else in a child that becomes nobody (root reads and
+// writes everything). The temporary tree must be open to others; 100
+// when the child cannot become nobody.
+inline int AsOrdinaryUser(const std::function<int()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 class DosTest : public test_support::MachineTest {

@@ -9,7 +9,7 @@
 
 #include "console/channels.h"
 #include "console/files.h"
-#include "dos/paths.h"
+#include "dos/resolver.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/error_number_printer.h"
 
@@ -157,23 +157,11 @@ TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
     std::vector<dos::DirEntry> found;
     return static_cast<int>(dos::FindFiles("C:\\LOCKED\\*.*", 0, found));
   };
-  if (geteuid() != 0) {
-    EXPECT_EQ(search(), 75);
-    return;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(OnC("").c_str(), 0755), 0);
   }
-  // Root reads every directory: look as an ordinary user, in a child.
-  ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
-  ASSERT_EQ(chmod(OnC("").c_str(), 0755), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
-    _exit(search());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 75);
+  EXPECT_EQ(dos_test::AsOrdinaryUser(search), 75);
 }
 
 TEST_F(DosTest, NamesThatCannotBeShownAreListedByTheirAlias) {
@@ -238,8 +226,9 @@ TEST_F(DosTest, RunProgramStartsWithAnArgumentVector) {
 
 }  // namespace
 
-// A sibling that sorts before the current directory takes its alias; the
-// program's own files must still be those of the directory it is in.
+// A sibling that sorts before the current directory would take its alias
+// in a fresh listing; the alias stays with the directory for the run, and
+// the program's own files are still those of the directory it is in.
 TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
   MakeDir("long directory b");
   Write("long directory b/VORNARJ.CFG", "mine\r\n");
@@ -248,7 +237,8 @@ TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
 
   MakeDir("long directory a");
   Write("long directory a/VORNARJ.CFG", "theirs\r\n");
-  ASSERT_EQ(dos::CurrentDirectory('C'), "LONGDI~2");
+  ASSERT_EQ(dos::CurrentDirectory('C'), "LONGDI~1");
+  ASSERT_EQ(dos::HostPath("C:\\LONGDI~2"), OnC("long directory a"));
 
   console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read);
   EXPECT_EQ(console::ReadFileLine(1), "mine");

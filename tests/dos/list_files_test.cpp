@@ -74,8 +74,9 @@ TEST_F(ListFilesTest, DirectoriesDotEntriesAndTheHeadingOfTheCurrentDirectory) {
   console::ListFiles("");
   EXPECT_EQ(Row(1), "C:\\WORK");
   EXPECT_EQ(Row(2), "        .   <DIR> " "        ..  <DIR> " "SUB         <DIR> " "LONGFI~1.TXT");
-  // A read-only directory's attribute is not exactly 16: no <DIR>, as on DOS.
-  EXPECT_EQ(Row(3), "RO      .TXT      " "RODIR");
+  // A directory the user cannot write carries the directory attribute
+  // alone, as directories do on DOS: <DIR>.
+  EXPECT_EQ(Row(3), "RO      .TXT      " "RODIR       <DIR>");
 }
 
 TEST_F(ListFilesTest, AnotherDirectoryStillShowsTheCurrentOneInTheHeading) {

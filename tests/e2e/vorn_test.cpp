@@ -100,6 +100,38 @@ TEST_F(VornTest, WritesTheFiveLinesIntoTheDirectory) {
   }
 }
 
+// A long lower-case path names the directories it names, whatever the 8.3
+// rules would cut it to; VORN.BAT lands there and nothing beside it.
+TEST_F(VornTest, LongNamesAreTheDirectoriesTheyName) {
+  struct Case {
+    const char* path;
+    const char* directory;  // relative to drive C:
+    const char* cdLine;
+  };
+  const Case cases[] = {
+      {"tmp\\nc-prefix\\bin", "tmp/nc-prefix/bin", "@CD\\TMP\\NC-PREFIX\\BIN"},
+      {"home\\alice\\Downloads", "home/alice/Downloads", "@CD\\HOME\\ALICE\\DOWNLOADS"},
+      {"verylongname", "verylongname", "@CD\\VERYLONGNAME"},
+  };
+  for (const Case& c : cases) {
+    TempDir drive;
+    drive.MakeDir(c.directory);
+    drive.MakeDir("verylong.nam");  // the sibling the 8.3 cut of "verylongname" names
+    auto term = InstallOn(drive, "C:\\", c.path);
+    ExpectDone(*term);
+    EXPECT_EQ(drive.ReadFile(std::string(c.directory) + "/VORN.BAT"), BatchBytes(c.cdLine)) << c.path;
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(drive / c.directory)) beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"VORN.BAT"}) << c.path;
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::recursive_directory_iterator(drive.path())) {
+      if (entry.is_regular_file() && entry.path().filename() != "VORN.BAT") stray.push_back(entry.path());
+    }
+    EXPECT_TRUE(stray.empty()) << c.path << ": " << (stray.empty() ? "" : stray.front());
+    EXPECT_TRUE(fs::is_empty(drive / "verylong.nam")) << c.path;
+  }
+}
+
 TEST_F(VornTest, DriveWithoutBackslashIsRelativeToItsCurrentDirectory) {
   c_.MakeDir("WORK/MENU");
   auto term = Install("C:", "MENU", "WORK");

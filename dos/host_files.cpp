@@ -1,0 +1,38 @@
+// Host files as the command interpreter needs them: what a path names,
+// the bytes of a batch file, the working directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "dos/dos.h"
+
+namespace dos {
+
+HostFileKind InspectHostFile(const std::string& hostPath) {
+  struct stat info {};
+  if (hostPath.empty() || stat(hostPath.c_str(), &info) != 0) return HostFileKind::Missing;
+  if (S_ISDIR(info.st_mode)) return HostFileKind::Directory;
+  if (!S_ISREG(info.st_mode)) return HostFileKind::Missing;
+  return access(hostPath.c_str(), X_OK) == 0 ? HostFileKind::Executable : HostFileKind::File;
+}
+
+bool ReadHostFile(const std::string& hostPath, std::string& bytes) {
+  const HostFileKind kind = InspectHostFile(hostPath);
+  if (kind == HostFileKind::Missing || kind == HostFileKind::Directory) return false;
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string HostWorkingDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (!getcwd(buffer.data(), buffer.size())) return ".";
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+}  // namespace dos

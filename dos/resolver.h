@@ -1,0 +1,95 @@
+// The one resolver from paths as typed (or as the file name rules build
+// them) to host paths, used by every operation and the command
+// interpreter.
+//
+// A component that names an existing host entry whole, ignoring case, is
+// that entry; where two entries differ only by case the exact spelling
+// wins, else the first in sorted order. Only a component that names
+// nothing that way is cut to 8.3 (or kept as typed) and looked up as a
+// DOS name (an alias among them); a last component that names nothing at
+// all is a new name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/errors.h"
+#include "dos/names.h"
+
+namespace dos {
+
+// How a component that names no entry whole is taken.
+enum class NewNames {
+  ShortNames,  // cut to 8.3 by the file name rules, then looked up as a DOS name
+  AsTyped,     // looked up as a DOS name as it is; a new name kept as typed
+};
+
+// What the last component is.
+enum class Last {
+  Name,     // an entry, or a new name
+  Pattern,  // DOS wildcards (or a plain name) matched by find first/next
+};
+
+enum class ResolveError {
+  None,
+  NoDrive,           // the drive is not mapped
+  MissingDirectory,  // a directory on the way is not there (or has wildcards)
+  BadName,           // the file name rules refuse a component
+  AboveRoot,         // ".." above the drive's root
+};
+
+struct HostLocation {
+  char drive = 'C';
+  std::string root;                     // the drive's host root
+  std::vector<std::string> components;  // host names below the root
+  bool lastExists = true;               // false: the last one is a new name
+  std::string hostPath() const;
+};
+
+struct Resolution {
+  ResolveError error = ResolveError::None;
+  HostLocation location;  // for a pattern: the directory that holds it
+  std::string pattern;    // Last::Pattern: the last component (cut), "" for none
+  // With `dosNames` asked for: the DOS name of each component of the
+  // location ("C:\" and these, joined by backslashes, is the DOS path).
+  std::vector<std::string> dosNames;
+  bool ok() const { return error == ResolveError::None; }
+  std::string DosPath() const;  // "C:\DIR\NAME"
+};
+
+struct ResolveOptions {
+  NewNames newNames = NewNames::ShortNames;
+  Last last = Last::Name;
+  bool dosNames = false;
+};
+
+// Resolves `typed`: an optional drive ("D:"), then components separated
+// by backslashes or slashes, relative to the drive's current directory
+// unless it starts with one. The file name rules (ShortNames) are checked
+// on every component that names no entry, also past a missing directory,
+// so that a bad name is reported before a missing path.
+Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);
+
+// The host path of a full DOS path as the file name rules build it; none
+// where a directory is missing.
+std::optional<std::string> HostPath(std::string_view fullDosPath);
+
+// Host path for text typed as a path (a program's arguments): components
+// match whole host names or DOS names in any case; a new last name is kept
+// as typed. None where a directory is missing.
+std::optional<std::string> HostPathAsTyped(std::string_view typed);
+
+// The entry of host directory `hostDir` that `name` names whole in any
+// case, or as a DOS name, as a host path; none when there is none.
+std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
+
+// Makes `path` (as typed: relative or absolute, either slash, any case,
+// long host names matched whole) the current directory of its drive; the
+// process working directory follows when it is the current drive. Never
+// changes the current drive. Answers None, or the DOS error
+// (PathFileAccessError when access is refused, PathNotFound otherwise).
+ErrorNumber ChangeDirectory(std::string_view path);
+
+}  // namespace dos

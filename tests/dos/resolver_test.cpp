@@ -1,0 +1,273 @@
+// The one resolver, through the file name rules as every operation uses
+// it and through the typed-path form of the command interpreter: whole
+// long names in any case, the exact spelling first, aliases, new names,
+// "..", symbolic links, wildcards on the way, and names that stay put for
+// the run while the directory changes.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "console/file_names.h"
+#include "console/files.h"
+#include "dos/directory.h"
+#include "dos/names.h"
+#include "dos/resolver.h"
+#include "tests/dos/dos_fixture.h"
+#include "tests/support/error_number_printer.h"
+
+namespace {
+
+using dos_test::DosTest;
+using dos_test::FailureOf;
+
+class ResolverTest : public DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    MakeDir("Downloads/My Files");
+    MakeDir("tmp/nc-prefix/bin");
+    MakeDir("verylongname");
+    MakeDir("verylong.nam");
+    Write("a.txt", "lower");
+    Write("A.TXT", "upper");
+    Write("long file name.txt", "long");
+    Write("archive.tar.gz", "gz");
+    ASSERT_EQ(symlink("tmp", OnC("linkdir").c_str()), 0);
+    ASSERT_EQ(symlink("loop", OnC("loop").c_str()), 0);
+  }
+
+  // The host path (below C:'s root) and full DOS path a name resolves to
+  // through the file name rules; "-" for no host path.
+  static std::pair<std::string, std::string> Located(std::string_view name, const std::string& root) {
+    const console::FileName located = console::LocateFileName(name, std::source_location::current());
+    std::string host = "-";
+    if (located.host) host = located.host->size() > root.size() ? located.host->substr(root.size() + 1) : "";
+    return {host, located.full};
+  }
+};
+
+struct ResolveCase {
+  const char* typed;
+  const char* host;  // below C:'s root; "-" where a directory on the way is missing
+  const char* full;  // the DOS path
+};
+
+TEST_F(ResolverTest, FileNameRulesTable) {
+  const ResolveCase cases[] = {
+      // Two names that differ only by case: the exact spelling wins, else
+      // the first in sorted order.
+      {"a.txt", "a.txt", "C:\\A~1.TXT"},
+      {"A.TXT", "A.TXT", "C:\\A.TXT"},
+      {"A.txt", "A.TXT", "C:\\A.TXT"},
+      // Long names whole, in any case, before the 8.3 cut.
+      {"tmp\\nc-prefix\\bin", "tmp/nc-prefix/bin", "C:\\TMP\\NC-PRE~1\\BIN"},
+      {"C:\\TMP\\NC-PREFIX\\BIN", "tmp/nc-prefix/bin", "C:\\TMP\\NC-PRE~1\\BIN"},
+      {"downloads\\MY FILES", "Downloads/My Files", "C:\\DOWNLO~1\\MYFILE~1"},
+      {"archive.tar.gz", "archive.tar.gz", "C:\\ARCHIV~1.GZ"},
+      {"verylongname", "verylongname", "C:\\VERYLO~1"},
+      // Names that name nothing: the rules as written, then a DOS name.
+      {"verylongnamx", "verylong.nam", "C:\\VERYLONG.NAM"},
+      {"newfile.text", "NEWFILE.TEX", "C:\\NEWFILE.TEX"},
+      {"tmp\\nc-prefix\\vorn.bat", "tmp/nc-prefix/VORN.BAT", "C:\\TMP\\NC-PRE~1\\VORN.BAT"},
+      // An alias.
+      {"longfi~1.txt", "long file name.txt", "C:\\LONGFI~1.TXT"},
+      {"\\DOWNLO~1\\myfile~1", "Downloads/My Files", "C:\\DOWNLO~1\\MYFILE~1"},
+      // "..", symbolic links.
+      {"tmp\\nc-prefix\\..\\..\\a.txt", "a.txt", "C:\\A~1.TXT"},
+      {"linkdir\\nc-prefix", "linkdir/nc-prefix", "C:\\LINKDIR\\NC-PRE~1"},
+      // A directory on the way that is missing, a file, a loop, wildcards.
+      {"nodir\\x.txt", "-", "C:\\NODIR\\X.TXT"},
+      {"a.txt\\x", "-", "C:\\A.TXT\\X"},
+      {"loop\\x", "-", "C:\\LOOP\\X"},
+      {"t*\\x", "-", "C:\\T*\\X"},
+      {"tm?\\nc-prefix", "-", "C:\\TM?\\NC-PREFI.X"},
+  };
+  const std::string root = OnC("");
+  for (const ResolveCase& c : cases) {
+    const auto [host, full] = Located(c.typed, root);
+    EXPECT_EQ(host, c.host) << c.typed;
+    EXPECT_EQ(full, c.full) << c.typed;
+  }
+  // The rules still refuse what names nothing.
+  for (const char* bad : {"bad+name", "x\\a,b", "nodir\\two.dots.here", "..\\..", "\\.."}) {
+    EXPECT_EQ(FailureOf([&] { console::LocateFileName(bad, std::source_location::current()); }), 64) << bad;
+  }
+}
+
+TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"a.txt", OnC("a.txt")},
+      {"A.TXT", OnC("A.TXT")},
+      {"a.TXT", OnC("A.TXT")},
+      {"TMP\\NC-PREFIX\\BIN", OnC("tmp/nc-prefix/bin")},
+      {"LONGFI~1.TXT", OnC("long file name.txt")},
+      {"New Archive.arj", OnC("New Archive.arj")},  // a new name as typed
+      {"nodir\\x", std::nullopt},
+      {"*\\x", std::nullopt},
+  };
+  for (const auto& [typed, host] : cases) EXPECT_EQ(dos::HostPathAsTyped(typed), host) << typed;
+  EXPECT_EQ(dos::FindHostEntry(OnC("tmp"), "NC-PREFIX"), OnC("tmp/nc-prefix"));
+  EXPECT_EQ(dos::FindHostEntry(OnC(""), "nothing"), std::nullopt);
+}
+
+TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {
+  console::OpenFile("a.txt", 1, console::FileMode::Read);
+  EXPECT_EQ(console::ReadFileLine(1), "lower");
+  console::CloseFile(1);
+  console::OpenFile("A.TXT", 1, console::FileMode::Read);
+  EXPECT_EQ(console::ReadFileLine(1), "upper");
+  console::CloseFile(1);
+
+  // Appending into a long-named directory writes there, nowhere else.
+  console::OpenFile("verylongname\\vorn.bat", 2, console::FileMode::Append);
+  console::WriteFileLine(2, "@CD\\VERYLONGNAME");
+  console::CloseFile(2);
+  EXPECT_TRUE(Exists("verylongname/VORN.BAT"));
+  EXPECT_FALSE(Exists("verylong.nam/VORN.BAT"));
+
+  console::ChangeDir("tmp\\NC-PREFIX");
+  EXPECT_EQ(dos::CurrentDirectory('C'), "TMP\\NC-PRE~1");
+  console::ChangeDir("\\");
+
+  console::DeleteFiles("a.txt");
+  EXPECT_FALSE(Exists("a.txt"));
+  EXPECT_TRUE(Exists("A.TXT"));
+
+  EXPECT_EQ(FailureOf([] { console::OpenFile("nodir\\x", 1, console::FileMode::Read); }), 76);
+  EXPECT_EQ(FailureOf([] { console::OpenFile("t*\\x", 1, console::FileMode::Append); }), 76);
+  EXPECT_EQ(FailureOf([] { console::OpenFile("loop", 1, console::FileMode::Read); }), 53);
+  EXPECT_EQ(FailureOf([] { console::DeleteFiles("t*\\*.*"); }), 53);
+  EXPECT_EQ(FailureOf([] { console::ChangeDir("t*"); }), 76);
+}
+
+// The names that two DOS names could have by the order they are asked
+// for: the same, whatever the order, as a full listing gives them.
+TEST_F(ResolverTest, TheSameNamesWhateverOrderTheyAreAskedFor) {
+  const std::vector<std::string> hostNames = {"Tmp", "tmp", "TMPX", "long name one", "long name two",
+                                              "x.txt", "X.TXT", "ab", "aB"};
+  for (const std::string& name : hostNames) MakeDir("set/" + name);
+  std::vector<std::string> sorted = hostNames;
+  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::string> expected = dos::MakeDosNames({sorted.begin(), sorted.end()});
+
+  std::vector<std::string> order = sorted;
+  for (int round = 0; round < 4; ++round) {
+    dos::ResetDosView();
+    if (round == 1) std::reverse(order.begin(), order.end());
+    if (round >= 2) std::rotate(order.begin(), order.begin() + 3, order.end());
+    std::map<std::string, std::string> named;
+    for (const std::string& name : order) {
+      const std::string dosName(dos::DosNameOf(OnC("set"), name).view());
+      named[name] = dosName;
+    }
+    for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(named[sorted[i]], expected[i]) << sorted[i];
+    // And a listing afterwards agrees.
+    std::vector<dos::DirEntry> found;
+    ASSERT_EQ(dos::FindFiles("C:\\SET\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
+    for (const dos::DirEntry& entry : found) {
+      if (entry.name == "." || entry.name == "..") continue;
+      const std::string host = entry.hostPath.substr(OnC("set").size() + 1);
+      EXPECT_EQ(named[host], entry.name) << host;
+    }
+  }
+}
+
+// An alias once shown keeps naming its entry while the directory changes;
+// new entries take the next free names.
+TEST_F(ResolverTest, AliasesStayPutForTheRun) {
+  Write("list/longfilename1.txt", "1");
+  Write("list/longfilename2.txt", "2");
+  Write("list/sub", "s");
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].name, "LONGFI~1.TXT");
+  EXPECT_EQ(found[1].name, "LONGFI~2.TXT");
+  // "sub" was resolved by a lookup before anything took SUB.
+  EXPECT_EQ(dos::HostPath("C:\\LIST\\SUB"), OnC("list/sub"));
+
+  Write("list/longfilename0.txt", "0");
+  Write("list/SUB", "S");  // sorts before "sub", which keeps SUB
+  std::map<std::string, std::string> names;
+  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  for (const dos::DirEntry& entry : found) names[entry.hostPath.substr(OnC("list").size() + 1)] = entry.name;
+  EXPECT_EQ(names["longfilename1.txt"], "LONGFI~1.TXT");
+  EXPECT_EQ(names["longfilename2.txt"], "LONGFI~2.TXT");
+  EXPECT_EQ(names["longfilename0.txt"], "LONGFI~3.TXT");
+  EXPECT_EQ(names["sub"], "SUB");
+  EXPECT_EQ(names["SUB"], "SUB~1");
+  console::OpenFile("C:\\LIST\\LONGFI~1.TXT", 1, console::FileMode::Read);
+  EXPECT_EQ(console::ReadFileLine(1), "1");
+  console::CloseFile(1);
+
+  // Once an entry is gone its name is free again; the rest stay.
+  ASSERT_EQ(unlink(OnC("list/longfilename1.txt").c_str()), 0);
+  Write("list/longfilename9.txt", "9");
+  names.clear();
+  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  for (const dos::DirEntry& entry : found) names[entry.hostPath.substr(OnC("list").size() + 1)] = entry.name;
+  EXPECT_EQ(names["longfilename2.txt"], "LONGFI~2.TXT");
+  EXPECT_EQ(names["longfilename0.txt"], "LONGFI~3.TXT");
+  EXPECT_EQ(names["longfilename9.txt"], "LONGFI~1.TXT");
+}
+
+TEST_F(ResolverTest, DirectoriesNeverCarryReadOnly) {
+  MakeDir("attrs/rodir");
+  MakeDir("attrs/rwdir");
+  Write("attrs/ro.txt", "r");
+  Write("attrs/rw.txt", "w");
+  ASSERT_EQ(chmod(OnC("attrs/rodir").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(OnC("attrs/ro.txt").c_str(), 0444), 0);
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFiles("C:\\ATTRS\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
+  std::map<std::string, std::uint8_t> attributes;
+  for (const dos::DirEntry& entry : found) attributes[entry.name] = entry.attributes;
+  EXPECT_EQ(attributes["RODIR"], dos::kDirectory);
+  EXPECT_EQ(attributes["RWDIR"], dos::kDirectory);
+  EXPECT_EQ(attributes["RO.TXT"], dos::kReadOnly);
+  EXPECT_EQ(attributes["RW.TXT"], 0);
+  ASSERT_EQ(chmod(OnC("attrs/rodir").c_str(), 0755), 0);
+}
+
+// In a directory that may be entered but not read, names the host can be
+// asked for are found; what only a listing could tell is not there.
+TEST_F(ResolverTest, AnUnreadableParentDirectory) {
+  Write("locked/inside.txt", "in");
+  Write("locked/long inside name.txt", "long");
+  ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);
+  const auto check = [this]() -> int {
+    int wrong = 0;
+    if (dos::HostPath("C:\\LOCKED\\INSIDE.TXT") != OnC("locked/inside.txt")) wrong |= 1;
+    if (dos::HostPathAsTyped("locked\\Inside.TXT") != OnC("locked/inside.txt")) wrong |= 2;
+    // Its alias needs a listing: a new name as it stands.
+    if (dos::HostPath("C:\\LOCKED\\LONGIN~1.TXT") != OnC("locked/LONGIN~1.TXT")) wrong |= 4;
+    std::vector<dos::DirEntry> found;
+    if (dos::FindFiles("C:\\LOCKED\\*.*", 0, found) != dos::ErrorNumber::PathFileAccessError) wrong |= 8;
+    return wrong;
+  };
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(OnC("").c_str(), 0755), 0);
+  }
+  EXPECT_EQ(dos_test::AsOrdinaryUser(check), 0);
+  ASSERT_EQ(chmod(OnC("locked").c_str(), 0755), 0);
+}
+
+TEST_F(ResolverTest, AStartDirectoryThatIsGoneIsReported) {
+  EXPECT_EQ(dos::StartDirectoryFault(), std::nullopt);
+  MakeDir("gone");
+  ASSERT_EQ(chdir(OnC("gone").c_str()), 0);
+  ASSERT_EQ(rmdir(OnC("gone").c_str()), 0);
+  dos::ResetDosView();
+  const std::optional<std::string> fault = dos::StartDirectoryFault();
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_NE(fault->find("current directory"), std::string::npos);
+  ASSERT_EQ(chdir(OnC("").c_str()), 0);
+  dos::ResetDosView();
+  EXPECT_EQ(dos::StartDirectoryFault(), std::nullopt);
+}
+
+}  // namespace
