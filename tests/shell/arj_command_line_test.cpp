@@ -97,6 +97,7 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       {"ARJ Q1 *.ARJ", {{"Q1", "Two.arj", "one.arj"}}},
       // Other programs: wildcards expanded, a bare name in any case is its host name.
       {"SHOWARGS E *.ARJ NOTES.TXT REPORT.TXT", {{"E", "Two.arj", "one.arj", "notes.txt", "Report.Txt"}}},
+      {"SHOWARGS ADIR . .. NOSUCH", {{"adir", ".", "..", "NOSUCH"}}},
   };
   for (const Case& c : cases) {
     const bool arj = std::string_view(c.line).substr(0, 3) == "ARJ" || std::string_view(c.line).substr(0, 3) == "arj";
