@@ -5,19 +5,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dos/drives.h"
 #include "shell/interpreter.h"
 #include "shell/session.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace shell_test {
@@ -30,16 +27,13 @@ struct ProgramRun {
 class ShellTest : public testing::Test {
  protected:
   void SetUp() override {
-    char buffer[PATH_MAX];
-    savedCwd_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    Save("VORN_DRIVES", savedDrives_);
-    Save("PATH", savedPath_);
+    savedCwd_ = std::filesystem::current_path();
     dir_.MakeDir("C");
     dir_.MakeDir("BIN");
     root_ = std::filesystem::canonical(dir_ / "C").string();
-    setenv("VORN_DRIVES", ("C=" + root_).c_str(), 1);
-    setenv("PATH", std::filesystem::canonical(dir_ / "BIN").c_str(), 1);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
+    env_.Set("VORN_DRIVES", "C=" + root_);
+    env_.Set("PATH", std::filesystem::canonical(dir_ / "BIN").string());
+    std::filesystem::current_path(root_);
     dos::ResetDosView();
     session_.startProgram = [this](const std::string& hostPath, const std::vector<std::string>& arguments,
                                    int& error) {
@@ -53,9 +47,10 @@ class ShellTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << savedCwd_;
-    Restore("VORN_DRIVES", savedDrives_);
-    Restore("PATH", savedPath_);
+    std::error_code error;
+    std::filesystem::current_path(savedCwd_, error);
+    if (error) ADD_FAILURE() << "cannot go back to " << savedCwd_;
+    env_.Restore();
     dos::ResetDosView();
   }
 
@@ -83,21 +78,9 @@ class ShellTest : public testing::Test {
   std::deque<int> statuses_;  // what the next runs answer; then 0
 
  private:
-  static void Save(const char* name, std::optional<std::string>& saved) {
-    if (const char* value = std::getenv(name)) saved = value;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& saved) {
-    if (saved) {
-      setenv(name, saved->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
+  test_support::ScopedEnvironment env_;
+  std::filesystem::path savedCwd_;
   std::vector<ProgramRun> runs_;
-  std::string savedCwd_;
-  std::optional<std::string> savedDrives_;
-  std::optional<std::string> savedPath_;
 };
 
 }  // namespace shell_test
