@@ -304,21 +304,6 @@ TEST(ConsoleBadInput, UnknownSequencesTypeNothing) {
   EXPECT_EQ(FinishAndReadEcho(*term), "abcdefg");
 }
 
-// A sequence cut short (the rest never comes) must not type its bytes.
-TEST(ConsoleBadInput, TruncatedSequenceTypesNoGarbage) {
-  auto term = StartDemo();
-  term->Send("ab\x1b[1;");
-  // Whatever the decoder makes of the cut sequence once its time is up, it
-  // types none of its bytes; let that time pass before going on.
-  term->WaitFor([] { return false; }, 500ms);
-  term->Send("cd");
-  ASSERT_TRUE(term->WaitFor([&] { return TrimmedFrom(*term, kPromptRow, kAnswerColumn).ends_with("d"); }))
-      << term->Dump();
-  const std::string echo = FinishAndReadEcho(*term);
-  EXPECT_EQ(echo.find_first_not_of("abcd"), std::string::npos) << echo;
-  EXPECT_TRUE(echo.ends_with("cd")) << echo;
-}
-
 TEST(ConsoleBadInput, InvalidUtf8TypesNothing) {
   auto term = StartDemo();
   // A stray continuation byte, bytes that never start UTF-8, an overlong

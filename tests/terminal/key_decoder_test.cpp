@@ -231,6 +231,18 @@ TEST(KeyDecoderTime, CutShortSequenceIsDroppedAtItsDeadline) {
   EXPECT_EQ(Describe(events), std::vector<std::string>{"'~'"});
 }
 
+// Characters around a sequence cut short in its parameters: only they are
+// typed, whether the rest comes after the deadline or not at all.
+TEST(KeyDecoderTime, CharactersAroundACutShortSequenceAreAllThatIsTyped) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.Feed("ab\x1b[1;", t0, events);
+  decoder.Expire(t0 + KeyDecoder::kEscTimeout, events);
+  decoder.Feed("cd", t0 + KeyDecoder::kEscTimeout + 100ms, events);
+  EXPECT_EQ(Describe(events), (std::vector<std::string>{"'a'", "'b'", "'c'", "'d'"}));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
 TEST(KeyDecoderTime, CharacterSplitAcrossReads) {
   KeyDecoder decoder;
   std::vector<InputEvent> events;
