@@ -242,139 +242,120 @@ class MenuBoxMouse : public MenuBoxTest {
   }
 };
 
-TEST_F(MenuBoxMouse, PressHoldReleasePicksTheItem) {
-  MouseAtTime(10, ItemRow(5), 30, 1);
-  MouseAtTime(20, ItemRow(5), 30, 0);
+// One event of a mouse case: a mouse report, or a key, at its time.
+struct Event {
+  int ms;
+  int row = 0, column = 0;
+  std::uint8_t buttons = 0;
+  std::optional<KeyCode> key{};
+};
+Event At(int ms, int row, int column, std::uint8_t buttons) { return {ms, row, column, buttons}; }
+Event KeyAt(int ms, KeyCode key) { return {ms, 0, 0, 0, key}; }
+
+constexpr int kLast = -1;  // the screen seen last
+
+struct MouseCase {
+  const char* name;
+  std::vector<Event> events;
+  std::int16_t choice;  // Choice after the call
+  std::optional<std::int16_t> exitKeys{};  // ExitKeys after the call
+  // Highlighted items on the screens seen at each wait (index, item).
+  std::vector<std::pair<int, int>> highlighted{};
+  std::optional<std::size_t> waits{};  // how many waits exactly
+  std::int16_t choiceIn = 0, exitKeysIn = 0;
+  bool mouse = true;
+  friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuBoxMouseCases : public MenuBoxMouse, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(MenuBoxMouseCases, EndAsTheReportsSay) {
+  const MouseCase& c = GetParam();
+  platform::mouse::SetPresent(c.mouse);
+  for (const Event& event : c.events) {
+    if (event.key) {
+      Script().KeyAt(milliseconds(event.ms), *event.key);
+    } else {
+      MouseAtTime(event.ms, event.row, event.column, event.buttons);
+    }
+  }
   BoxCall call;
+  call.Choice = c.choiceIn;
+  call.ExitKeys = c.exitKeysIn;
   Run(call);
-  EXPECT_EQ(call.Choice, 5);
-  EXPECT_EQ(call.ExitKeys, 0);
-  ASSERT_EQ(Seen().size(), 2u);  // before the press, and armed before the release
-  EXPECT_EQ(Highlighted(Seen()[1]), 5);
-  EXPECT_FALSE(kit::State().PointerHidden);  // left shown for the caller to hide
+  EXPECT_EQ(call.Choice, c.choice);
+  if (c.exitKeys) {
+    EXPECT_EQ(call.ExitKeys, *c.exitKeys);
+  }
+  if (c.waits) {
+    EXPECT_EQ(Seen().size(), *c.waits);
+  }
+  for (const auto& [index, item] : c.highlighted) {
+    const std::size_t seen = index == kLast ? Seen().size() - 1 : static_cast<std::size_t>(index);
+    ASSERT_LT(seen, Seen().size()) << "wait " << index;
+    EXPECT_EQ(Highlighted(Seen()[seen]), item) << "wait " << index;
+  }
+  if (c.mouse) {
+    EXPECT_FALSE(kit::State().PointerHidden);  // left shown for the caller to hide
+  } else {
+    EXPECT_EQ(platform::mouse::Calls().show, 0);
+  }
 }
 
-TEST_F(MenuBoxMouse, DragOffAndReleaseSelectsNothing) {
-  MouseAtTime(10, ItemRow(5), 30, 1);
-  MouseAtTime(20, ItemRow(6), 31, 1);
-  MouseAtTime(30, 20, 31, 1);
-  MouseAtTime(40, 20, 31, 0);
-  Script().KeyAt(milliseconds(50), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 0);
-  EXPECT_EQ(call.ExitKeys, 0);
-  ASSERT_GE(Seen().size(), 3u);
-  EXPECT_EQ(Highlighted(Seen()[1]), 5);
-  EXPECT_EQ(Highlighted(Seen()[2]), 6);
-  EXPECT_EQ(Highlighted(Seen().back()), 0);
-}
-
-TEST_F(MenuBoxMouse, PressAndReleaseInOneReadOnlyMovesTheHighlight) {
-  MouseAtTime(10, ItemRow(3), 30, 1);
-  MouseAtTime(10, ItemRow(3), 30, 0);
-  Script().KeyAt(milliseconds(20), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 3);
-  ASSERT_EQ(Seen().size(), 2u);
-  EXPECT_EQ(Highlighted(Seen()[1]), 3);
-}
-
-TEST_F(MenuBoxMouse, MovingWithoutAButtonNeverMovesTheHighlight) {
-  MouseAtTime(10, ItemRow(4), 30, 0);
-  MouseAtTime(20, 20, 5, 0);
-  MouseAtTime(30, ItemRow(6), 40, 0);
-  Script().KeyAt(milliseconds(40), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 1);
-}
-
-TEST_F(MenuBoxMouse, OnceUsedLeavingTheItemsRemovesTheHighlight) {
-  MouseAtTime(10, ItemRow(3), 30, 1);
-  MouseAtTime(10, ItemRow(3), 30, 0);
-  MouseAtTime(20, 20, 5, 0);
-  Script().KeyAt(milliseconds(30), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 0);
-  EXPECT_EQ(Highlighted(Seen().back()), 0);
-}
-
-TEST_F(MenuBoxMouse, AKeyBringsBackKeyboardMode) {
-  MouseAtTime(10, ItemRow(3), 30, 1);
-  MouseAtTime(10, ItemRow(3), 30, 0);
-  Script().KeyAt(milliseconds(20), key::Down);
-  MouseAtTime(30, 20, 5, 0);  // in keyboard mode leaving the items changes nothing
-  Script().KeyAt(milliseconds(40), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 4);
-}
-
-TEST_F(MenuBoxMouse, PressOnTheFrameRemovesTheHighlight) {
-  MouseAtTime(10, 5, 30, 1);
-  MouseAtTime(20, 5, 30, 0);
-  Script().KeyAt(milliseconds(30), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 0);
-}
-
-TEST_F(MenuBoxMouse, RightAndMiddleButtonsAreNotLookedAt) {
-  MouseAtTime(10, ItemRow(4), 30, 2);
-  MouseAtTime(20, ItemRow(4), 30, 0);
-  MouseAtTime(30, ItemRow(6), 30, 4);
-  MouseAtTime(40, ItemRow(6), 30, 0);
-  Script().KeyAt(milliseconds(50), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 1);
-}
-
-TEST_F(MenuBoxMouse, AnIgnoredKeyKeepsTheArming) {
-  MouseAtTime(10, ItemRow(4), 30, 1);
-  Script().KeyAt(milliseconds(20), Char('x'));
-  MouseAtTime(30, ItemRow(4), 30, 0);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 4);
-}
-
-TEST_F(MenuBoxMouse, AHeldButtonTakesTheHighlightBackAfterAKeyMoved) {
-  MouseAtTime(10, ItemRow(4), 30, 1);
-  Script().KeyAt(milliseconds(20), key::Down);  // to item 5, disarmed
-  MouseAtTime(30, ItemRow(4), 30, 0);
-  BoxCall call;
-  Run(call);
-  // The next look still sees the button held over item 4: back there, armed.
-  EXPECT_EQ(call.Choice, 4);
-  ASSERT_EQ(Seen().size(), 3u);
-  EXPECT_EQ(Highlighted(Seen()[2]), 4);
-}
-
-TEST_F(MenuBoxMouse, ArmedInKeyboardModeAPressElsewhereMoves) {
-  MouseAtTime(10, ItemRow(4), 30, 1);
-  Script().KeyAt(milliseconds(20), Char('x'));   // keyboard mode, still armed
-  MouseAtTime(30, ItemRow(6), 30, 1);            // dragged onto item 6: moved, disarmed
-  MouseAtTime(40, ItemRow(6), 30, 0);            // the pass before armed it again
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 6);
-}
-
-TEST_F(MenuBoxMouse, ReportsOffTheScreenAreOutside) {
-  MouseAtTime(10, 40, 200, 1);
-  MouseAtTime(20, 1000, 100000, 0);
-  MouseAtTime(30, 0, 300, 1);
-  Script().KeyAt(milliseconds(40), key::Enter);
-  BoxCall call;
-  call.ExitKeys = 0x1000;
-  Run(call);
-  EXPECT_EQ(call.Choice, 0);
-  EXPECT_EQ(call.ExitKeys, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Reports, MenuBoxMouseCases,
+    ::testing::Values(
+        // Waits: before the press, and armed before the release.
+        MouseCase{"press, hold and release pick the item",
+                  {At(10, ItemRow(5), 30, 1), At(20, ItemRow(5), 30, 0)}, 5, 0, {{1, 5}}, 2},
+        MouseCase{"dragged off and released selects nothing",
+                  {At(10, ItemRow(5), 30, 1), At(20, ItemRow(6), 31, 1), At(30, 20, 31, 1),
+                   At(40, 20, 31, 0), KeyAt(50, key::Enter)},
+                  0, 0, {{1, 5}, {2, 6}, {kLast, 0}}},
+        MouseCase{"press and release in one read only move the highlight",
+                  {At(10, ItemRow(3), 30, 1), At(10, ItemRow(3), 30, 0), KeyAt(20, key::Enter)},
+                  3, {}, {{1, 3}}, 2},
+        MouseCase{"moving without a button never moves the highlight",
+                  {At(10, ItemRow(4), 30, 0), At(20, 20, 5, 0), At(30, ItemRow(6), 40, 0),
+                   KeyAt(40, key::Enter)},
+                  1},
+        MouseCase{"once used, leaving the items removes the highlight",
+                  {At(10, ItemRow(3), 30, 1), At(10, ItemRow(3), 30, 0), At(20, 20, 5, 0),
+                   KeyAt(30, key::Enter)},
+                  0, {}, {{kLast, 0}}},
+        // In keyboard mode leaving the items changes nothing.
+        MouseCase{"a key brings back keyboard mode",
+                  {At(10, ItemRow(3), 30, 1), At(10, ItemRow(3), 30, 0), KeyAt(20, key::Down),
+                   At(30, 20, 5, 0), KeyAt(40, key::Enter)},
+                  4},
+        MouseCase{"a press on the frame removes the highlight",
+                  {At(10, 5, 30, 1), At(20, 5, 30, 0), KeyAt(30, key::Enter)}, 0},
+        MouseCase{"right and middle buttons are not looked at",
+                  {At(10, ItemRow(4), 30, 2), At(20, ItemRow(4), 30, 0), At(30, ItemRow(6), 30, 4),
+                   At(40, ItemRow(6), 30, 0), KeyAt(50, key::Enter)},
+                  1},
+        MouseCase{"an ignored key keeps the arming",
+                  {At(10, ItemRow(4), 30, 1), KeyAt(20, Char('x')), At(30, ItemRow(4), 30, 0)}, 4},
+        // Down moves to item 5 and disarms; the next look still sees the
+        // button held over item 4: back there, armed.
+        MouseCase{"a held button takes the highlight back after a key moved it",
+                  {At(10, ItemRow(4), 30, 1), KeyAt(20, key::Down), At(30, ItemRow(4), 30, 0)},
+                  4, {}, {{2, 4}}, 3},
+        // 'x': keyboard mode, still armed; dragged onto item 6: moved,
+        // disarmed; the pass before the release armed it again.
+        MouseCase{"armed in keyboard mode, a press elsewhere moves",
+                  {At(10, ItemRow(4), 30, 1), KeyAt(20, Char('x')), At(30, ItemRow(6), 30, 1),
+                   At(40, ItemRow(6), 30, 0)},
+                  6},
+        MouseCase{"reports off the screen are outside",
+                  {At(10, 40, 200, 1), At(20, 1000, 100000, 0), At(30, 0, 300, 1), KeyAt(40, key::Enter)},
+                  0, 0, {}, {}, 0, 0x1000},
+        MouseCase{"the top line hook needs its mask bit and the left button",
+                  {At(10, 0, 5, 1), At(20, 0, 5, 0), At(30, 0, 6, 2), KeyAt(40, key::Esc)},
+                  0, 283, {}, {}, 20 << 8 | 10},
+        MouseCase{"without a mouse clicks do nothing",
+                  {At(10, ItemRow(5), 30, 1), At(20, ItemRow(5), 30, 0), KeyAt(30, key::Enter)},
+                  1, {}, {}, {}, 0, 0, false}));
 
 struct HookCase {
   std::int16_t range;
@@ -413,28 +394,6 @@ INSTANTIATE_TEST_SUITE_P(Columns, TopLineHook,
                                            HookCase{0x05F0, 6, true},
                                            // last column -1: every column is after it
                                            HookCase{static_cast<std::int16_t>(0xFF00), 0, true}));
-
-TEST_F(MenuBoxMouse, TopLineHookNeedsItsMaskBitAndTheLeftButton) {
-  MouseAtTime(10, 0, 5, 1);
-  MouseAtTime(20, 0, 5, 0);
-  MouseAtTime(30, 0, 6, 2);
-  Script().KeyAt(milliseconds(40), key::Esc);
-  BoxCall call;
-  call.Choice = 20 << 8 | 10;
-  Run(call);
-  EXPECT_EQ(call.ExitKeys, 283);
-}
-
-TEST_F(MenuBoxMouse, WithoutAMouseClicksDoNothing) {
-  platform::mouse::SetPresent(false);
-  MouseAtTime(10, ItemRow(5), 30, 1);
-  MouseAtTime(20, ItemRow(5), 30, 0);
-  Script().KeyAt(milliseconds(30), key::Enter);
-  BoxCall call;
-  Run(call);
-  EXPECT_EQ(call.Choice, 1);
-  EXPECT_EQ(platform::mouse::Calls().show, 0);
-}
 
 // Failures: Choice -1, ExitKeys as it was, nothing drawn.
 struct RefusedCase {
