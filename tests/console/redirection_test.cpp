@@ -2,8 +2,6 @@
 // and no terminal at all, as a script runs it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/binaries.h"
 #include "tests/support/run_piped.h"
 
@@ -20,14 +18,10 @@ std::string AfterColourPairs(const std::string& output) {
   return output.size() < kPairs ? output : output.substr(kPairs);
 }
 
-std::string Demo() {
-  const std::string path = test_support::BinaryPath("console_demo");
-  return std::filesystem::exists(path) ? path : std::string();
-}
+std::string Demo() { return test_support::BinaryPath("console_demo"); }
 
 TEST(Redirection, PromptAndPrintedTextGoToStandardOutputAsBytes) {
   const std::string demo = Demo();
-  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
   const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "hi there\r");
   ASSERT_TRUE(result.exited) << result.stderrBytes;
   EXPECT_EQ(result.exitStatus, 0);
@@ -36,7 +30,6 @@ TEST(Redirection, PromptAndPrintedTextGoToStandardOutputAsBytes) {
 
 TEST(Redirection, InputThatEndsMidAnswerIsAFatalErrorWithItsNumber) {
   const std::string demo = Demo();
-  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
   const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "hi");
   ASSERT_TRUE(result.exited) << result.stderrBytes;
   EXPECT_EQ(result.exitStatus, 62);
@@ -52,7 +45,6 @@ TEST(Redirection, InputThatEndsMidAnswerIsAFatalErrorWithItsNumber) {
 
 TEST(Redirection, CtrlCFromStandardInputIsTheBreak) {
   const std::string demo = Demo();
-  if (demo.empty()) GTEST_SKIP() << "console_demo is not built";
   const auto result = RunPiped({demo}, {"TERM=xterm"}, {}, "ab\x03zz\r");
   ASSERT_TRUE(result.exited) << result.stderrBytes;
   EXPECT_EQ(result.exitStatus, 0);

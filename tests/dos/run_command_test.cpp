@@ -115,14 +115,12 @@ TEST_F(RunCommandTest, ComspecThatNamesNoProgramFailsWithFive) {
 }
 
 TEST_F(RunCommandTest, WithoutComspecTheBundledInterpreterRunsTheCommand) {
-  if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
   env_.Unset("COMSPEC");
   EXPECT_EQ(FailureOf(DosPath(interpreter_) + " ONE TWO"), 0);
   EXPECT_EQ(Recorded(), "2\nONE\nTWO\n");
 }
 
 TEST_F(RunCommandTest, BundledInterpreterOutsideEveryDriveRunsByItsHostPath) {
-  if (!fs::exists(test_support::BinaryPath("vorncmd"))) GTEST_SKIP() << "vorncmd is not built";
   env_.Unset("COMSPEC");
   env_.Set("VORN_DRIVES", "C=" + dir_.str());
   dos::ResetDosView();
