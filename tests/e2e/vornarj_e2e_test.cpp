@@ -103,10 +103,7 @@ class VornArjTest : public testing::Test {
   // The fatal report throws away keys typed during its short pause: keep
   // pressing a key until the program has ended.
   void PressKeysUntilExit() {
-    for (int i = 0; i < 40 && T().Running(); ++i) {
-      T().Text("x");
-      T().WaitForExit(std::chrono::milliseconds(500));
-    }
+    T().SendUntilExit("x");
     ASSERT_FALSE(T().Running()) << T().Dump();
   }
 
