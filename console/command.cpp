@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
+#include "console/screen_writer.h"
 #include "dos/dos.h"
 #include "terminal/screen.h"
 #include "terminal/terminal.h"
@@ -68,7 +69,7 @@ void RunCommand(std::string_view command, std::source_location where) {
   const int status = dos::RunProgram(*host, args, error);
   platform::terminal::Resume();
   dos::InvalidateCache();
-  TakeCursorFromScreen();
+  detail::TakeCursorWhenUsed(TakeCursorFromScreen);
 
   // The interpreter's exit status is not looked at; only a failed start is.
   if (status < 0) Fail(dos::ErrorFromErrno(dos::Operation::Exec, error), where);

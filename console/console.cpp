@@ -19,6 +19,9 @@ constexpr int kKeyLineRow = 25;
 constexpr int kFullRow = platform::kColumns + 1;  // CursorColumn of a full row
 
 struct Internals {
+  // Takes the terminal's cursor into the console, once output depends on
+  // where it stands (the start, after a command); null once known.
+  void (*pendingCursor)() = nullptr;
   bool scrollOwed = false;  // the start found the cursor on row 25
   long scrolls = 0;
   platform::CursorShape startShape = platform::CursorShape::Start;
@@ -128,6 +131,10 @@ ConsoleState& State() {
 namespace detail {
 
 void TouchScreen() {
+  if (void (*adopt)() = std::exchange(Inner().pendingCursor, nullptr)) {
+    platform::terminal::LocateCursor();
+    adopt();
+  }
   if (!Inner().scrollOwed) return;
   Inner().scrollOwed = false;
   ScrollWindow();
@@ -244,7 +251,31 @@ void RestoreStartCursor() {
   screen.cursorVisible = true;
 }
 
+void TakeCursorWhenUsed(void (*adopt)()) {
+  if (platform::terminal::Active()) {
+    Inner().pendingCursor = adopt;
+  } else {
+    adopt();
+  }
+}
+
+void CursorPlaced() { Inner().pendingCursor = nullptr; }
+
 }  // namespace detail
+
+namespace {
+
+// The screen is taken over as it is: the cursor where it stands.
+void AdoptStartCursor() {
+  auto& s = State();
+  const auto& screen = platform::TheScreen();
+  s.CursorRow = std::clamp(screen.cursorRow + 1, 1, kKeyLineRow);
+  s.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
+  Inner().scrollOwed = s.CursorRow == kKeyLineRow;
+  if (s.CursorRow == kKeyLineRow) s.CursorRow = kWindowBottom;
+}
+
+}  // namespace
 
 void StartConsole() {
   auto& s = State();
@@ -254,13 +285,8 @@ void StartConsole() {
     s.InputRedirected = !inputIsTerminal;
     s.OutputRedirected = !platform::terminal::StandardOutputIsTerminal();
   }
-  // The screen is taken over as it is: the cursor where it stands.
-  const auto& screen = platform::TheScreen();
-  s.CursorRow = std::clamp(screen.cursorRow + 1, 1, kKeyLineRow);
-  s.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
-  Inner().scrollOwed = s.CursorRow == kKeyLineRow;
-  if (s.CursorRow == kKeyLineRow) s.CursorRow = kWindowBottom;
-  Inner().startShape = screen.cursorShape;
+  detail::TakeCursorWhenUsed(AdoptStartCursor);
+  Inner().startShape = platform::TheScreen().cursorShape;
   s.Foreground = 7;
   s.Background = 0;
   s.TextAttribute = 7;
@@ -283,6 +309,7 @@ void EndConsole() {
 }
 
 void ClearScreen() {
+  detail::CursorPlaced();
   Inner().scrollOwed = false;  // everything is blanked anyway
   ClearCells();
   detail::SyncCursor();
@@ -308,6 +335,7 @@ void SetCursor(int row, int column, std::source_location where) {
   auto& s = State();
   const int lastRow = s.KeyLineShown ? kWindowBottom : kKeyLineRow;
   if (row < 1 || row > lastRow || column < 1 || column > platform::kColumns) Fail(ErrorNumber::IllegalFunctionCall, where);
+  detail::CursorPlaced();
   s.CursorRow = row;
   s.CursorColumn = column;
   detail::SyncCursor();
@@ -335,6 +363,7 @@ void LineEnd() {
 
 void PrintLine(std::string_view text) {
   const auto& s = State();
+  if (!s.OutputRedirected) detail::TouchScreen();  // the fit rule looks at the cursor
   // Fit rule: a text longer than the rest of the row starts on a new row.
   if (!s.OutputRedirected && s.CursorColumn != 1 &&
       text.size() > static_cast<std::size_t>(kFullRow - s.CursorColumn)) {

@@ -8,9 +8,17 @@
 
 namespace console::detail {
 
-// The scroll owed from a start on row 25: made by the first operation that
-// touches the screen.
+// What the first operation that touches the screen owes: the terminal's
+// cursor taken where output continues from it, and the scroll owed from a
+// start on row 25.
 void TouchScreen();
+
+// `adopt` takes the screen's hardware cursor into the console: at once
+// without a terminal, else once output depends on it (the terminal is
+// asked where its cursor stands only then). CursorPlaced: the console
+// placed its cursor itself, nothing is to be taken.
+void TakeCursorWhenUsed(void (*adopt)());
+void CursorPlaced();
 
 // The character rule for one byte: control codes act, every other byte is
 // shown at the cursor in TextAttribute.

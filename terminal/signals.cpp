@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -16,18 +17,31 @@ constexpr char kBreak = 'I';
 constexpr char kResize = 'W';
 constexpr char kContinue = 'C';
 
+// Every signal whose default action ends the process, but SIGINT (Break)
+// and SIGPIPE (ignored); the real-time signals are added at Install.
+constexpr int kWaysOut[] = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,  SIGXFSZ,
+    SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+};
+
 // Read by the handlers: set up before the handlers can see them, plain
-// data only.
+// data only. The restore text has two buffers: the main program fills the
+// one not in use and then switches, so a handler never sees half of one.
+struct RestoreText {
+  char bytes[1024] = {};
+  std::size_t size = 0;
+};
 struct TerminalState {
   int fd = -1;
   termios saved{};
   termios raw{};
-  char restore[512] = {};
-  std::size_t restoreSize = 0;
+  RestoreText restore[2];
 };
 TerminalState g_terminal;
+volatile sig_atomic_t g_restoreInUse = 0;
 volatile sig_atomic_t g_haveTerminal = 0;
 volatile sig_atomic_t g_suspended = 0;
+volatile sig_atomic_t g_childGroup = 0;
 int g_pipe[2] = {-1, -1};
 
 void Note(char what) {
@@ -37,23 +51,36 @@ void Note(char what) {
   errno = saved;
 }
 
-void RestoreNow() {
-  if (!g_haveTerminal || g_suspended) return;
-  const char* p = g_terminal.restore;
-  std::size_t left = g_terminal.restoreSize;
+void WriteAllNow(int fd, const char* p, std::size_t left) {
   while (left > 0) {
-    const ssize_t n = write(g_terminal.fd, p, left);
+    const ssize_t n = write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) break;  // a full non-blocking terminal: the modes below still count
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+void RestoreNow() {
+  if (!g_haveTerminal || g_suspended) return;
+  const RestoreText& text = g_terminal.restore[g_restoreInUse];
+  WriteAllNow(g_terminal.fd, text.bytes, text.size);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
 }
 
-// A way out: the terminal back, then the default action of the signal.
+// The child's process group, continued so that a stopped one sees the end.
+void EndChildGroup(int signal) {
+  const pid_t group = static_cast<pid_t>(g_childGroup);
+  if (group <= 0) return;
+  kill(-group, signal == SIGHUP ? SIGHUP : SIGTERM);
+  kill(-group, SIGCONT);
+}
+
+// A way out: the child's group ended, the terminal back, then the default
+// action of the signal.
 void OnFatal(int sig) {
   const int saved = errno;
+  EndChildGroup(sig);
   RestoreNow();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered with the default action once this handler returns
@@ -67,10 +94,14 @@ void OnInterrupt(int) {
 void OnResize(int) { Note(kResize); }
 
 // Stopped from outside: let go of the terminal first, as a shell expects.
+// Not taken where no one could continue the program, nor while a child has
+// the terminal (keyboard stops are the child's then).
 void OnStop(int) {
   const int saved = errno;
-  RestoreNow();
-  raise(SIGSTOP);
+  if (!g_suspended && CanBeContinued()) {
+    RestoreNow();
+    raise(SIGSTOP);
+  }
   errno = saved;
 }
 
@@ -89,29 +120,81 @@ void Handle(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// The parent of `pid` from /proc/PID/stat ("pid (name) state ppid ..."),
+// with system calls only; 0 where it cannot be read.
+pid_t ParentOf(pid_t pid) {
+  char path[32] = "/proc/";
+  char digits[16];
+  int n = 0;
+  for (pid_t p = pid; p > 0 && n < 15; p /= 10) digits[n++] = static_cast<char>('0' + p % 10);
+  std::size_t at = 6;
+  while (n > 0) path[at++] = digits[--n];
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char stat[512];
+  const ssize_t got = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (got <= 0) return 0;
+  // The name may hold blanks and parentheses: the last ')' ends it.
+  const char* end = nullptr;
+  for (ssize_t i = 0; i < got; ++i) {
+    if (stat[i] == ')') end = stat + i;
+  }
+  if (end == nullptr || end + 4 >= stat + got) return 0;
+  const char* p = end + 4;  // past ") S "
+  pid_t parent = 0;
+  while (p < stat + got && *p >= '0' && *p <= '9') parent = parent * 10 + (*p++ - '0');
+  return parent;
+}
+
 }  // namespace
+
+bool CanBeContinued() {
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t ancestor = getppid();
+  for (int depth = 0; depth < 64 && ancestor > 1; ++depth) {
+    const pid_t ancestorGroup = getpgid(ancestor);
+    if (ancestorGroup < 0) return false;
+    if (ancestorGroup != group) return getsid(ancestor) == session;
+    ancestor = ParentOf(ancestor);
+  }
+  return false;
+}
 
 void Install() {
   if (g_pipe[0] >= 0) return;
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Handle(sig, OnFatal);
+  for (int sig : kWaysOut) Handle(sig, OnFatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Handle(sig, OnFatal);
+  signal(SIGPIPE, SIG_IGN);
   Handle(SIGINT, OnInterrupt);
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
 }
 
-void SetTerminal(int fd, const termios& saved, const termios& raw, std::string_view restore) {
+void SetTerminal(int fd, const termios& saved, const termios& raw) {
   g_haveTerminal = 0;  // the handlers keep off while this changes
   g_terminal.fd = fd;
   g_terminal.saved = saved;
   g_terminal.raw = raw;
-  g_terminal.restoreSize = std::min(restore.size(), sizeof g_terminal.restore);
-  if (g_terminal.restoreSize > 0) std::memcpy(g_terminal.restore, restore.data(), g_terminal.restoreSize);
   g_haveTerminal = fd >= 0 ? 1 : 0;
 }
 
+void SetRestore(std::string_view bytes) {
+  const int next = 1 - g_restoreInUse;
+  RestoreText& text = g_terminal.restore[next];
+  text.size = std::min(bytes.size(), sizeof text.bytes);
+  std::memcpy(text.bytes, bytes.data(), text.size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_restoreInUse = next;
+}
+
 void SetSuspended(bool suspended) { g_suspended = suspended ? 1 : 0; }
+
+void SetChildGroup(pid_t group) { g_childGroup = group; }
 
 int WakeFd() { return g_pipe[0]; }
 
@@ -132,7 +215,5 @@ void Drain(std::vector<InputEvent>& out, bool& resized, bool& continued) {
     }
   }
 }
-
-void RestoreTerminal() { RestoreNow(); }
 
 }  // namespace platform::signals

@@ -1,11 +1,17 @@
-// Signals while the program has the terminal. Ways out (SIGTERM, SIGHUP,
-// SIGQUIT, crash signals) put the terminal back before the default action
-// ends the program; SIGINT from outside is Ctrl-Break; SIGWINCH and SIGCONT
-// ask for a full repaint; SIGTSTP from outside lets go of the terminal
-// before the stop. Handlers only write a byte into a pipe or do
-// async-signal-safe restores; the input sources read the pipe.
+// Signals while the program has the terminal. Every signal whose default
+// ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGALRM, SIGUSR1,
+// the crash signals, ...) first ends the child's process group where a
+// child runs and puts the terminal back, then takes its default action.
+// SIGPIPE is ignored: a closed output is seen as EPIPE where it is written.
+// SIGINT from outside is Ctrl-Break; SIGWINCH and SIGCONT ask for a full
+// repaint; SIGTSTP from outside lets go of the terminal before the stop,
+// and is ignored where no one could continue the program or while a child
+// has the terminal. Handlers only
+// write a byte into a pipe or do async-signal-safe restores; the input
+// sources read the pipe.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <string_view>
@@ -18,14 +24,28 @@ namespace platform::signals {
 // Installs the handlers (once) and the pipe they write to.
 void Install();
 
-// The terminal to put back on a way out: `restore` is written to `fd` and
-// `saved` set; `raw` is set again when the program continues after a stop.
-// fd -1: no terminal.
-void SetTerminal(int fd, const termios& saved, const termios& raw, std::string_view restore);
+// The terminal to put back on a way out: `saved` is set, and `raw` again
+// when the program continues after a stop. fd -1: no terminal.
+void SetTerminal(int fd, const termios& saved, const termios& raw);
+
+// What a way out writes to the terminal before its modes are set back:
+// the cursor to a fresh line, shown, and every mode put back. Kept up to
+// date after every frame; a handler always sees one whole version.
+void SetRestore(std::string_view bytes);
 
 // While a child program has the terminal, the handlers leave it alone and
 // an outside SIGINT is the child's business.
 void SetSuspended(bool suspended);
+
+// The process group of the child that runs now (0: none): a way out ends
+// it before the program ends.
+void SetChildGroup(pid_t group);
+
+// Whether a job-control shell could continue this program if it stopped:
+// some process of its session outside its process group is an ancestor.
+// False in an orphaned process group (the terminal's first process,
+// `exec`, a terminal emulator's -e). Async-signal-safe.
+bool CanBeContinued();
 
 // The pipe's read end, for poll(); -1 before Install.
 int WakeFd();
@@ -33,8 +53,5 @@ int WakeFd();
 // Takes what the handlers noted: Break for SIGINT, Resize for SIGWINCH and
 // SIGCONT (`continued` set for SIGCONT, after which raw mode was set again).
 void Drain(std::vector<InputEvent>& out, bool& resized, bool& continued);
-
-// Puts the terminal back now (async-signal-safe; also for Stop).
-void RestoreTerminal();
 
 }  // namespace platform::signals

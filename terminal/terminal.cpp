@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -18,23 +19,39 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "terminal/keyboard.h"
 #include "terminal/mouse.h"
 #include "terminal/render.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
+#include "terminal/terminal_features.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminfo.h"
 
 namespace platform::terminal {
 namespace {
 
-constexpr auto kCursorReportWait = std::chrono::milliseconds(1000);
+constexpr auto kCursorReportWait = std::chrono::milliseconds(500);
 constexpr char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l";
-constexpr char kAltSendsEscOn[] = "\x1b[?1036h";
-constexpr char kAltSendsEscOff[] = "\x1b[?1036l";
+constexpr char kMouseTrackingOff[] = "\x1b[?1006l\x1b[?1003l";
+// Every mouse mode, ours (1003, 1006) and those a child may have left on.
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// The normal screen again, where a child left the alternate one.
+constexpr char kNormalScreen[] = "\x1b[?1047l";
+// The private modes the program changes: application cursor keys (smkx),
+// auto-margins, Alt sends Esc, mouse tracking; saved at the take and
+// restored after the terminfo resets where the terminal keeps them.
+constexpr char kSaveModes[] = "\x1b[?1;7;1036;1003;1006s";
+constexpr char kRestoreModes[] = "\x1b[?1;7;1036;1003;1006r";
+
+// A mode switched on while the program has the terminal, with its undo.
+struct Mode {
+  std::string set;
+  std::string undo;
+};
 
 struct Terminal {
   bool started = false;
@@ -43,10 +60,16 @@ struct Terminal {
   int fd = -1;  // the controlling terminal; -1: the screen is in memory only
   termios saved{}, raw{};
   std::unique_ptr<Renderer> renderer;
-  std::string takeModes;     // sent when we take the terminal (start, resume, continue)
-  std::string releaseModes;  // sent when we let go of it
-  std::string pendingModes;  // mode changes for the next frame
+  TerminalFeatures features;
+  int rows = kRows;
+  std::vector<Mode> modes;   // in the order they were set
+  std::string pendingModes;  // sent with the next frame
+  std::string showCursor, startCursor, exitLineDrawing, sgr0;
+  std::function<std::string(int, int)> moveTo;
+  std::array<Cell, kColumns * kRows> startCells{};  // the screen when the terminal was taken
   bool mouseOn = false;
+  bool cursorLocated = false;  // the terminal told where its cursor is
+  bool cursorUnknown = true;   // not yet asked since the start or a child
   TerminalInput* input = nullptr;  // owned by the keyboard
 };
 
@@ -55,43 +78,89 @@ Terminal& TheTerminal() {
   return terminal;
 }
 
-std::string Capability(const char* name) { return terminfo::String(name); }
+[[noreturn]] void EndOnClosedOutput();
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;  // the terminal is gone: nothing more to tell it
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// Waits in poll() until `fd` takes more bytes; false where it never will.
+bool WaitWritable(int fd) {
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = poll(&p, 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
   }
 }
 
-[[noreturn]] void RefuseTerminal(const char* term) {
+// All of `bytes` to `fd`. A full terminal is waited for; a closed pipe
+// (EPIPE) ends the program; a terminal that is gone takes nothing more.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable(fd)) continue;
+    if (n < 0 && errno == EPIPE) EndOnClosedOutput();
+    return;  // the terminal is gone: nothing more to tell it
+  }
+}
+
+// Sets the terminal's modes; false where the terminal refused them.
+bool SetModes(int fd, const termios& modes) {
+  for (;;) {
+    if (tcsetattr(fd, TCSADRAIN, &modes) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Text from the environment for a message: control bytes made visible
+// (^[ for ESC, ^? for DEL), bytes above ASCII as \xHH.
+std::string Visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) {
+      out += '^';
+      out += static_cast<char>(byte + 0x40);
+    } else if (byte == 0x7F) {
+      out += "^?";
+    } else if (byte >= 0x80) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void Refuse(const std::string& why) {
   std::string message = program_invocation_short_name;
-  message += ": this terminal cannot place the cursor (TERM=";
-  message += term != nullptr ? term : "";
-  message += ")\n";
+  message += ": " + why + "\n";
   WriteAll(STDERR_FILENO, message);
   std::exit(1);
 }
 
-bool FamilyOf(std::string_view term, std::initializer_list<std::string_view> families) {
-  for (std::string_view family : families) {
-    if (term.substr(0, family.size()) == family) return true;
-  }
-  return false;
+[[noreturn]] void RefuseTerminal(const char* term) {
+  constexpr char kSetTerm[] = "; set TERM to the type of your terminal (for example TERM=xterm-256color)";
+  if (term == nullptr || *term == '\0') Refuse(std::string("TERM is not set") + kSetTerm);
+  Refuse("this terminal cannot place the cursor (TERM=" + Visible(term) + ")" + kSetTerm);
 }
 
-ColorMode ChooseColors(std::string_view term) {
+bool ColorTermSays24Bit() {
+  const char* colorTerm = std::getenv("COLORTERM");
+  return colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+}
+
+ColorMode ChooseColors() {
   const char* noColor = std::getenv("NO_COLOR");
   if (noColor != nullptr && *noColor != '\0') return ColorMode::Mono;
   const int colors = terminfo::Number("colors");
   if (colors < 8) return ColorMode::Mono;
-  const char* colorTerm = std::getenv("COLORTERM");
-  if (colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
-    return ColorMode::TrueColor;
-  }
-  (void)term;
+  if (ColorTermSays24Bit()) return ColorMode::TrueColor;
   return colors >= 16 ? ColorMode::Ansi16 : ColorMode::Ansi8;
 }
 
@@ -106,34 +175,34 @@ std::string LocaleCodeset() {
   return codeset;
 }
 
-TerminalCaps ReadCaps(std::string_view term, bool& autoMarginsOff) {
+TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
   TerminalCaps caps;
-  caps.colors = ChooseColors(term);
+  caps.colors = ChooseColors();
 
   const std::string codeset = LocaleCodeset();
   if (codeset != "UTF-8" && codeset != "utf8") {
-    caps.enterLineDrawing = Capability("smacs");
-    caps.exitLineDrawing = Capability("rmacs");
-    const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : Capability("acsc");
+    caps.enterLineDrawing = terminfo::Output("smacs");
+    caps.exitLineDrawing = terminfo::Output("rmacs");
+    const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : terminfo::String("acsc");
     caps.glyphs = FallbackGlyphs(acsc, codeset == "ISO-8859-1" || codeset == "ISO-8859-15");
   }
 
-  const std::string cup = Capability("cup");
-  caps.moveTo = [cup](int row, int column) { return terminfo::Fill(cup, row, column); };
-  caps.hideCursor = Capability("civis");
-  caps.showCursor = Capability("cnorm");
-  if (std::string bel = Capability("bel"); !bel.empty()) caps.bell = bel;
+  const std::string cup = terminfo::String("cup");
+  caps.moveTo = [cup](int row, int column) { return terminfo::Padded(terminfo::Fill(cup, row, column)); };
+  caps.hideCursor = terminfo::Output("civis");
+  caps.showCursor = terminfo::Output("cnorm");
+  if (std::string bel = terminfo::Output("bel"); !bel.empty()) caps.bell = bel;
 
-  // Cursor shapes: terminfo's Ss/Se where it has them, else DECSCUSR for the
-  // terminals known to take it; none for the others (the Linux console).
-  const std::string ss = Capability("Ss");
+  // Cursor shapes: terminfo's Ss/Se where it has them, else DECSCUSR where
+  // the family takes it; none for the others (the Linux console).
+  const std::string ss = terminfo::String("Ss");
   if (!ss.empty()) {
-    caps.underlineCursor = terminfo::Fill(ss, 4);
-    caps.blockCursor = terminfo::Fill(ss, 2);
+    caps.underlineCursor = terminfo::Padded(terminfo::Fill(ss, 4));
+    caps.blockCursor = terminfo::Padded(terminfo::Fill(ss, 2));
     // DECSCUSR 0 is the shape the user set up; Se may force one of its own.
-    const std::string se = Capability("Se");
-    caps.startCursor = se.empty() || ss.find(" q") != std::string::npos ? terminfo::Fill(ss, 0) : se;
-  } else if (!FamilyOf(term, {"xterm", "tmux", "screen", "rxvt", "vte", "foot", "alacritty", "kitty", "st-", "wezterm"})) {
+    const std::string se = terminfo::Output("Se");
+    caps.startCursor = se.empty() || ss.find(" q") != std::string::npos ? terminfo::Padded(terminfo::Fill(ss, 0)) : se;
+  } else if (!features.cursorShapes) {
     caps.underlineCursor.clear();
     caps.blockCursor.clear();
     caps.startCursor.clear();
@@ -141,7 +210,7 @@ TerminalCaps ReadCaps(std::string_view term, bool& autoMarginsOff) {
 
   // Writing the bottom right cell must not scroll: auto-margins off while
   // we run, or a terminal that waits before it wraps.
-  autoMarginsOff = !Capability("rmam").empty() && !Capability("smam").empty();
+  autoMarginsOff = !terminfo::String("rmam").empty() && !terminfo::String("smam").empty();
   caps.lastCellSafe = autoMarginsOff || !terminfo::Flag("am") || terminfo::Flag("xenl");
 
   // Where the terminal erases with the background in force, blank runs are
@@ -157,6 +226,7 @@ TerminalCaps ReadCaps(std::string_view term, bool& autoMarginsOff) {
 void QueryTerminalSize(Terminal& t) {
   winsize size{};
   if (ioctl(t.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    t.rows = size.ws_row;
     t.renderer->SetTerminalSize(size.ws_row, size.ws_col);
   } else {
     t.renderer->FullRepaint();
@@ -166,14 +236,14 @@ void QueryTerminalSize(Terminal& t) {
 // The terminal's key strings, added to the decoder's own table.
 void AddTerminfoKeys(KeyDecoder& decoder) {
   auto add = [&](const char* name, KeyCode key) {
-    const std::string s = Capability(name);
+    const std::string s = terminfo::String(name);
     if (s.size() > 1 && key != 0) decoder.AddSequence(s, key);
   };
   for (int n = 1; n <= 12; ++n) add(("kf" + std::to_string(n)).c_str(), FunctionKey(n, kNone));
   // kf13 and up are modified function keys where they follow xterm's
   // numbering (Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift by twelves); the
   // Linux console numbers them otherwise, and its decoder entries stand.
-  if (Capability("kf13").find(";2") != std::string::npos) {
+  if (terminfo::String("kf13").find(";2") != std::string::npos) {
     const unsigned groups[] = {kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
     for (int n = 13; n <= 63; ++n) {
       add(("kf" + std::to_string(n)).c_str(), FunctionKey((n - 1) % 12 + 1, groups[(n - 13) / 12]));
@@ -207,9 +277,13 @@ std::optional<keyboard::CursorPosition> ReadCursorReportDirectly(int fd) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return std::nullopt;
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return std::nullopt;
+    if (ready == 0) continue;  // the deadline is checked above
     char bytes[64];
     const ssize_t n = read(fd, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     got.append(bytes, static_cast<std::size_t>(n));
     int row = 0, column = 0;
@@ -222,21 +296,51 @@ std::optional<keyboard::CursorPosition> ReadCursorReportDirectly(int fd) {
   }
 }
 
-// Asks the terminal where its cursor is and puts the screen's hardware
-// cursor there.
-void ReadBackCursor(Terminal& t) {
-  WriteAll(t.fd, "\x1b[6n");
-  std::optional<keyboard::CursorPosition> at;
-  if (t.input != nullptr) {
-    t.input->Decoder().ExpectCursorReport();
-    at = keyboard::WaitForCursorReport(Clock::now() + kCursorReportWait);
-  } else {
-    at = ReadCursorReportDirectly(t.fd);
+// What the program switches on while it has the terminal, and its undo.
+std::string TakeBytes(const Terminal& t) {
+  std::string bytes = t.features.savesModes ? kSaveModes : "";
+  for (const Mode& mode : t.modes) bytes += mode.set;
+  if (t.mouseOn) bytes += kMouseOn;
+  return bytes;
+}
+
+std::string ReleaseBytes(const Terminal& t) {
+  std::string bytes = kMouseOff;
+  for (auto mode = t.modes.rbegin(); mode != t.modes.rend(); ++mode) bytes += mode->undo;
+  if (t.features.savesModes) bytes += kRestoreModes;
+  return bytes + t.exitLineDrawing + t.sgr0;
+}
+
+// Where the user's shell goes on after the end: column 1 of the line below
+// the last one the program used (its cursor's line, or a lower one it
+// wrote), shown in its start shape and inside the window; from the
+// window's last row a line end makes that line where it lies below.
+std::string EndPosition(const Terminal& t, const Screen& screen) {
+  // Until a cell differs from the screen as the terminal was taken, none
+  // has been sent (the terminal shows what it showed); after that, all.
+  const bool written = screen.cells != t.startCells;
+  // A cell shows something with a glyph or a background colour.
+  auto shows = [](Cell cell) { return (cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) || (cell.attr & 0x70) != 0; };
+  int lastUsed = -1;
+  for (int row = kRows - 1; written && row >= 0 && lastUsed < 0; --row) {
+    for (int column = 0; column < kColumns; ++column) {
+      if (shows(screen.at(row, column))) {
+        lastUsed = row;
+        break;
+      }
+    }
   }
-  if (!at) return;
-  Screen& screen = TheScreen();
-  screen.cursorRow = std::clamp(at->row, 0, kRows - 1);
-  screen.cursorColumn = std::clamp(at->column, 0, kColumns - 1);
+  const std::string shown = t.showCursor + t.startCursor;
+  if (!written && !t.cursorLocated) return shown;  // nothing of ours: the cursor stays
+  const int row = std::max(lastUsed + 1, screen.cursorRow + (screen.cursorColumn > 0 ? 1 : 0));
+  if (row < t.rows) return t.moveTo(row, 0) + shown;
+  return t.moveTo(t.rows - 1, 0) + "\r\n" + shown;
+}
+
+// What a way out through a signal writes: the end position as the last
+// frame left the screen, and every mode back.
+void UpdateRestore(const Terminal& t) {
+  signals::SetRestore(EndPosition(t, TheScreen()) + ReleaseBytes(t));
 }
 
 // After SIGWINCH or SIGCONT: the size again, and everything drawn anew.
@@ -245,7 +349,7 @@ void Repaint(bool continued) {
   if (t.fd < 0 || t.suspended || t.stopped) return;
   if (continued) {
     // The stop let go of the terminal: take it again, and draw everything.
-    WriteAll(t.fd, t.takeModes + (t.mouseOn ? kMouseOn : ""));
+    t.pendingModes += TakeBytes(t);
     t.renderer->FullRepaint();
   }
   QueryTerminalSize(t);
@@ -265,7 +369,25 @@ std::string ReleaseFrame(Terminal& t) {
   return bytes;
 }
 
+// The screen as it is now is what the terminal shows where the program
+// writes nothing.
+void TakeStartScreen(Terminal& t) {
+  t.renderer->SetStartScreen(TheScreen());
+  t.startCells = TheScreen().cells;
+}
+
 void StopAtExit() { Stop(); }
+
+// Standard output or the terminal was closed at the other end: the
+// terminal is put back and the program ends, as after its last command.
+[[noreturn]] void EndOnClosedOutput() {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    Stop();
+  }
+  std::_Exit(0);
+}
 
 }  // namespace
 
@@ -286,31 +408,31 @@ void Start(bool keysFromStdin) {
     return;
   }
 
+  // A name with no entry here (the user's terminal is newer than this
+  // machine's database) is taken for an xterm-compatible terminal.
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || !terminfo::Setup(term, t.fd) ||
-      Capability("cup").empty()) {
-    close(t.fd);
-    t.fd = -1;
-    RefuseTerminal(term);
-  }
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) RefuseTerminal(term);
+  const bool entryFound = terminfo::Setup(term, t.fd);
+  if (!entryFound) terminfo::UseBuiltIn(std::getenv("COLORTERM") != nullptr ? 256 : 16);
+  if (terminfo::String("cup").empty()) RefuseTerminal(term);
+  t.features = FeaturesOf(term, entryFound);
 
   bool autoMarginsOff = false;
-  TerminalCaps caps = ReadCaps(term, autoMarginsOff);
+  TerminalCaps caps = ReadCaps(t.features, autoMarginsOff);
   TheScreen().monochrome = caps.colors == ColorMode::Mono;
-  const std::string exitLineDrawing = caps.exitLineDrawing;
-  const std::string startCursor = caps.startCursor;
-  const std::string showCursor = caps.showCursor;
+  t.exitLineDrawing = caps.exitLineDrawing;
+  t.startCursor = caps.startCursor;
+  t.showCursor = caps.showCursor;
+  t.moveTo = caps.moveTo;
+  t.sgr0 = terminfo::Output("sgr0");
+  if (t.sgr0.empty()) t.sgr0 = "\x1b[m";
   t.renderer = std::make_unique<Renderer>(std::move(caps));
-  t.renderer->SetStartScreen(TheScreen());
+  TakeStartScreen(t);
 
-  // What we switch on while we run, and how it is put back.
-  const std::string keypadOn = Capability("smkx"), keypadOff = Capability("rmkx");
-  t.takeModes = kAltSendsEscOn + keypadOn + (autoMarginsOff ? Capability("rmam") : "");
-  std::string sgr0 = Capability("sgr0");
-  if (sgr0.empty()) sgr0 = "\x1b[m";
-  t.releaseModes = kMouseOff + std::string(kAltSendsEscOff) + keypadOff +
-                   (autoMarginsOff ? Capability("smam") : "") + exitLineDrawing + sgr0;
-  const std::string restore = t.releaseModes + showCursor + startCursor;
+  // What we switch on while we run, each with how it is put back.
+  if (t.features.altSendsEscape) t.modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
+  t.modes.push_back({terminfo::Output("smkx"), terminfo::Output("rmkx")});
+  if (autoMarginsOff) t.modes.push_back({terminfo::Output("rmam"), terminfo::Output("smam")});
 
   // Raw mode with signals off: Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-\ are keys.
   t.raw = t.saved;
@@ -321,17 +443,25 @@ void Start(bool keysFromStdin) {
   t.raw.c_cflag |= CS8;
   t.raw.c_cc[VMIN] = 1;
   t.raw.c_cc[VTIME] = 0;
-  signals::SetTerminal(t.fd, t.saved, t.raw, restore);
+  signals::SetTerminal(t.fd, t.saved, t.raw);
   std::atexit(StopAtExit);
-  tcsetattr(t.fd, TCSADRAIN, &t.raw);
-  WriteAll(t.fd, t.takeModes);
+  if (!SetModes(t.fd, t.raw)) {
+    const int error = errno;
+    SetModes(t.fd, t.saved);
+    signals::SetTerminal(-1, t.saved, t.raw);
+    close(t.fd);
+    t.fd = -1;
+    Refuse(std::string("cannot set the terminal's modes: ") + std::strerror(error));
+  }
+  // The modes go out with the first frame, in its one write.
+  t.pendingModes = TakeBytes(t);
+  UpdateRestore(t);
   QueryTerminalSize(t);
 
-  // A mouse where the terminal reports one: terminfo's kmous, or a family
-  // known to (tmux and screen too, whatever TERM they announce).
+  // A mouse where the terminal reports one.
   const char* mouseSetting = std::getenv("VORN_MOUSE");
   const bool mouseWanted = mouseSetting == nullptr || std::strcmp(mouseSetting, "0") != 0;
-  mouse::SetPresent(mouseWanted && (!Capability("kmous").empty() || FamilyOf(term, {"xterm", "screen", "tmux", "rxvt"})));
+  mouse::SetPresent(mouseWanted && t.features.mouse);
 
   if (keysFromStdin) {
     keyboard::SetSource(std::make_unique<StdinBytes>(STDIN_FILENO, Repaint));
@@ -341,14 +471,47 @@ void Start(bool keysFromStdin) {
     t.input = input.get();
     keyboard::SetSource(std::move(input));
   }
-  // The console takes over the cursor where the terminal has it.
-  ReadBackCursor(t);
-  t.renderer->SetStartScreen(TheScreen());
 }
 
 bool Active() {
   const Terminal& t = TheTerminal();
   return t.fd >= 0 && !t.stopped;
+}
+
+const TerminalFeatures& Features() { return TheTerminal().features; }
+
+void AddMode(std::string set, std::string undo) {
+  Terminal& t = TheTerminal();
+  if (t.fd < 0 || t.stopped) return;
+  if (!t.suspended) t.pendingModes += set;
+  t.modes.push_back({std::move(set), std::move(undo)});
+  UpdateRestore(t);
+}
+
+void SendWithNextFrame(std::string_view bytes) {
+  Terminal& t = TheTerminal();
+  if (t.fd < 0 || t.stopped || t.suspended) return;
+  t.pendingModes += bytes;
+}
+
+void LocateCursor() {
+  Terminal& t = TheTerminal();
+  if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown) return;
+  t.cursorUnknown = false;
+  // Modes first (none moves the cursor); no cells, which would.
+  WriteAll(t.fd, std::exchange(t.pendingModes, std::string()) + "\x1b[6n");
+  std::optional<keyboard::CursorPosition> at;
+  if (t.input != nullptr) {
+    t.input->Decoder().ExpectCursorReport();
+    at = keyboard::WaitForCursorReport(Clock::now() + kCursorReportWait);
+  } else {
+    at = ReadCursorReportDirectly(t.fd);
+  }
+  if (!at) return;
+  t.cursorLocated = true;
+  Screen& screen = TheScreen();
+  screen.cursorRow = std::clamp(at->row, 0, kRows - 1);
+  screen.cursorColumn = std::clamp(at->column, 0, kColumns - 1);
 }
 
 void Flush() {
@@ -357,18 +520,18 @@ void Flush() {
     TheScreen().pendingBells = 0;  // nobody to hear them
     return;
   }
-  std::string frame = t.pendingModes + t.renderer->Frame(TheScreen());
-  t.pendingModes.clear();
+  std::string frame = std::exchange(t.pendingModes, std::string()) + t.renderer->Frame(TheScreen());
   TheScreen().pendingBells = 0;
   WriteAll(t.fd, frame);  // one frame, one write
+  UpdateRestore(t);
 }
 
 void Suspend() {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended) return;
   Flush();
-  WriteAll(t.fd, ReleaseFrame(t) + t.releaseModes);
-  tcsetattr(t.fd, TCSADRAIN, &t.saved);
+  WriteAll(t.fd, ReleaseFrame(t) + ReleaseBytes(t));
+  SetModes(t.fd, t.saved);  // where the terminal refuses, the child gets it as it is
   t.suspended = true;
   signals::SetSuspended(true);
 }
@@ -376,35 +539,37 @@ void Suspend() {
 void Resume() {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || !t.suspended) return;
-  tcsetattr(t.fd, TCSADRAIN, &t.raw);
+  SetModes(t.fd, t.raw);
   t.suspended = false;
   signals::SetSuspended(false);
-  WriteAll(t.fd, t.takeModes + (t.mouseOn ? kMouseOn : ""));
+  // What a child may have left on goes off; ours come on again.
+  t.pendingModes = kMouseOff + std::string(t.features.alternateScreen ? kNormalScreen : "") + TakeBytes(t);
   // The child wrote where it liked: nothing of the model holds. The
-  // terminal keeps what the child left until the program draws again.
+  // terminal keeps what the child left until the program draws again; the
+  // cursor is asked for where output depends on it.
   t.renderer->FullRepaint();
   QueryTerminalSize(t);
-  ReadBackCursor(t);
-  t.renderer->SetStartScreen(TheScreen());
+  t.cursorUnknown = true;
+  t.cursorLocated = false;
+  TakeStartScreen(t);
+  UpdateRestore(t);
 }
 
 void SetMouseTracking(bool on) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || on == t.mouseOn) return;
   t.mouseOn = on;
-  if (!t.suspended) t.pendingModes += on ? kMouseOn : kMouseOff;
+  if (!t.suspended) t.pendingModes += on ? kMouseOn : kMouseTrackingOff;
 }
 
 void Stop() {
   Terminal& t = TheTerminal();
   if (!t.started || t.stopped) return;
-  if (t.fd >= 0 && !t.suspended) {
-    WriteAll(t.fd, ReleaseFrame(t) + t.releaseModes);
-    tcsetattr(t.fd, TCSADRAIN, &t.saved);
-  } else if (t.fd >= 0) {
-    tcsetattr(t.fd, TCSADRAIN, &t.saved);
+  if (t.fd >= 0) {
+    if (!t.suspended) WriteAll(t.fd, ReleaseFrame(t) + EndPosition(t, TheScreen()) + ReleaseBytes(t));
+    SetModes(t.fd, t.saved);
+    signals::SetTerminal(-1, t.saved, t.raw);
   }
-  signals::SetTerminal(-1, t.saved, t.raw, {});
   t.stopped = true;
 }
 
@@ -412,10 +577,5 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
-
-void WriteRaw(std::string_view bytes) {
-  const Terminal& t = TheTerminal();
-  WriteAll(t.fd >= 0 && !t.stopped ? t.fd : STDERR_FILENO, bytes);
-}
 
 }  // namespace platform::terminal

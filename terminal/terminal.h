@@ -3,48 +3,70 @@
 // is redirected); without one, the screen lives in memory only.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "terminal/terminal_features.h"
 
 namespace platform::terminal {
 
-// Takes over the terminal: terminfo, raw mode with signals off, the signal
-// handlers that put the terminal back on every way out, and the input
-// source of the keyboard layer (the terminal, or standard input read as
-// bytes when `keysFromStdin`). TERM=dumb or a terminal without cursor
-// addressing: a clear message and exit status 1. No alternate screen, no
-// clearing: cells are sent only once the program has written them.
+// Takes over the terminal: terminfo (or the built-in xterm-compatible
+// description where TERM names no entry), raw mode with signals off, the
+// signal handlers that put the terminal back on every way out, and the
+// input source of the keyboard layer (the terminal, or standard input read
+// as bytes when `keysFromStdin`). No TERM, TERM=dumb or a terminal without
+// cursor addressing: a message that says what to set, and exit status 1.
+// No alternate screen, no clearing, no query: cells are sent only once the
+// program has written them.
 void Start(bool keysFromStdin);
 
 // True while a real terminal is attached.
 bool Active();
 
+// What the user's terminal offers (all false without a terminal).
+const TerminalFeatures& Features();
+
+// A mode switched on while the program has the terminal: `set` goes out
+// with the next frame and again whenever the program takes the terminal
+// back (after a child, after a stop); `undo` on every way it lets go of it
+// (a child, a stop, the end, a signal), the modes undone in reverse order.
+void AddMode(std::string set, std::string undo);
+
+// Bytes for the terminal (a query) sent ahead of the next frame's cells.
+void SendWithNextFrame(std::string_view bytes);
+
+// Asks the terminal where its cursor stands, where that is not known yet
+// (at the start, after a child program), and puts the screen's hardware
+// cursor there; waits at most half a second for the answer. For output
+// that continues where the terminal's cursor is; nothing is asked where
+// the program places the cursor itself.
+void LocateCursor();
+
 // Sends what changed since the last frame, in one write.
 void Flush();
 
 // Sets the terminal aside for a child program (frame flushed, modes back
-// as they were) and takes it back afterwards: raw mode again, the cursor
-// position read back into the screen's hardware cursor, and a full repaint
-// at the next frame.
+// as they were) and takes it back afterwards: raw mode again, the modes a
+// child may have left (mouse reporting, the alternate screen) off, and a
+// full repaint at the next frame.
 void Suspend();
 void Resume();
 
 // Mouse reporting (any motion, SGR form) on or off.
 void SetMouseTracking(bool on);
 
-// Puts the terminal back as it was: modes, cursor visibility and shape.
-// Called on every way out; safe to call more than once.
+// Puts the terminal back as it was: the cursor shown on a fresh line below
+// what the program wrote, its shape and every mode as before. Called on
+// every way out; safe to call more than once.
 void Stop();
 
 // Whether standard input and output are the terminal (else redirected).
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 
-// Bytes to standard output as they are (redirected output).
+// Bytes to standard output as they are (redirected output). Output closed
+// at the other end (EPIPE) puts the terminal back and ends the program.
 void WriteStandardOutput(std::string_view bytes);
-
-// Bytes for the user where no screen cell can hold them (a message before
-// the screen exists, such as the TERM=dumb refusal): written as they are.
-void WriteRaw(std::string_view bytes);
 
 // Clears the user's terminal for a line-mode program (the command
 // interpreter's CLS): terminfo's clear string where standard output is a

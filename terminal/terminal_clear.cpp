@@ -1,34 +1,24 @@
 // CLS of the line-mode command interpreter: the terminal's own clear
-// string from terminfo, written to standard output.
-#include <term.h>
+// string from terminfo, written to standard output with its padding.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "terminal/terminal.h"
+#include "terminal/terminfo.h"
 
 namespace platform::terminal {
-
-namespace {
-
-int PutByte(int c) { return std::putchar(c); }
-
-}  // namespace
 
 void ClearTerminal() {
   if (!isatty(STDOUT_FILENO)) return;
   std::fflush(stdout);
-  int status = 0;
-  const char* clear = nullptr;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) == 0) {  // OK
-    char* found = tigetstr(const_cast<char*>("clear"));
-    if (found != nullptr && found != reinterpret_cast<char*>(-1)) clear = found;
-  }
-  if (clear) {
-    tputs(clear, 1, PutByte);  // honours the padding some terminals ask for
-  } else {
-    std::fputs("\x1b[H\x1b[2J", stdout);  // ANSI: home, erase the display
-  }
+  const char* term = std::getenv("TERM");
+  std::string clear;
+  if (term != nullptr && *term != '\0' && terminfo::Setup(term, STDOUT_FILENO)) clear = terminfo::Output("clear");
+  if (clear.empty()) clear = "\x1b[H\x1b[2J";  // ANSI: home, erase the display
+  std::fwrite(clear.data(), 1, clear.size(), stdout);
   std::fflush(stdout);
 }
 
