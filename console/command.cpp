@@ -66,7 +66,9 @@ void RunCommand(std::string_view command, std::source_location where) {
 
   platform::terminal::Suspend();
   int error = 0;
-  const int status = dos::RunProgram(*host, args, error);
+  // The interpreter runs as the terminal's foreground job.
+  static constexpr dos::ForegroundJob kJob{.groupChanged = platform::terminal::SetForegroundJob};
+  const int status = dos::RunProgram(*host, args, error, &kJob);
   platform::terminal::Resume();
   dos::InvalidateCache();
   detail::TakeCursorWhenUsed(TakeCursorFromScreen);

@@ -78,10 +78,24 @@ std::string BundledInterpreterHostPath();
 bool HostHasComspec();
 
 
+// A program started as the terminal's foreground job, as a shell starts
+// one: in a process group of its own that gets the keyboard (Ctrl-C,
+// Ctrl-\, Ctrl-Z reach it alone), the terminal given back afterwards. A
+// stop (Ctrl-Z) is not kept: the job is continued at once, since the
+// program that waits for it has no jobs to go back to and may be the
+// terminal's first process. `groupChanged` hears the job's process group
+// once it runs and 0 once it has ended, so that a way out can end it.
+struct ForegroundJob {
+  void (*groupChanged)(int group) = nullptr;
+};
+
 // Starts a host program with an argument vector (never through a shell),
 // in the current directory, and waits for it. Answers its exit status, or
-// -1 with `error` set to the errno of a failed start.
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
+// -1 with `error` set to the errno of a failed start. With `job`, as the
+// terminal's foreground job where this program holds the terminal's
+// foreground; else in this program's process group.
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error,
+               const ForegroundJob* job = nullptr);
 
 // --- Host files for the command interpreter (dos_exec.cpp) ---------------
 // What a host path names: nothing, a directory, a file, or a file the user

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -36,6 +37,52 @@ void ResetSignalsForChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The controlling terminal where this program is in its foreground
+// process group (so that it may hand the terminal to a job); else -1.
+int ForegroundTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (tcgetpgrp(fd) != getpgrp()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The terminal's foreground process group set to `group`. SIGTTOU is held
+// off meanwhile: a process outside the foreground that sets it is stopped
+// by it otherwise.
+void GiveTerminalTo(int terminal, pid_t group) {
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  while (tcsetpgrp(terminal, group) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void MakeForegroundGroup(int terminal, pid_t child) {
+  setpgid(child, child);  // fails harmlessly once the child has started its program
+  GiveTerminalTo(terminal, child);
+}
+
+// Waits for the child to end. A job stopped from the keyboard is continued:
+// nothing here could bring it back later.
+int WaitForChild(pid_t child, bool job) {
+  int status = 0;
+  for (;;) {
+    const pid_t got = waitpid(child, &status, job ? WUNTRACED : 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return 0;
+    if (WIFSTOPPED(status)) {
+      kill(-child, SIGCONT);
+      continue;
+    }
+    return status;
+  }
+}
+
 }  // namespace
 
 std::string BundledInterpreterHostPath() {
@@ -56,7 +103,8 @@ std::optional<std::string> GetEnv(std::string_view name) {
   return std::nullopt;
 }
 
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error,
+               const ForegroundJob* job) {
   error = 0;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(hostPath.c_str()));
@@ -71,15 +119,20 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
     error = errno;
     return -1;
   }
+  const int terminal = job != nullptr ? ForegroundTerminal() : -1;
   const pid_t child = fork();
   if (child < 0) {
     error = errno;
     close(report[0]);
     close(report[1]);
+    if (terminal >= 0) close(terminal);
     return -1;
   }
   if (child == 0) {
     close(report[0]);
+    // Parent and child both make the group and give it the terminal, so
+    // that neither waits for the other.
+    if (terminal >= 0) MakeForegroundGroup(terminal, getpid());
     ResetSignalsForChild();
     execv(hostPath.c_str(), argv.data());
     const int failed = errno;
@@ -87,6 +140,10 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
       // The parent then sees an exit status of 127 only.
     }
     _exit(127);
+  }
+  if (terminal >= 0) {
+    MakeForegroundGroup(terminal, child);
+    if (job->groupChanged != nullptr) job->groupChanged(child);
   }
   close(report[1]);
   int failed = 0;
@@ -96,8 +153,11 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
   } while (got < 0 && errno == EINTR);
   close(report[0]);
 
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  const int status = WaitForChild(child, terminal >= 0);
+  if (terminal >= 0) {
+    if (job->groupChanged != nullptr) job->groupChanged(0);
+    GiveTerminalTo(terminal, getpgrp());
+    close(terminal);
   }
   // The child may have changed any directory.
   InvalidateCache();

@@ -144,10 +144,22 @@ std::string Visible(std::string_view text) {
   std::exit(1);
 }
 
+// TERM unset, empty or dumb, a name with control bytes, or an entry
+// without cursor addressing: no screen can be shown.
 [[noreturn]] void RefuseTerminal(const char* term) {
   constexpr char kSetTerm[] = "; set TERM to the type of your terminal (for example TERM=xterm-256color)";
   if (term == nullptr || *term == '\0') Refuse(std::string("TERM is not set") + kSetTerm);
-  Refuse("this terminal cannot place the cursor (TERM=" + Visible(term) + ")" + kSetTerm);
+  const std::string visible = Visible(term);
+  if (visible != term) Refuse("TERM=" + visible + " is not the name of a terminal" + kSetTerm);
+  Refuse("this terminal cannot place the cursor (TERM=" + visible + ")" + kSetTerm);
+}
+
+bool NamesATerminal(const char* term) {
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
+  for (const char* c = term; *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+  }
+  return true;
 }
 
 bool ColorTermSays24Bit() {
@@ -411,7 +423,7 @@ void Start(bool keysFromStdin) {
   // A name with no entry here (the user's terminal is newer than this
   // machine's database) is taken for an xterm-compatible terminal.
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) RefuseTerminal(term);
+  if (!NamesATerminal(term)) RefuseTerminal(term);
   const bool entryFound = terminfo::Setup(term, t.fd);
   if (!entryFound) terminfo::UseBuiltIn(std::getenv("COLORTERM") != nullptr ? 256 : 16);
   if (terminfo::String("cup").empty()) RefuseTerminal(term);
@@ -480,11 +492,11 @@ bool Active() {
 
 const TerminalFeatures& Features() { return TheTerminal().features; }
 
-void AddMode(std::string set, std::string undo) {
+void AddMode(std::string_view set, std::string_view undo) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped) return;
   if (!t.suspended) t.pendingModes += set;
-  t.modes.push_back({std::move(set), std::move(undo)});
+  t.modes.push_back({std::string(set), std::string(undo)});
   UpdateRestore(t);
 }
 
@@ -554,6 +566,8 @@ void Resume() {
   TakeStartScreen(t);
   UpdateRestore(t);
 }
+
+void SetForegroundJob(int group) { signals::SetChildGroup(group); }
 
 void SetMouseTracking(bool on) {
   Terminal& t = TheTerminal();

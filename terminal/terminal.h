@@ -30,7 +30,7 @@ const TerminalFeatures& Features();
 // with the next frame and again whenever the program takes the terminal
 // back (after a child, after a stop); `undo` on every way it lets go of it
 // (a child, a stop, the end, a signal), the modes undone in reverse order.
-void AddMode(std::string set, std::string undo);
+void AddMode(std::string_view set, std::string_view undo);
 
 // Bytes for the terminal (a query) sent ahead of the next frame's cells.
 void SendWithNextFrame(std::string_view bytes);
@@ -51,6 +51,10 @@ void Flush();
 // full repaint at the next frame.
 void Suspend();
 void Resume();
+
+// The process group of the child program that has the terminal now (0:
+// none): a way out of this program through a signal ends it first.
+void SetForegroundJob(int group);
 
 // Mouse reporting (any motion, SGR form) on or off.
 void SetMouseTracking(bool on);

@@ -10,27 +10,23 @@ struct Family {
   TerminalFeatures features;
 };
 
-// cursorShapes, mouse, backgroundErase, savesModes, keyboardProtocol,
-// altSendsEscape, alternateScreen
-constexpr TerminalFeatures kXterm{true, true, true, true, true, true, true};
+constexpr TerminalFeatures kXterm{.cursorShapes = true, .mouse = true, .backgroundErase = true,
+                                  .savesModes = true, .keyboardProtocol = true, .altSendsEscape = true,
+                                  .alternateScreen = true};
+// Today's emulators and multiplexers: xterm's modes but not its saving of
+// them, and Alt sends Esc without being asked.
+constexpr TerminalFeatures kEmulator{.cursorShapes = true, .mouse = true, .backgroundErase = true,
+                                     .keyboardProtocol = true, .alternateScreen = true};
+constexpr TerminalFeatures kScreen{.cursorShapes = true, .mouse = true, .keyboardProtocol = true,
+                                   .alternateScreen = true};
+constexpr TerminalFeatures kLinuxConsole{.backgroundErase = true};
+
 constexpr Family kFamilies[] = {
-    {"xterm", kXterm},
-    {"tmux", {true, true, true, false, false, false, true}},
-    {"screen", {true, true, false, false, false, false, true}},
-    {"rxvt", {true, true, true, false, false, false, true}},
-    {"vte", {true, true, true, false, false, false, true}},
-    {"gnome", {true, true, true, false, false, false, true}},
-    {"konsole", {true, true, true, false, false, false, true}},
-    {"st-", {true, true, true, false, false, false, true}},
-    {"foot", {true, true, true, false, true, false, true}},
-    {"alacritty", {true, true, true, false, true, false, true}},
-    {"kitty", {true, true, true, false, true, false, true}},
-    {"xterm-kitty", {true, true, true, false, true, false, true}},
-    {"wezterm", {true, true, true, false, true, false, true}},
-    {"ghostty", {true, true, true, false, true, false, true}},
-    {"xterm-ghostty", {true, true, true, false, true, false, true}},
-    {"contour", {true, true, true, false, true, false, true}},
-    {"linux", {false, false, true, false, false, false, false}},
+    {"xterm", kXterm},         {"tmux", kEmulator},      {"screen", kScreen},       {"rxvt", kEmulator},
+    {"vte", kEmulator},        {"gnome", kEmulator},     {"konsole", kEmulator},    {"st-", kEmulator},
+    {"foot", kEmulator},       {"alacritty", kEmulator}, {"kitty", kEmulator},      {"xterm-kitty", kEmulator},
+    {"wezterm", kEmulator},    {"ghostty", kEmulator},   {"xterm-ghostty", kEmulator}, {"contour", kEmulator},
+    {"linux", kLinuxConsole},
 };
 
 }  // namespace
@@ -44,8 +40,11 @@ TerminalFeatures FeaturesOf(std::string_view term, bool entryFound) {
       best = &family;
     }
   }
-  TerminalFeatures features = best != nullptr ? best->features : TerminalFeatures{};
-  if (!entryFound) return kXterm;  // the built-in description is an xterm
+  // A name with no entry is an xterm-compatible terminal. Any other
+  // terminal has only what terminfo says, and the keyboard protocol is
+  // asked for (a terminal that does not know the query ignores it).
+  if (!entryFound) return best != nullptr ? best->features : kXterm;
+  TerminalFeatures features = best != nullptr ? best->features : TerminalFeatures{.keyboardProtocol = true};
   if (terminfo::Flag("bce")) features.backgroundErase = true;
   if (!terminfo::String("kmous").empty()) features.mouse = true;
   if (!terminfo::String("Ss").empty()) features.cursorShapes = true;

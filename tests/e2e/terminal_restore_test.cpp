@@ -1,8 +1,9 @@
 // The terminal after a program on the console has ended, whichever way it
-// ended: its modes as before, the cursor visible in its old shape, no
-// alternate screen, no mouse reporting, and the screen left as it was.
-// Also: nothing cleared at start, and a terminal that cannot be driven
-// (TERM=dumb) refused with a message.
+// ended: its modes as before, the cursor visible in its old shape on a
+// fresh line inside the window, no alternate screen, no mouse reporting,
+// and the screen left as it was. Also: the terminal types users have, with
+// and without an entry on this machine; nothing cleared or asked at start;
+// and a terminal that cannot be driven refused with a message.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/binaries.h"
 #include "tests/support/pty_terminal.h"
@@ -75,25 +77,62 @@ bool EndedWithoutCrash(const PtyTerminal& term, int allowedSignal) {
   return term.Exited() || (allowedSignal != 0 && term.TermSignal() == allowedSignal);
 }
 
+// How the program runs in a row of the table.
+enum class Setup {
+  Standard,      // 80x25, standard output the terminal
+  StdoutPipe,    // standard output a pipe read by the test
+  SmallWindow,   // an 80x12 window: the prompt lies below it
+};
+
 struct WayOut {
   const char* name;
   std::function<void(PtyTerminal&)> act;  // ends the program waiting in ReadLine
   int allowedSignal;                      // it may end by this signal
   bool expectStatusZero;
+  Setup setup = Setup::Standard;
 };
 
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+PtyTerminal::Options OptionsFor(Setup setup) {
+  PtyTerminal::Options options = DemoOptions();
+  if (setup == Setup::StdoutPipe) options.stdoutToPty = false;
+  if (setup == Setup::SmallWindow) options.rows = 12;
+  return options;
+}
+
+// Waits until the program reads the answer, and types "ab".
+void TypeIntoReadLine(PtyTerminal& term, Setup setup) {
+  switch (setup) {
+    case Setup::Standard:
+      ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
+      term.Text("ab");
+      // ReadLine shows the cursor while it waits.
+      ASSERT_TRUE(term.WaitFor(
+          [&] { return term.CellsText(kPromptRow, kAnswerColumn, 2) == "ab" && term.CursorVisible(); }))
+          << term.Dump();
+      break;
+    case Setup::StdoutPipe:
+      ASSERT_TRUE(term.WaitFor([&] { return term.StdoutBytes().find("Type: ") != std::string::npos; }))
+          << term.StdoutBytes();
+      term.Text("ab");  // raw mode is set before the prompt goes out
+      break;
+    case Setup::SmallWindow:
+      // Raw mode is set before the first frame: once the code table shows,
+      // keys are the program's.
+      ASSERT_TRUE(term.WaitFor([&] { return term.Glyph(1, 2) == U'☺'; })) << term.Dump();
+      term.Text("ab");
+      break;
+  }
+}
 
 class TerminalRestore : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(TerminalRestore, AfterEveryWayOut) {
   const WayOut& way = GetParam();
-  PtyTerminal term(DemoOptions());
-  ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
-  term.Text("ab");
-  // ReadLine shows the cursor while it waits.
-  ASSERT_TRUE(term.WaitFor([&] { return term.CellsText(kPromptRow, kAnswerColumn, 2) == "ab" && term.CursorVisible(); }))
-      << term.Dump();
+  PtyTerminal term(OptionsFor(way.setup));
+  TypeIntoReadLine(term, way.setup);
+  if (HasFatalFailure()) return;
   way.act(term);
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_TRUE(EndedWithoutCrash(term, way.allowedSignal)) << "signal " << term.TermSignal();
@@ -101,7 +140,20 @@ TEST_P(TerminalRestore, AfterEveryWayOut) {
     EXPECT_EQ(term.ExitStatus(), 0);
   }
   ExpectTerminalRestored(term);
-  ExpectScreenKept(term);
+  // The shell goes on at the start of a line, inside the window.
+  EXPECT_EQ(term.CursorCol(), 1) << term.Dump();
+  switch (way.setup) {
+    case Setup::Standard:
+      ExpectScreenKept(term);
+      EXPECT_GT(term.CursorRow(), kPromptRow) << "below the last line used\n" << term.Dump();
+      break;
+    case Setup::StdoutPipe:
+      EXPECT_EQ(term.Glyph(1, 2), U'☺') << term.Dump();
+      break;
+    case Setup::SmallWindow:
+      EXPECT_EQ(term.CursorRow(), 12) << "on the window's last row\n" << term.Dump();
+      break;
+  }
 }
 
 // Ctrl-Break (an outside SIGINT) and Ctrl-C: "*Break*" where the answer
@@ -116,17 +168,19 @@ void BreakThenAnyKey(PtyTerminal& term) {
   term.SendUntilExit(" ");
 }
 
+// The answer, then the Pause, then a key: the program's own end.
+// The cursor hides during the Pause where the terminal can hide it.
+void AnswerAndEnd(PtyTerminal& term, bool cursorHides = true) {
+  term.Enter();
+  ASSERT_TRUE(term.WaitForText(22, 1, "You typed: ab")) << term.Dump();
+  if (cursorHides) ASSERT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); })) << "hidden during Pause";
+  term.SendUntilExit("q");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, TerminalRestore,
     ::testing::Values(
-        WayOut{"NormalEnd",
-               [](PtyTerminal& pty) {
-                 pty.Enter();
-                 ASSERT_TRUE(pty.WaitForText(22, 1, "You typed: ab")) << pty.Dump();
-                 ASSERT_TRUE(pty.WaitFor([&] { return !pty.CursorVisible(); })) << "hidden during Pause";
-                 pty.SendUntilExit("q");
-               },
-               0, true},
+        WayOut{"NormalEnd", [](PtyTerminal& pty) { AnswerAndEnd(pty); }, 0, true},
         WayOut{"Sigterm", [](PtyTerminal& pty) { pty.Kill(SIGTERM); }, SIGTERM, false},
         WayOut{"Sighup", [](PtyTerminal& pty) { pty.Kill(SIGHUP); }, SIGHUP, false},
         WayOut{"SigtermDuringPause",
@@ -148,7 +202,43 @@ INSTANTIATE_TEST_SUITE_P(
                  pty.Ctrl('C');
                  BreakThenAnyKey(pty);
                },
-               0, true}),
+               0, true},
+        // The reader of standard output goes away (`| head -c 1`): the next
+        // write ends the program.
+        WayOut{"ClosedStandardOutput",
+               [](PtyTerminal& pty) {
+                 pty.CloseStdout();
+                 pty.Enter();
+               },
+               0, true, Setup::StdoutPipe},
+        // SIGPIPE from outside is ignored: the program goes on to its end.
+        WayOut{"Sigpipe",
+               [](PtyTerminal& pty) {
+                 pty.Kill(SIGPIPE);
+                 AnswerAndEnd(pty);
+               },
+               0, true},
+        WayOut{"Sigxfsz", [](PtyTerminal& pty) { pty.Kill(SIGXFSZ); }, SIGXFSZ, false},
+        WayOut{"Sigusr1", [](PtyTerminal& pty) { pty.Kill(SIGUSR1); }, SIGUSR1, false},
+        WayOut{"Sigalrm", [](PtyTerminal& pty) { pty.Kill(SIGALRM); }, SIGALRM, false},
+        // The program is the terminal's first process: no one could continue
+        // it, so the stop is not taken; SIGCONT repaints, and it goes on.
+        WayOut{"SigtstpThenSigcont",
+               [](PtyTerminal& pty) {
+                 const std::size_t mark = pty.RawOutput().size();
+                 pty.Kill(SIGTSTP);
+                 pty.Kill(SIGCONT);
+                 ASSERT_TRUE(pty.WaitFor([&] { return pty.RawOutput().find("Type: ", mark) != std::string::npos; }))
+                     << "a full repaint after SIGCONT";
+                 AnswerAndEnd(pty);
+               },
+               0, true},
+        WayOut{"Window80x12",
+               [](PtyTerminal& pty) {
+                 pty.Enter();
+                 pty.SendUntilExit("q");
+               },
+               0, true, Setup::SmallWindow}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Nothing is cleared at start: what the terminal showed before stays where
@@ -167,21 +257,95 @@ TEST(TerminalStart, EarlierOutputStaysWhereTheProgramDoesNotWrite) {
   EXPECT_FALSE(term.AltScreenUsed());
 }
 
-// A terminal without cursor addressing cannot show the screen: a message,
-// exit status 1, and not one control sequence sent to it.
-TEST(TerminalStart, DumbTerminalIsRefused) {
+// The program asks the terminal nothing before its first frame (it places
+// the cursor itself): a terminal that never answers costs no wait.
+TEST(TerminalStart, NoQueryBeforeTheFirstFrame) {
+  PtyTerminal term(DemoOptions());
+  ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
+  EXPECT_EQ(term.RawOutput().find("\x1b[6n"), std::string::npos) << "cursor position asked for";
+}
+
+// The terminal types users have, with their terminfo entries (vt100 can
+// neither hide the cursor nor show colours), and a name
+// this machine has no entry for (the built-in xterm-compatible
+// description): no capability text (padding marks such as $<5>) reaches
+// the screen, and every row stands in place.
+struct TerminalType {
+  const char* name;
+  std::vector<std::string> env;
+};
+
+void PrintTo(const TerminalType& type, std::ostream* os) { *os << type.name; }
+
+class TerminalTypes : public ::testing::TestWithParam<TerminalType> {};
+
+TEST_P(TerminalTypes, ShowEveryRowInPlace) {
   PtyTerminal::Options options = DemoOptions();
-  options.env = {"TERM=dumb"};
+  options.env = GetParam().env;
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
+  for (int row = 1; row <= term.Rows(); ++row) {
+    EXPECT_EQ(term.RowText(row).find("$<"), std::string::npos) << "padding shown on row " << row << "\n" << term.Dump();
+  }
+  // Codes 32 to 95 of the code table, and the colour pairs of rows 10 and 17.
+  EXPECT_EQ(term.CellsText(2, 1, 32), " !\"#$%&'()*+,-./0123456789:;<=>?") << term.Dump();
+  EXPECT_EQ(term.CellsText(3, 1, 32), "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_") << term.Dump();
+  EXPECT_EQ(term.CellsText(10, 5, 8), " 10  20 ") << term.Dump();
+  EXPECT_EQ(term.CellsText(17, 57, 8), " E7  F7 ") << term.Dump();
+  term.Text("ab");
+  ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ab")) << term.Dump();
+  AnswerAndEnd(term, false);
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  ExpectTerminalRestored(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TerminalTypes,
+    ::testing::Values(TerminalType{"vt100", {"TERM=vt100"}}, TerminalType{"vt102", {"TERM=vt102"}},
+                      TerminalType{"vt220InACLocale", {"TERM=vt220", "LANG=C", "LC_ALL=C"}},
+                      TerminalType{"xterm", {"TERM=xterm"}}, TerminalType{"screen", {"TERM=screen"}},
+                      TerminalType{"linux", {"TERM=linux"}},
+                      TerminalType{"rxvtUnicode256", {"TERM=rxvt-unicode-256color"}},
+                      TerminalType{"NoEntry", {"TERM=vorn-test-terminal-with-no-entry"}},
+                      TerminalType{"NoEntryInACLocale",
+                                   {"TERM=vorn-test-terminal-with-no-entry", "COLORTERM", "LANG=C", "LC_ALL=C"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A terminal that cannot show the screen: a message that says what to
+// set, exit status 1, and not one control sequence sent to the terminal
+// (an ESC from TERM shown as ^[).
+struct Refusal {
+  const char* name;
+  std::vector<std::string> env;
+  const char* shown;  // in the message
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.name; }
+
+class TerminalRefused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(TerminalRefused, WithAMessageThatSaysWhatToSet) {
+  PtyTerminal::Options options = DemoOptions();
+  options.env = GetParam().env;
   options.screenBefore = "$ earlier output\r\n";
   PtyTerminal term(options);
   ASSERT_TRUE(term.WaitForExit()) << term.Dump();
   EXPECT_EQ(term.ExitStatus(), 1);
   std::string shown;
   for (int row = 2; row <= term.Rows(); ++row) shown += term.RowText(row);
-  EXPECT_NE(shown.find_first_not_of(' '), std::string::npos) << "a message is shown\n" << term.Dump();
+  EXPECT_NE(shown.find(GetParam().shown), std::string::npos) << term.Dump();
+  EXPECT_NE(shown.find("set TERM"), std::string::npos) << term.Dump();
   EXPECT_EQ(term.RawOutput().find('\x1b'), std::string::npos) << term.RawOutput();
   EXPECT_EQ(term.CellsText(1, 1, 16), "$ earlier output");
   ExpectTerminalRestored(term);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalRefused,
+    ::testing::Values(Refusal{"Dumb", {"TERM=dumb"}, "TERM=dumb"}, Refusal{"Unset", {"TERM"}, "TERM is not set"},
+                      Refusal{"Empty", {"TERM="}, "TERM is not set"},
+                      Refusal{"EscInTerm", {"TERM=x\x1b[2Jy"}, "TERM=x^[[2Jy"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

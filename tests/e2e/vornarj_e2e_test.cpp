@@ -3,11 +3,16 @@
 // screen and the menu box, archiving and extracting through the real arj,
 // the directory changes, the reset, the ways out, and the error recovery.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,9 +59,12 @@ struct Answers {
 
 class VornArjTest : public testing::Test {
  protected:
-  void Start(bool ordinaryUser = false, bool mouse = false) {
+  // `launcher`: the program that starts vornarj (its arguments first), for
+  // a run that is not the terminal's first process.
+  void Start(bool ordinaryUser = false, bool mouse = false, const std::vector<std::string>& launcher = {}) {
     PtyTerminal::Options options;
-    options.argv = {BinaryPath("vornarj")};
+    options.argv = launcher;
+    options.argv.push_back(BinaryPath("vornarj"));
     // As root every file may be written: refusals need an ordinary user.
     if (ordinaryUser && geteuid() == 0)
       options.argv.insert(options.argv.begin(),
@@ -139,6 +147,17 @@ class VornArjTest : public testing::Test {
   void AnswerQuestionnaire(const Answers& a) {
     AnswerQuestionnaireUntilWrite(a);
     ASSERT_TRUE(T().WaitForText(14, 20, "Creating Vorn Arj Configuration File")) << T().Dump();
+  }
+
+  // The interpreter's prompt: the current directory and ">".
+  void WaitForInterpreterPrompt() {
+    ASSERT_TRUE(T().WaitFor([&] {
+      for (int row = 1; row <= 25; ++row) {
+        const std::string text = T().RowText(row);
+        if (text.find("C:\\") != std::string::npos && text.find('>') != std::string::npos) return true;
+      }
+      return false;
+    })) << T().Dump();
   }
 
   void WriteConfig(const std::vector<std::string>& lines) {
@@ -491,14 +510,7 @@ TEST_F(VornArjTest, ItemOneWithoutACommandOpensTheInterpreterUntilExit) {
   WriteConfig(StandardConfig());
   Start();
   Pick(1);
-  // The interpreter's prompt: the current directory and ">".
-  ASSERT_TRUE(T().WaitFor([&] {
-    for (int row = 1; row <= 25; ++row) {
-      const std::string text = T().RowText(row);
-      if (text.find("C:\\") != std::string::npos && text.find('>') != std::string::npos) return true;
-    }
-    return false;
-  })) << T().Dump();
+  WaitForInterpreterPrompt();
   T().Text("exit");
   T().Enter();
   Pick(7);
@@ -522,5 +534,75 @@ TEST_F(VornArjTest, AClickOnAnItemPicksIt) {
   ExpectEndsWithFarewell();
 }
 
-}  // namespace
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream rest(line.substr(end + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return children;
+}
 
+// Whether the process ends within the default wait, waiting in poll() on
+// a pidfd.
+bool Ends(pid_t pid) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd p{fd, POLLIN, 0};
+  const int ready = poll(&p, 1, static_cast<int>(test_support::kDefaultWait.count()));
+  close(fd);
+  return ready > 0;
+}
+
+// Item 1 runs the interpreter as the terminal's foreground job: Ctrl-Z and
+// Ctrl-\ reach it alone. The menu program, here the terminal's first
+// process (no shell that could continue it), is never stopped or killed:
+// the stopped interpreter is continued at once, the killed one is followed
+// by the main screen.
+TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(1);
+  WaitForInterpreterPrompt();
+  T().Ctrl('Z');
+  T().Text("echo still-here");
+  T().Enter();
+  ASSERT_TRUE(T().WaitForTextAnywhere("still-here")) << "the interpreter goes on after Ctrl-Z\n" << T().Dump();
+  T().Ctrl('\\');
+  WaitForBox();
+  EXPECT_TRUE(T().Running());
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// SIGTERM to the menu program while item 1 runs (started from a shell, so
+// that the terminal outlives it): the interpreter ends with it.
+TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
+  Pick(1);
+  WaitForInterpreterPrompt();
+  const std::vector<pid_t> shellChildren = ChildrenOf(T().Pid());
+  ASSERT_EQ(shellChildren.size(), 1u);
+  const pid_t vornarj = shellChildren[0];
+  const std::vector<pid_t> interpreters = ChildrenOf(vornarj);
+  ASSERT_FALSE(interpreters.empty());
+  kill(vornarj, SIGTERM);
+  EXPECT_TRUE(Ends(vornarj));
+  for (const pid_t interpreter : interpreters) EXPECT_TRUE(Ends(interpreter)) << "interpreter " << interpreter;
+}
+
+}  // namespace

@@ -384,6 +384,11 @@ void PtyTerminal::CloseMaster() {
   pendingInput_.clear();
 }
 
+void PtyTerminal::CloseStdout() {
+  Drain();
+  CloseFd(stdoutPipe_);
+}
+
 void PtyTerminal::Resize(int rows, int cols) {
   Drain();
   rows_ = rows;

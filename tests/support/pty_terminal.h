@@ -128,6 +128,9 @@ class PtyTerminal {
   // Closes the terminal as a closed window does: the program gets SIGHUP
   // and its terminal reads end of file. Sending is a no-op afterwards.
   void CloseMaster();
+  // Closes the reading end of redirected standard output (as `| head`
+  // does once it has read enough): the program's next write meets EPIPE.
+  void CloseStdout();
   // New window size: the emulator resizes and the program gets SIGWINCH.
   void Resize(int rows, int cols);
 
