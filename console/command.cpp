@@ -68,7 +68,7 @@ void RunCommand(std::string_view command, std::source_location where) {
   int error = 0;
   // The interpreter runs as the terminal's foreground job.
   static constexpr dos::ForegroundJob kJob{.groupChanged = platform::terminal::SetForegroundJob};
-  const int status = dos::RunProgram(*host, args, error, &kJob);
+  const int status = dos::RunForegroundJob(*host, args, error, kJob);
   platform::terminal::Resume();
   dos::InvalidateCache();
   detail::TakeCursorWhenUsed(TakeCursorFromScreen);

@@ -90,12 +90,15 @@ struct ForegroundJob {
 };
 
 // Starts a host program with an argument vector (never through a shell),
-// in the current directory, and waits for it. Answers its exit status, or
-// -1 with `error` set to the errno of a failed start. With `job`, as the
-// terminal's foreground job where this program holds the terminal's
-// foreground; else in this program's process group.
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error,
-               const ForegroundJob* job = nullptr);
+// in the current directory, in this program's process group, and waits
+// for it. Answers its exit status, or -1 with `error` set to the errno of
+// a failed start.
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
+
+// The same as the terminal's foreground job, where this program holds the
+// terminal's foreground (else as RunProgram).
+int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
+                     const ForegroundJob& job);
 
 // --- Host files for the command interpreter (dos_exec.cpp) ---------------
 // What a host path names: nothing, a directory, a file, or a file the user

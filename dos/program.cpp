@@ -83,28 +83,8 @@ int WaitForChild(pid_t child, bool job) {
   }
 }
 
-}  // namespace
-
-std::string BundledInterpreterHostPath() {
-  std::array<char, PATH_MAX> buffer{};
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return {};
-  std::string path(buffer.data(), static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  return path + "vorncmd";
-}
-
-bool HostHasComspec() { return std::getenv("COMSPEC") != nullptr; }
-
-std::optional<std::string> GetEnv(std::string_view name) {
-  const std::string key(name);
-  if (const char* value = std::getenv(key.c_str())) return std::string(value);
-  if (key == "COMSPEC") return BundledInterpreter();
-  return std::nullopt;
-}
-
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error,
-               const ForegroundJob* job) {
+// Starts the program, as a foreground job where `job` is given.
+int Run(const std::string& hostPath, const std::vector<std::string>& args, int& error, const ForegroundJob* job) {
   error = 0;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(hostPath.c_str()));
@@ -168,6 +148,35 @@ int RunProgram(const std::string& hostPath, const std::vector<std::string>& args
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 0;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
+  return Run(hostPath, args, error, nullptr);
+}
+
+int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
+                     const ForegroundJob& job) {
+  return Run(hostPath, args, error, &job);
+}
+
+std::string BundledInterpreterHostPath() {
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return {};
+  std::string path(buffer.data(), static_cast<std::size_t>(length));
+  path.erase(path.rfind('/') + 1);
+  return path + "vorncmd";
+}
+
+bool HostHasComspec() { return std::getenv("COMSPEC") != nullptr; }
+
+std::optional<std::string> GetEnv(std::string_view name) {
+  const std::string key(name);
+  if (const char* value = std::getenv(key.c_str())) return std::string(value);
+  if (key == "COMSPEC") return BundledInterpreter();
+  return std::nullopt;
 }
 
 }  // namespace dos

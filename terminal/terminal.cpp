@@ -227,11 +227,13 @@ TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
 
   // Where the terminal erases with the background in force, blank runs are
   // erased rather than written.
-  caps.backColorErase = terminfo::Flag("bce");
-  caps.eraseToScreenEnd = Capability("ed");
-  caps.eraseToLineEnd = Capability("el");
-  const std::string ech = Capability("ech");
-  caps.eraseCells = [ech](int count) { return ech.empty() ? std::string() : terminfo::Fill(ech, count); };
+  caps.backColorErase = features.backgroundErase;
+  caps.eraseToScreenEnd = terminfo::Output("ed");
+  caps.eraseToLineEnd = terminfo::Output("el");
+  const std::string ech = terminfo::String("ech");
+  caps.eraseCells = [ech](int count) {
+    return ech.empty() ? std::string() : terminfo::Padded(terminfo::Fill(ech, count));
+  };
   return caps;
 }
 

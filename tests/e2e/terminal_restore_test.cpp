@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                  const std::size_t mark = pty.RawOutput().size();
                  pty.Kill(SIGTSTP);
                  pty.Kill(SIGCONT);
-                 ASSERT_TRUE(pty.WaitFor([&] { return pty.RawOutput().find("Type: ", mark) != std::string::npos; }))
+                 ASSERT_TRUE(pty.WaitFor([&] { return pty.RawOutput().find("Type:", mark) != std::string::npos; }))
                      << "a full repaint after SIGCONT";
                  AnswerAndEnd(pty);
                },
