@@ -82,6 +82,7 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       {"ARJ F NEW NOSUCH.TXT *.NONE", {{"F", "NEW", "NOSUCH.TXT", "*.NONE"}}},  // arj says so
       {"ARJ A NEW D*\\*.DOC", {{"A", "NEW", "D*\\*.DOC"}}},
       {"ARJ A NEW TWINS\\SAME.TXT", {{"A", "NEW", "twins/Same.txt"}}},  // the first in order
+      {"ARJ A NEW twins\\same.txt", {{"A", "NEW", "twins/same.txt"}}},  // the exact spelling
       {"ARJ A NEW TWINS\\*.TXT", {{"A", "NEW", "twins/Same.txt", "twins/same.txt"}}},
       // A base directory: the names below it, relative to it.
       {"ARJ A NEW DATA\\ X.TXT *.TXT", {{"A", "NEW", "Data/", "x.txt", "x.txt"}}},
