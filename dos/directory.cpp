@@ -171,9 +171,13 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   for (const HostEntry& entry : listing.entries) views.push_back(listing.HostName(entry));
   {
     std::vector<ShortName> dosNames(read.size());
-    for (std::size_t i = 0; i < views.size(); ++i) {
-      if (record.listing) {
-        if (const HostEntry* known = record.listing->FindHost(views[i])) dosNames[i] = known->dosName;
+    // Both are sorted by host name: one walk through the two.
+    if (record.listing) {
+      const Listing& known = *record.listing;
+      std::size_t k = 0;
+      for (std::size_t i = 0; i < views.size() && k < known.entries.size(); ++i) {
+        while (k < known.entries.size() && known.HostName(known.entries[k]) < views[i]) ++k;
+        if (k < known.entries.size() && known.HostName(known.entries[k]) == views[i]) dosNames[i] = known.entries[k].dosName;
       }
     }
     for (const auto& [hostName, dosName] : record.pinned) {

@@ -12,9 +12,14 @@ void Screen::ScrollUp(int top, int left, int bottom, int right, int lines, std::
   if (top > bottom || left > right) return;
   const int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;
+  // Row by row: a listing scrolls once for every line it shows.
+  const std::size_t width = static_cast<std::size_t>(right - left + 1);
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) {
-      at(row, column) = row + lines <= bottom ? at(row + lines, column) : Cell{' ', attr};
+    Cell* target = &at(row, left);
+    if (row + lines <= bottom) {
+      std::copy_n(&at(row + lines, left), width, target);
+    } else {
+      std::fill_n(target, width, Cell{' ', attr});
     }
   }
 }
