@@ -295,6 +295,8 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedDos.view() == own.view() && pinnedHost != hostName) return false;
   }
+  // The all upper-case form sorts before every other.
+  if (std::none_of(hostName.begin(), hostName.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return true;
   const std::optional<std::vector<std::string>> forms = CaseForms(hostName);
   if (!forms) return std::nullopt;
   for (const std::string& form : *forms) {
