@@ -46,7 +46,7 @@ packages=(cmake g++ make pkg-config libncurses-dev arj)
 case "$mode" in
   test) packages+=(libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
                    clang-16 libclang-rt-16-dev) ;;
-  bench) packages+=(libgtest-dev libgmock-dev libvterm-dev dialog) ;;
+  bench) packages+=(libgtest-dev libgmock-dev libvterm-dev dialog whiptail) ;;
   deb) packages+=(dpkg-dev lintian) ;;
 esac
 
