@@ -318,12 +318,23 @@ TEST_F(VorncmdTest, TheInstallersBatchFileStartsTheMenuProgramInItsDirectory) {
                  "@ECHO OFF\r\n@CLS\r\n@ECHO                 Loading Vorn Arj Menu Program\r\n"
                  "@CD\\MENU\r\n@VORNARJ.EXE\r\n");
   dir_.MakeDir("ELSEWHERE");
-  const PipedResult result =
-      RunPiped({BinaryPath("vorncmd"), "/C", "C:\\MENU\\VORN.BAT"}, {"VORN_DRIVES=C=" + dir_.str(), "COMSPEC"},
-               (dir_ / "ELSEWHERE").string());
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.stdoutBytes, std::string(16, ' ') + "Loading Vorn Arj Menu Program\n" +
-                                    "menu program in " + dir_.str() + "/Menu\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* from;
+  };
+  const Case cases[] = {
+      {{"/C", "C:\\MENU\\VORN.BAT"}, "ELSEWHERE"},
+      {{"VORN.BAT"}, "Menu"},  // as the README says to start it
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {BinaryPath("vorncmd")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const PipedResult result = RunPiped(argv, {"VORN_DRIVES=C=" + dir_.str(), "COMSPEC"}, (dir_ / c.from).string());
+    EXPECT_EQ(result.exitStatus, 0) << c.args.back();
+    EXPECT_EQ(result.stdoutBytes, std::string(16, ' ') + "Loading Vorn Arj Menu Program\n" +
+                                      "menu program in " + dir_.str() + "/Menu\n")
+        << c.args.back();
+  }
 }
 
 // --- The real arj ------------------------------------------------------
