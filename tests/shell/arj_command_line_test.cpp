@@ -64,6 +64,7 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       // A wildcard archive name: one run per archive, in the DOS order.
       {"ARJ E *.ARJ OUT\\ -i2", {{"E", "Two.arj", "OUT/", "-i2"}, {"E", "one.arj", "OUT/", "-i2"}}},
       {"ARJ E C:\\*.ARJ C:\\OUT\\ -I2", {{"E", "@/Two.arj", "@/OUT/", "-I2"}, {"E", "@/one.arj", "@/OUT/", "-I2"}}},
+      {"ARJ L C:\\\\T*.ARJ", {{"L", "@/Two.arj"}}},  // the menu's "C:\" and "\" joined
       {"arj l t*", {{"l", "Two.arj"}}},  // without an extension: .ARJ
       {"ARJ L NOMATCH*.ARJ", {{"L", "NOMATCH*.ARJ"}}},  // arj says it finds none
       {"ARJ L C:\\NO*\\*.ARJ", {{"L", "C:\\NO*\\*.ARJ"}}},  // no wildcards in a directory part
