@@ -89,7 +89,7 @@ fuzz() {
   for target in fuzz_key_decoder fuzz_file_names fuzz_file_lines; do
     echo "fuzzing: $target for $seconds s"
     mkdir -p "$fuzz_dir/corpus/$target"
-    "$fuzz_dir/bin/$target" -max_total_time="$seconds" -print_final_stats=0 \
+    "$fuzz_dir/bin/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz_dir/$target-" \
       "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" || { tail -n 40 "$fuzz_dir/$target.log" >&2; return 1; }
   done
 }
