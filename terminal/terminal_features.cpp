@@ -13,19 +13,32 @@ struct Family {
 constexpr TerminalFeatures kXterm{.cursorShapes = true, .mouse = true, .backgroundErase = true,
                                   .savesModes = true, .keyboardProtocol = true, .altSendsEscape = true,
                                   .alternateScreen = true};
-// Today's emulators and multiplexers: xterm's modes but not its saving of
-// them, and Alt sends Esc without being asked.
+// Today's emulators: xterm's modes but not its saving of them, and Alt
+// sends Esc without being asked.
 constexpr TerminalFeatures kEmulator{.cursorShapes = true, .mouse = true, .backgroundErase = true,
                                      .keyboardProtocol = true, .alternateScreen = true};
-constexpr TerminalFeatures kScreen{.cursorShapes = true, .mouse = true, .keyboardProtocol = true,
+// The multiplexers (screen, tmux) erase with the default background.
+constexpr TerminalFeatures kMultiplexer{.cursorShapes = true, .mouse = true, .keyboardProtocol = true,
                                    .alternateScreen = true};
 constexpr TerminalFeatures kLinuxConsole{.backgroundErase = true};
 
 constexpr Family kFamilies[] = {
-    {"xterm", kXterm},         {"tmux", kEmulator},      {"screen", kScreen},       {"rxvt", kEmulator},
-    {"vte", kEmulator},        {"gnome", kEmulator},     {"konsole", kEmulator},    {"st-", kEmulator},
-    {"foot", kEmulator},       {"alacritty", kEmulator}, {"kitty", kEmulator},      {"xterm-kitty", kEmulator},
-    {"wezterm", kEmulator},    {"ghostty", kEmulator},   {"xterm-ghostty", kEmulator}, {"contour", kEmulator},
+    {"xterm", kXterm},
+    {"tmux", kMultiplexer},
+    {"screen", kMultiplexer},
+    {"rxvt", kEmulator},
+    {"vte", kEmulator},
+    {"gnome", kEmulator},
+    {"konsole", kEmulator},
+    {"st-", kEmulator},
+    {"foot", kEmulator},
+    {"alacritty", kEmulator},
+    {"kitty", kEmulator},
+    {"xterm-kitty", kEmulator},
+    {"wezterm", kEmulator},
+    {"ghostty", kEmulator},
+    {"xterm-ghostty", kEmulator},
+    {"contour", kEmulator},
     {"linux", kLinuxConsole},
 };
 

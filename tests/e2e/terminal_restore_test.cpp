@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/binaries.h"
+#include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
 
 namespace {
@@ -241,6 +242,33 @@ INSTANTIATE_TEST_SUITE_P(
                0, true, Setup::SmallWindow}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// SIGTSTP from outside where a job-control shell can continue the program:
+// it gives the terminal back before it stops (modes, cursor) and takes it
+// again with a full repaint when the shell continues it.
+TEST(TerminalStop, FromOutsideTheShellGetsTheTerminalBack) {
+  PtyTerminal::Options options = DemoOptions();
+  options.argv = {"/bin/sh", "-c", "set -m; \"$0\"; echo STOPPED; read line; fg", BinaryPath("console_demo")};
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
+  const std::vector<pid_t> demo = test_support::ChildrenOf(term.Pid());
+  ASSERT_EQ(demo.size(), 1u);
+  term.Text("ab");
+  ASSERT_TRUE(term.WaitForText(kPromptRow, kAnswerColumn, "ab")) << term.Dump();
+  kill(demo[0], SIGTSTP);
+  ASSERT_TRUE(term.WaitForTextAnywhere("STOPPED")) << term.Dump();
+  EXPECT_EQ(test_support::ProcessState(demo[0]), 'T');
+  const termios stopped = term.SlaveTermios();
+  EXPECT_EQ(stopped.c_lflag, term.InitialTermios().c_lflag) << "line mode and echo back while stopped";
+  EXPECT_TRUE(term.CursorVisible());
+  const std::size_t mark = term.RawOutput().size();
+  term.Enter();  // the shell's read; then fg
+  ASSERT_TRUE(term.WaitFor([&] { return term.RawOutput().find("Type:", mark) != std::string::npos; }))
+      << "a full repaint after the stop\n" << term.Dump();
+  AnswerAndEnd(term);
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  ExpectTerminalRestored(term);
+}
+
 // Nothing is cleared at start: what the terminal showed before stays where
 // the program does not write (here beyond its 80x25 screen).
 TEST(TerminalStart, EarlierOutputStaysWhereTheProgramDoesNotWrite) {
@@ -311,6 +339,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalType{"NoEntryInACLocale",
                                    {"TERM=vorn-test-terminal-with-no-entry", "COLORTERM", "LANG=C", "LC_ALL=C"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The private modes the program changes are put back as the user had them:
+// xterm saves them (XTSAVE) before the program sets them and restores them
+// (XTRESTORE) after the resets; other terminals get the resets alone, and
+// xterm's Alt-sends-Esc is asked of xterm only.
+TEST(TerminalModes, SavedAndRestoredWhereTheTerminalKeepsThem) {
+  struct Case {
+    const char* term;
+    bool xterm;
+  };
+  for (const Case c : {Case{"xterm-256color", true}, Case{"rxvt-unicode-256color", false}}) {
+    PtyTerminal::Options options = DemoOptions();
+    options.env = {std::string("TERM=") + c.term};
+    PtyTerminal term(options);
+    ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
+    term.Text("ab");
+    AnswerAndEnd(term);
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    const std::string& raw = term.RawOutput();
+    const auto save = raw.find("\x1b[?1;7;1036;1003;1006s"), set = raw.find("\x1b[?1036h");
+    const auto reset = raw.rfind("\x1b[?1036l"), restore = raw.rfind("\x1b[?1;7;1036;1003;1006r");
+    if (c.xterm) {
+      ASSERT_NE(save, std::string::npos) << c.term;
+      ASSERT_NE(set, std::string::npos) << c.term;
+      EXPECT_LT(save, set) << c.term;
+      ASSERT_NE(restore, std::string::npos) << c.term;
+      EXPECT_LT(reset, restore) << c.term;
+    } else {
+      EXPECT_EQ(save, std::string::npos) << c.term;
+      EXPECT_EQ(set, std::string::npos) << c.term;
+      EXPECT_EQ(restore, std::string::npos) << c.term;
+    }
+    ExpectTerminalRestored(term);
+  }
+}
 
 // A terminal that cannot show the screen: a message that says what to
 // set, exit status 1, and not one control sequence sent to the terminal

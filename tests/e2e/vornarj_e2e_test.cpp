@@ -3,20 +3,17 @@
 // screen and the menu box, archiving and extracting through the real arj,
 // the directory changes, the reset, the ways out, and the error recovery.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/binaries.h"
+#include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,6 +67,7 @@ class VornArjTest : public testing::Test {
       options.argv.insert(options.argv.begin(),
                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", mouse ? "VORN_MOUSE" : "VORN_MOUSE=0"};
+    options.env.insert(options.env.end(), extraEnv_.begin(), extraEnv_.end());
     options.cwd = dir_.str();
     term_ = std::make_unique<PtyTerminal>(options);
   }
@@ -193,6 +191,7 @@ class VornArjTest : public testing::Test {
   TempDir dir_;
   std::unique_ptr<PtyTerminal> term_;
   std::size_t mark_ = 0;  // raw output seen before the last pick
+  std::vector<std::string> extraEnv_;  // added to the program's environment by Start
 };
 
 TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
@@ -534,37 +533,6 @@ TEST_F(VornArjTest, AClickOnAnItemPicksIt) {
   ExpectEndsWithFarewell();
 }
 
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t end = line.rfind(')');
-    if (end == std::string::npos) continue;
-    std::istringstream rest(line.substr(end + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stoi(name)));
-  }
-  return children;
-}
-
-// Whether the process ends within the default wait, waiting in poll() on
-// a pidfd.
-bool Ends(pid_t pid) {
-  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return errno == ESRCH;
-  pollfd p{fd, POLLIN, 0};
-  const int ready = poll(&p, 1, static_cast<int>(test_support::kDefaultWait.count()));
-  close(fd);
-  return ready > 0;
-}
-
 // Item 1 runs the interpreter as the terminal's foreground job: Ctrl-Z and
 // Ctrl-\ reach it alone. The menu program, here the terminal's first
 // process (no shell that could continue it), is never stopped or killed:
@@ -595,14 +563,38 @@ TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
   Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
   Pick(1);
   WaitForInterpreterPrompt();
-  const std::vector<pid_t> shellChildren = ChildrenOf(T().Pid());
+  const std::vector<pid_t> shellChildren = test_support::ChildrenOf(T().Pid());
   ASSERT_EQ(shellChildren.size(), 1u);
   const pid_t vornarj = shellChildren[0];
-  const std::vector<pid_t> interpreters = ChildrenOf(vornarj);
+  const std::vector<pid_t> interpreters = test_support::ChildrenOf(vornarj);
   ASSERT_FALSE(interpreters.empty());
   kill(vornarj, SIGTERM);
-  EXPECT_TRUE(Ends(vornarj));
-  for (const pid_t interpreter : interpreters) EXPECT_TRUE(Ends(interpreter)) << "interpreter " << interpreter;
+  EXPECT_TRUE(test_support::EndsWithin(vornarj, test_support::kDefaultWait));
+  for (const pid_t interpreter : interpreters) {
+    EXPECT_TRUE(test_support::EndsWithin(interpreter, test_support::kDefaultWait)) << "interpreter " << interpreter;
+  }
+}
+
+// A command that leaves the alternate screen and mouse reporting on: the
+// menu program switches both off when it takes the terminal back, and the
+// end finds them off.
+TEST_F(VornArjTest, ModesACommandLeftOnAreSwitchedOff) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  const fs::path child = dir_.WriteFile("child.sh", "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1006hchild ran'\n");
+  fs::permissions(child, fs::perms::owner_all);
+  extraEnv_ = {"COMSPEC=" + child.string()};
+  Start();
+  Pick(1);
+  WaitForBox();
+  EXPECT_FALSE(T().AltScreenOn()) << "the main screen is drawn on the normal screen";
+  EXPECT_NE(T().RawOutput().find("child ran"), std::string::npos);
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_FALSE(T().AltScreenOn());
+  EXPECT_FALSE(T().MouseReportingOn());
+  EXPECT_EQ(T().LastPrivateMode(1000), std::optional<bool>(false));
+  EXPECT_EQ(T().LastPrivateMode(1006), std::optional<bool>(false));
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ struct PtyTerminal::Emulator {
         break;
       case VTERM_PROP_ALTSCREEN:
         if (val->boolean) t.altScreenSeen_ = true;
+        t.altScreenOn_ = val->boolean != 0;
         break;
       case VTERM_PROP_MOUSE: t.mouseMode_ = val->number; break;
       default: break;

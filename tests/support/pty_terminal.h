@@ -176,6 +176,7 @@ class PtyTerminal {
   // Modes: the alternate screen (?47, ?1047, ?1049) ever switched on;
   // mouse reporting (?1000, ?1002, ?1003) in force now.
   bool AltScreenUsed() const;
+  bool AltScreenOn() const { return altScreenOn_; }  // the alternate screen shown now
   bool MouseReportingOn() const { return mouseMode_ != 0; }
   // The last setting of DEC private mode `mode` (CSI ? mode h / l) in what
   // the program wrote; nullopt when it never touched it.
@@ -225,6 +226,7 @@ class PtyTerminal {
   TerminalCursorShape cursorShape_ = TerminalCursorShape::Block;
   bool cursorShapeSet_ = false;
   bool altScreenSeen_ = false;
+  bool altScreenOn_ = false;
   int mouseMode_ = 0;
   int bells_ = 0;
 };
