@@ -54,7 +54,7 @@ void TakeCursorFromScreen() {
 
 }  // namespace
 
-void RunCommand(std::string_view command, std::source_location where) {
+int RunCommand(std::string_view command, std::source_location where) {
   if (command.size() > kMaxCommand) Fail(ErrorNumber::IllegalFunctionCall, where);
 
   const std::optional<std::string> host = InterpreterHostPath(InterpreterName());
@@ -73,8 +73,9 @@ void RunCommand(std::string_view command, std::source_location where) {
   dos::InvalidateCache();
   detail::TakeCursorWhenUsed(TakeCursorFromScreen);
 
-  // The interpreter's exit status is not looked at; only a failed start is.
+  // Only a failed start is a failure; the exit status goes to the caller.
   if (status < 0) Fail(dos::ErrorFromErrno(dos::Operation::Exec, error), where);
+  return status;
 }
 
 }  // namespace console

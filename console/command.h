@@ -6,6 +6,8 @@
 
 namespace console {
 
-void RunCommand(std::string_view command, std::source_location where = std::source_location::current());
+// Answers the interpreter's exit status, which RunCommand itself does not
+// judge: a command that ran and failed is no failure of RunCommand.
+int RunCommand(std::string_view command, std::source_location where = std::source_location::current());
 
 }  // namespace console
