@@ -174,6 +174,10 @@ Text ReadFileLine(int number, std::source_location where) {
 
   Text line;
   bool taken = false;
+  // The line's bytes with the dropped NULs: they count toward the longest
+  // text, so that a file that never ends a line (a device, a FIFO) ends in
+  // a failure.
+  std::size_t length = 0;
   bool afterLoneLineFeed = false;
   while (const std::optional<unsigned char> byte = Take(number, channel, where)) {
     taken = true;
@@ -199,7 +203,7 @@ Text ReadFileLine(int number, std::source_location where) {
         afterLoneLineFeed = false;
         break;
     }
-    if (line.size() > kMaxText) CheckTextLength(line.size(), where);
+    if (++length > kMaxText) CheckTextLength(length, where);
   }
   if (!taken) Fail(ErrorNumber::InputPastEndOfFile, where);
   return line;

@@ -1,4 +1,4 @@
-// Replacing a file whole through a scratch file beside it.
+// Replacing a text file whole: its new lines put in its place in one step.
 #include "console/file_replace.h"
 
 #include <optional>
@@ -8,38 +8,21 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "dos/dos.h"
-#include "dos/files.h"
+#include "dos/replace.h"
 
 namespace console {
 
-bool RemoveFileQuietly(std::string_view name) {
-  FileName fileName;
-  try {
-    fileName = LocateFileName(name, std::source_location::current());
-  } catch (const DosError&) {
-    return false;  // a bad name names no file
-  }
+void ReplaceFileLines(std::string_view name, std::span<const Text> lines, std::source_location where) {
+  const FileName fileName = LocateFileName(name, where);
+  if (IsOpenOnChannel(fileName.full)) Fail(ErrorNumber::FileAlreadyOpen, where);
   const std::optional<std::string>& host = fileName.host;
-  if (!host) return false;
-  if (!dos::HostFileExists(*host)) return true;
-  return !IsOpenOnChannel(fileName.full) && dos::DeleteFile(*host) == ErrorNumber::None;
-}
-
-void ReplaceFile(std::string_view from, std::string_view to, std::source_location where) {
-  const FileName fromName = LocateFileName(from, where);
-  const FileName toName = LocateFileName(to, where);
-  const std::optional<std::string>& source = fromName.host;
-  const std::optional<std::string>& target = toName.host;
-  if (!source || !target) Fail(ErrorNumber::PathNotFound, where);
-  if (IsOpenOnChannel(fromName.full) || IsOpenOnChannel(toName.full)) Fail(ErrorNumber::FileAlreadyOpen, where);
-  if (dos::HostFileExists(*target)) {
-    // The old file must be one that appending could write: a read-only
-    // file, or one held by another program, stays as it is.
-    int handle = -1;
-    FailOnError(dos::OpenHandle(*target, dos::Access::ReadWrite, dos::Operation::OpenAppend, handle), where);
-    dos::CloseHandle(handle);
+  if (!host) Fail(ErrorNumber::PathNotFound, where);
+  std::string content;
+  for (const Text& line : lines) {
+    content += line;
+    content += "\r\n";
   }
-  FailOnError(dos::RenameFile(*source, *target), where);
+  FailOnError(dos::ReplaceHostFile(*host, content), where);
 }
 
 }  // namespace console

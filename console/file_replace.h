@@ -1,20 +1,21 @@
-// Replacing a file whole: the new content goes to a scratch file in the
-// same directory, which then takes the old file's place in one step, so a
-// failed write leaves the old file as it was.
+// Replacing a text file whole, in one step.
 #pragma once
 
 #include <source_location>
+#include <span>
 #include <string_view>
+
+#include "console/text.h"
 
 namespace console {
 
-// Removes the file when it exists, reporting nothing; true when the name is
-// free afterwards.
-bool RemoveFileQuietly(std::string_view name);
-
-// Makes `from` the file named `to` (same directory) at once. A read-only
-// `to` fails with PathFileAccessError, as appending to it would.
-void ReplaceFile(std::string_view from, std::string_view to,
-                 std::source_location where = std::source_location::current());
+// Makes `lines` (each ended by CR LF, as WriteFileLine ends them) the
+// whole content of the file: whoever reads it sees the old lines or the
+// new ones, never a mixture or an empty file, and a failure leaves the old
+// file as it was. Mode, owner, hard and symbolic links are kept. Fails
+// with FileAlreadyOpen when the file is open on a channel,
+// PathFileAccessError for a read-only file, and as appending to it would.
+void ReplaceFileLines(std::string_view name, std::span<const Text> lines,
+                      std::source_location where = std::source_location::current());
 
 }  // namespace console

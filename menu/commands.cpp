@@ -30,6 +30,12 @@ namespace {
 // black since background 8 shows as 0.
 void AnswerColor() { SetColor(12, 8); }
 
+// Waits for a key and takes it. Pause 0 blocks until a key goes down (and
+// leaves it in the buffer), so the wait takes no CPU.
+void TakeOneKey() {
+  while (console::PollKey().empty()) console::Pause(0);
+}
+
 // Item 1: the command line, upper-cased and left-trimmed, through the
 // command interpreter; how it ended is not looked at.
 void ExecuteCommandLine() {
@@ -122,9 +128,7 @@ void ChangeArchiveDirectory() {
 
 // Any other Choice: one key, then the farewell.
 [[noreturn]] void Fallback() {
-  // PollKey until it reports a key. Pause 0 blocks until a key goes down
-  // (and leaves it in the buffer), so the wait takes no CPU.
-  while (console::PollKey().empty()) console::Pause(0);
+  TakeOneKey();
   Quit();
 }
 

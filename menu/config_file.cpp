@@ -6,6 +6,7 @@
 #include "console/error.h"
 #include "console/file_replace.h"
 #include "console/files.h"
+#include "console/held_directory.h"
 #include "console/text.h"
 #include "menu/program_state.h"
 
@@ -13,7 +14,6 @@ namespace menu {
 namespace {
 
 constexpr int kReadChannel = 1;
-constexpr int kWriteChannel = 2;
 
 std::array<console::Text*, 5> Fields() {
   ConfigRecordFields& config = State().ConfigRecord;
@@ -23,6 +23,7 @@ std::array<console::Text*, 5> Fields() {
 }  // namespace
 
 void ReadConfig() {
+  const console::InDirectory inStart(State().StartDirectory);
   console::OpenFile(kConfigFileName, kReadChannel, console::FileMode::Read);
   try {
     // Each field takes its line as soon as it is read: after a short file
@@ -38,23 +39,16 @@ void ReadConfig() {
 }
 
 void WriteConfig() {
-  // A scratch file left by an earlier failed write would take the lines
-  // after its old content.
-  console::RemoveFileQuietly(kConfigScratchName);
-  console::OpenFile(kConfigScratchName, kWriteChannel, console::FileMode::Append);
-  try {
-    for (const console::Text* field : Fields())
-      console::WriteFileLine(kWriteChannel, console::TrimLeft(console::UpperCase(*field)));
-    console::CloseFile(kWriteChannel);
-    console::ReplaceFile(kConfigScratchName, kConfigFileName);
-  } catch (const console::DosError&) {
-    // Disk full or a read-only VORNARJ.CFG: the old file is untouched (a
-    // failed write has closed the channel); take the partial copy away.
-    console::RemoveFileQuietly(kConfigScratchName);
-    throw;
-  }
+  const console::InDirectory inStart(State().StartDirectory);
+  std::array<console::Text, 5> lines;
+  const auto fields = Fields();
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = console::TrimLeft(console::UpperCase(*fields[i]));
+  console::ReplaceFileLines(kConfigFileName, lines);
 }
 
-void DeleteConfig() { console::DeleteFiles(kConfigFileName); }
+void DeleteConfig() {
+  const console::InDirectory inStart(State().StartDirectory);
+  console::DeleteFiles(kConfigFileName);
+}
 
 }  // namespace menu

@@ -1,5 +1,7 @@
 // VORNARJ.CFG: the five settings of ConfigRecord between runs, one per
-// line, each line ended by CR LF, in the current directory.
+// line, each line ended by CR LF, in the directory that was current when
+// the program started (StartDirectory), for every read, write and delete
+// of the run.
 #pragma once
 
 #include <string_view>
@@ -7,8 +9,6 @@
 namespace menu {
 
 inline constexpr std::string_view kConfigFileName = "VORNARJ.CFG";
-// Where a new configuration is written before it takes the old one's place.
-inline constexpr std::string_view kConfigScratchName = "VORNARJ.$$$";
 
 // Reads the first five lines into FirstName, LastName, ExtractDir,
 // ArchiveDir and ArjDir, byte for byte. A missing or short file fails;
@@ -20,7 +20,7 @@ void ReadConfig();
 // fails leaves it whole.
 void WriteConfig();
 
-// Deletes VORNARJ.CFG in the current directory.
+// Deletes VORNARJ.CFG.
 void DeleteConfig();
 
 }  // namespace menu

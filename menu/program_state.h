@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/held_directory.h"
 #include "console/text.h"
 
 namespace menu {
@@ -19,6 +20,11 @@ struct ConfigRecordFields {
 };
 
 struct ProgramState {
+  // The directory that was current when the program started, held by its
+  // host names: VORNARJ.CFG is read, written and deleted there for the
+  // whole run, wherever the commands have moved the current directory.
+  console::HeldDirectory StartDirectory;
+
   // The user's settings, read from VORNARJ.CFG, asked by the questionnaire,
   // changed for the run by menu items 4 and 5.
   ConfigRecordFields ConfigRecord;

@@ -1,5 +1,6 @@
 #include "menu/vornarj.h"
 
+#include "console/held_directory.h"
 #include "console/program.h"
 #include "menu/commands.h"
 #include "menu/main_screen.h"
@@ -40,6 +41,7 @@ void Run(Stage first) {
 
 int RunVornArj() {
   State() = {};
+  State().StartDirectory = console::HoldCurrentDirectory();
   return console::RunProgram("VORNARJ ", [] { Run(Stage::StartUp); });
 }
 

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <optional>
@@ -18,6 +23,8 @@
 
 namespace menu_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> Fields() {
   const menu::ConfigRecordFields& config = menu::State().ConfigRecord;
@@ -66,6 +73,10 @@ std::vector<ReadCase> ReadCases() {
       {"line feeds alone make one line", "A\nB\nC\nD\nE\n", 62, {"A\nB\nC\nD\nE\n", "old2", "old3", "old4", "old5"}},
       {"byte 26 ends the file", "A\r\nB\r\n\x1A" "C\r\nD\r\nE\r\n", 62, {"A", "B", "old3", "old4", "old5"}},
       {"no line ends at all", "just one line", 62, {"just one line", "old2", "old3", "old4", "old5"}},
+      {"a line of the longest text", Lines({std::string(32767, 'L'), "B", "C", "D", "E"}), std::nullopt,
+       {std::string(32767, 'L'), "B", "C", "D", "E"}},
+      {"dropped NULs count toward the longest text", std::string(32767, 'L') + '\0' + "\r\nB\r\nC\r\nD\r\nE\r\n",
+       14, kBefore},
   };
 }
 
@@ -133,14 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"an end-of-file mark", Lines({"A", "B", "C", "D", "E"}) + "\x1A"},
                     WriteCase{"garbage without line ends", std::string(3000, '\x07')}));
 
-TEST_F(MenuTest, AScratchFileLeftBeforeIsNotPartOfTheNewFile) {
-  dir_.WriteFile("VORNARJ.$$$", "STALE\r\n");
-  SetFields({"a", "b", "c", "d", "e"});
-  menu::WriteConfig();
-  EXPECT_EQ(ReadConfigFile(), Lines({"A", "B", "C", "D", "E"}));
-  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
-}
-
 TEST_F(MenuTest, AWriteThatFailsLeavesTheOldFileWhole) {
   // A name the new file cannot take: the old entry stays as it was and the
   // failure goes on to the caller with a DOS error.
@@ -154,14 +157,101 @@ TEST_F(MenuTest, AWriteThatFailsLeavesTheOldFileWhole) {
 }
 
 TEST_F(MenuTest, AReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   const std::string old = Lines({"A", "B", "C", "D", "E"});
   const auto path = dir_.WriteFile("VORNARJ.CFG", old);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  // Root may write any file: the write is made as an ordinary user.
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
   SetFields({"a", "b", "c", "d", "e"});
-  EXPECT_EQ(ErrorOf(menu::WriteConfig), 75);
+  EXPECT_EQ(InChild(true, [] { return ErrorOf(menu::WriteConfig).value_or(0); }), 75);
   EXPECT_EQ(ReadConfigFile(), old);
-  EXPECT_FALSE(dir_.Exists("VORNARJ.$$$"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 1)
+      << "nothing beside the file";
+}
+
+struct EndlessCase {
+  const char* what;
+  const char* device;  // linked as VORNARJ.CFG; none: a FIFO fed without end
+  friend void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class EndlessFileTest : public MenuTest, public testing::WithParamInterface<EndlessCase> {};
+
+// A file that never ends a line ends the read at the longest text, with no
+// key or signal needed to get out.
+TEST_P(EndlessFileTest, EndsInOutOfStringSpace) {
+  const fs::path file = dir_ / "VORNARJ.CFG";
+  if (GetParam().device) {
+    fs::create_symlink(GetParam().device, file);
+    SetFields(kBefore);
+    EXPECT_EQ(ErrorOf(menu::ReadConfig), 14);
+    EXPECT_EQ(Fields(), kBefore);
+    return;
+  }
+  // The FIFO stays open for writing in this process too, so that the read
+  // never sees its end however the writer is scheduled.
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(holder);  // else the writer would keep a reader itself
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(file.c_str(), O_WRONLY);
+    const std::string zeros(4096, '\0');
+    while (fd >= 0 && write(fd, zeros.data(), zeros.size()) > 0) {
+    }
+    _exit(0);  // the last reader has gone
+  }
+  SetFields(kBefore);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), 14);
+  EXPECT_EQ(Fields(), kBefore);
+  close(holder);
+  int status = 0;
+  EXPECT_EQ(waitpid(writer, &status, 0), writer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndlessFileTest,
+                         testing::Values(EndlessCase{"a link to /dev/zero", "/dev/zero"},
+                                         EndlessCase{"a link to /dev/full", "/dev/full"},
+                                         EndlessCase{"a FIFO fed without end", nullptr}));
+
+// Wherever the commands have moved the current directory, the file is the
+// one in the directory that was current at the start; the current
+// directory is back where it was afterwards, after a failure too.
+TEST_F(MenuTest, TheFileIsTheOneInTheStartDirectory) {
+  const fs::path elsewhere = dir_.MakeDir("elsewhere");
+  ASSERT_EQ(dos::ChangeDirectory(DosPath(elsewhere)), dos::ErrorNumber::None);
+  SetFields({"a", "b", "c", "d", "e"});
+  EXPECT_EQ(ErrorOf(menu::WriteConfig), std::nullopt);
+  EXPECT_EQ(ReadConfigFile(), Lines({"A", "B", "C", "D", "E"}));
+  EXPECT_FALSE(fs::exists(elsewhere / "VORNARJ.CFG"));
+  SetFields(kBefore);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), std::nullopt);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(ErrorOf(menu::DeleteConfig), std::nullopt);
+  EXPECT_FALSE(dir_.Exists("VORNARJ.CFG"));
+  EXPECT_EQ(ErrorOf(menu::DeleteConfig), 53);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), 53);
+  EXPECT_EQ(dos::HostWorkingDirectory(), elsewhere.string());
+}
+
+// The start directory is held by its host names: a sibling that takes
+// over its alias does not move the file.
+TEST_F(MenuTest, TheStartDirectoryKeepsItsPlaceWhenItsAliasMoves) {
+  const fs::path start = dir_.MakeDir("longdirectory1");
+  ASSERT_EQ(dos::ChangeDirectory(DosPath(start)), dos::ErrorNumber::None);
+  menu::State().StartDirectory = console::HoldCurrentDirectory();
+  const std::string alias = *dos::CurrentDirectory(dos::CurrentDrive());
+  dir_.MakeDir("longdirectory0");  // sorted first: it takes the first alias
+  dos::InvalidateCache();
+  ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
+  SetFields({"a", "b", "c", "d", "e"});
+  EXPECT_EQ(ErrorOf(menu::WriteConfig), std::nullopt) << "start directory once known as " << alias;
+  EXPECT_EQ(dir_.ReadFile("longdirectory1/VORNARJ.CFG"), Lines({"A", "B", "C", "D", "E"}));
+  EXPECT_FALSE(dir_.Exists("longdirectory0/VORNARJ.CFG"));
 }
 
 TEST_F(MenuTest, TheDeleteRemovesTheFileAndFailsWithoutOne) {

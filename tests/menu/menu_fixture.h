@@ -4,8 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 
 #include "console/channels.h"
 #include "console/console.h"
+#include "console/held_directory.h"
 #include "dos/dos.h"
 #include "menu/program_state.h"
 #include "terminal/keyboard.h"
@@ -69,12 +73,31 @@ inline bool ScreenHas(std::string_view text) {
   return false;
 }
 
+inline constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process (as the ordinary user `nobody` when
+// `ordinary` and the tests run as root: root may write any file) and
+// answers its exit status; -1 when the child did not end normally.
+inline int InChild(bool ordinary, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (ordinary && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 class MenuTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
     input_ = &Reset();
     menu::State() = {};
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
+    // As a run of the program holds it (RunVornArj takes it again).
+    menu::State().StartDirectory = console::HoldCurrentDirectory();
   }
 
   // Keys typed one at a time, 100 ms apart, after those already scripted:

@@ -1,0 +1,188 @@
+// Replacing a host file whole: a scratch beside it, synced and renamed over
+// it, or the file rewritten in place where a rename would lose its links,
+// its owner, or could not be made.
+#include "dos/replace.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+
+#include "dos/directory.h"
+#include "dos/dos.h"
+
+namespace dos {
+
+namespace {
+
+// As the host resolves names: a longer chain of links is a loop.
+constexpr int kMaxLinks = 40;
+constexpr int kScratchAttempts = 100;
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at (which need not exist); an
+// errno for a loop or an unreadable link.
+int FollowLinks(std::string path, std::string& target) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = path;
+      return 0;
+    }
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return errno;
+    link.resize(static_cast<std::size_t>(length));
+    path = !link.empty() && link.front() == '/' ? link : JoinHost(DirectoryOf(path), link);
+  }
+  return ELOOP;
+}
+
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t count = write(fd, data.data(), data.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count == 0 ? ENOSPC : errno;
+    data.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return 0;
+}
+
+// Devices and pipes cannot be synced; that is no write error.
+int Sync(int fd) {
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// The file's own place: write from the start, cut what is left of the old
+// content, sync. Writers in place take turns through the lock, so two of
+// them never mix their lines.
+ErrorNumber RewriteInPlace(const std::string& path, std::string_view content) {
+  // Non-blocking while opening, so that a FIFO without a reader fails
+  // instead of hanging.
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return ErrorFromErrno(Operation::OpenAppend, errno);
+  struct stat info {};
+  int error = fstat(fd, &info) != 0 ? errno : 0;
+  const bool plain = error == 0 && S_ISREG(info.st_mode);
+  if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (error == 0 && plain) {
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  if (error == 0) error = WriteAll(fd, content);
+  if (error == 0 && plain && ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
+  if (error == 0) error = Sync(fd);
+  close(fd);  // and the lock with it
+  InvalidateCache();
+  return ErrorFromErrno(Operation::Write, error);
+}
+
+// A new entry beside `path` that no user and no second run uses: a hidden
+// name with random letters, created exclusively (never through a link).
+int CreateScratch(const std::string& path, mode_t mode, std::string& scratch) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const std::string stem = JoinHost(DirectoryOf(path), "." + BaseOf(path) + ".");
+  for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
+    scratch = stem;
+    for (int i = 0; i < 8; ++i) scratch += kLetters[pick(random)];
+    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -errno;
+  }
+  return -EEXIST;
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // the rename has happened: a failed sync changes nothing for the user
+  close(fd);
+}
+
+// Whether the directory refused the new entry itself (rather than, say,
+// the name being wrong): then the file may still take the content in place.
+bool DirectoryRefused(int error) {
+  return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT || error == EMLINK;
+}
+
+}  // namespace
+
+ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content) {
+  std::string path;
+  if (const int error = FollowLinks(hostPath, path)) return ErrorFromErrno(Operation::Create, error);
+
+  struct stat old {};
+  std::optional<struct stat> existing;
+  if (stat(path.c_str(), &old) == 0) {
+    existing = old;
+  } else if (errno != ENOENT) {
+    return ErrorFromErrno(Operation::Create, errno);
+  }
+  if (existing) {
+    if (S_ISDIR(old.st_mode)) return ErrorFromErrno(Operation::Create, EISDIR);
+    // Only what appending could write is replaced: a read-only file stays.
+    if (ModeIsReadOnly(old.st_mode, old.st_uid, old.st_gid)) return ErrorFromErrno(Operation::OpenAppend, EACCES);
+    if (!S_ISREG(old.st_mode) || old.st_nlink > 1) return RewriteInPlace(path, content);
+  }
+
+  // A new file gets the usual mode (the umask applies); the copy of an old
+  // one stays private until it has the old one's mode.
+  std::string scratch;
+  const int fd = CreateScratch(path, existing ? 0600 : 0666, scratch);
+  if (fd < 0) {
+    if (existing && DirectoryRefused(-fd)) return RewriteInPlace(path, content);
+    return ErrorFromErrno(Operation::Create, -fd);
+  }
+  const auto abandon = [&](int error) {
+    close(fd);
+    unlink(scratch.c_str());
+    InvalidateCache();
+    return error;
+  };
+  if (existing) {
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) return ErrorFromErrno(Operation::Create, abandon(errno));
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // The scratch cannot have the old owner: the file keeps it in place.
+      abandon(errno);
+      return RewriteInPlace(path, content);
+    }
+  }
+  if (const int error = WriteAll(fd, content)) return ErrorFromErrno(Operation::Write, abandon(error));
+  if (existing && fchmod(fd, old.st_mode & 07777) != 0) return ErrorFromErrno(Operation::Create, abandon(errno));
+  if (const int error = Sync(fd)) return ErrorFromErrno(Operation::Write, abandon(error));
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(scratch.c_str());
+    InvalidateCache();
+    return ErrorFromErrno(Operation::Write, error);
+  }
+  if (rename(scratch.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(scratch.c_str());
+    InvalidateCache();
+    return ErrorFromErrno(Operation::Create, error);
+  }
+  SyncDirectory(DirectoryOf(path));
+  InvalidateCache();
+  return ErrorNumber::None;
+}
+
+}  // namespace dos

@@ -1,0 +1,31 @@
+// Replacing a host file's whole content, so that whoever opens it sees the
+// old content or the new one, never a mixture, nothing, or a stranger's.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos/errors.h"
+
+namespace dos {
+
+// Makes `content` the whole content of the file `hostPath` (created when
+// missing). The new content goes to a scratch file beside the file, under
+// a name nobody else uses, is synced, takes the file's place in one rename,
+// and the directory is synced after. The file's mode and owner are kept;
+// a symbolic link is followed to its target, which is replaced.
+//
+// The file is rewritten in place instead (under an exclusive lock, data
+// synced) where a rename would lose something: a file with more than one
+// hard link (every name keeps seeing it), a file whose owner the scratch
+// cannot take, a directory that takes no new entry, and a target that is
+// no plain file (a device, a FIFO).
+//
+// Answers None, or the DOS error: PathFileAccessError for a read-only file
+// or a directory, PathNotFound for a missing directory, TooManyFiles when
+// the directory has no room, DiskFull when the data does not fit. On a
+// failure the file is as it was (in place: as far as the host wrote it),
+// and no scratch file is left.
+ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content);
+
+}  // namespace dos

@@ -1,0 +1,282 @@
+// The write of VORNARJ.CFG replaces the file safely: mode, owner and links
+// kept, no scratch name that anyone else could hold, the file rewritten in
+// place where the directory takes no new entry, and two runs at once leave
+// one whole answer set.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/error.h"
+#include "menu/config_file.h"
+#include "menu/program_state.h"
+#include "tests/menu/menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kOld = {"OLD", "ONE", "C:\\OLD", "C:\\OLDARC", "C:\\OLDARJ"};
+const std::vector<std::string> kNew = {"NEW", "NAME", "C:\\NEW", "C:\\NEWARC", "C:\\NEWARJ"};
+
+void SetFields(const std::vector<std::string>& values) {
+  menu::State().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
+}
+
+// The write's DOS error, 0 when it succeeded.
+int WriteFields(const std::vector<std::string>& values) {
+  SetFields(values);
+  try {
+    menu::WriteConfig();
+  } catch (const console::DosError& error) {
+    return static_cast<int>(error.number());
+  }
+  return 0;
+}
+
+class ReplaceTest : public MenuTest {
+ protected:
+  // The directory's entries, hidden ones included: no scratch may stay.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  struct stat StatOf(const fs::path& path) const {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info;
+  }
+};
+
+class ModeTest : public ReplaceTest, public testing::WithParamInterface<mode_t> {};
+
+TEST_P(ModeTest, TheOldFilesModeIsKept) {
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+  ASSERT_EQ(chmod(file.c_str(), GetParam()), 0);
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(ReadConfigFile(), Lines(kNew));
+  EXPECT_EQ(StatOf(file).st_mode & 07777, GetParam());
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, testing::Values(0600, 0640, 0644, 0666));
+
+TEST_F(ReplaceTest, ANewFileGetsTheUsualMode) {
+  const mode_t before = umask(022);
+  EXPECT_EQ(WriteFields(kNew), 0);
+  umask(before);
+  EXPECT_EQ(StatOf(dir_ / "VORNARJ.CFG").st_mode & 07777, 0644u);
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+TEST_F(ReplaceTest, TheOldFilesOwnerIsKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+  ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(ReadConfigFile(), Lines(kNew));
+  EXPECT_EQ(StatOf(file).st_uid, kNobody);
+  EXPECT_EQ(StatOf(file).st_gid, kNobody);
+}
+
+struct LinkCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> links;  // name -> where it points
+  std::string target;  // the file that takes the lines, under the test directory
+  bool targetExists = true;
+  friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SymbolicLinkTest : public ReplaceTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SymbolicLinkTest, TheLinkIsWrittenThroughToItsTarget) {
+  const LinkCase& c = GetParam();
+  dir_.MakeDir("real");
+  if (c.targetExists) dir_.WriteFile(c.target, Lines(kOld));
+  for (const auto& [name, to] : c.links) {
+    const std::string pointed = to.front() == '/' ? (dir_.path() / to.substr(1)).string() : to;
+    ASSERT_EQ(symlink(pointed.c_str(), (dir_ / name).c_str()), 0) << name;
+  }
+  EXPECT_EQ(WriteFields(kNew), 0) << c.what;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "VORNARJ.CFG")) << c.what;
+  EXPECT_EQ(dir_.ReadFile(c.target), Lines(kNew)) << c.what;
+  // Nothing beside the link or its target.
+  std::set<std::string> expected{"real"};
+  for (const auto& link : c.links) expected.insert(link.first);
+  EXPECT_EQ(Entries(), expected) << c.what;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SymbolicLinkTest,
+    testing::Values(LinkCase{"a relative link", {{"VORNARJ.CFG", "real/settings"}}, "real/settings"},
+                    LinkCase{"an absolute link", {{"VORNARJ.CFG", "/real/settings"}}, "real/settings"},
+                    LinkCase{"a chain of two links",
+                             {{"VORNARJ.CFG", "middle"}, {"middle", "real/settings"}},
+                             "real/settings"},
+                    LinkCase{"a dangling link", {{"VORNARJ.CFG", "real/settings"}}, "real/settings", false}));
+
+TEST_F(ReplaceTest, ALinkLoopFailsAndChangesNothing) {
+  ASSERT_EQ(symlink("VORNARJ.CFG", (dir_ / "VORNARJ.CFG").c_str()), 0);
+  EXPECT_EQ(WriteFields(kNew), 75);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "VORNARJ.CFG"));
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+// A hard link is kept: the file is rewritten in place, so every name of it
+// sees the new lines.
+TEST_F(ReplaceTest, AHardLinkIsKept) {
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld) + "A LONGER OLD TAIL\r\n");
+  ASSERT_EQ(link(file.c_str(), (dir_ / "shared.cfg").c_str()), 0);
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(ReadConfigFile(), Lines(kNew));
+  EXPECT_EQ(dir_.ReadFile("shared.cfg"), Lines(kNew));
+  EXPECT_EQ(StatOf(file).st_ino, StatOf(dir_ / "shared.cfg").st_ino);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"VORNARJ.CFG", "shared.cfg"}));
+}
+
+struct LeftoverCase {
+  const char* what;
+  std::function<void(const test_support::TempDir&)> make;
+  friend void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class LeftoverTest : public ReplaceTest, public testing::WithParamInterface<LeftoverCase> {};
+
+// The write uses no fixed scratch name: whatever holds VORNARJ.$$$ is the
+// user's, and stays as it was.
+TEST_P(LeftoverTest, AnEntryNamedLikeAScratchIsLeftAlone) {
+  GetParam().make(dir_);
+  const fs::file_status before = fs::symlink_status(dir_ / "VORNARJ.$$$");
+  EXPECT_EQ(WriteFields(kNew), 0) << GetParam().what;
+  EXPECT_EQ(ReadConfigFile(), Lines(kNew));
+  EXPECT_EQ(fs::symlink_status(dir_ / "VORNARJ.$$$").type(), before.type()) << GetParam().what;
+  if (fs::is_regular_file(fs::symlink_status(dir_ / "VORNARJ.$$$")))
+    EXPECT_EQ(dir_.ReadFile("VORNARJ.$$$"), "MINE\r\n");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"VORNARJ.$$$", "VORNARJ.CFG"})) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LeftoverTest,
+    testing::Values(
+        LeftoverCase{"a file", [](const auto& dir) { dir.WriteFile("VORNARJ.$$$", "MINE\r\n"); }},
+        LeftoverCase{"a directory", [](const auto& dir) { dir.MakeDir("VORNARJ.$$$"); }},
+        LeftoverCase{"a dangling link",
+                     [](const auto& dir) { fs::create_symlink(dir / "nowhere", dir / "VORNARJ.$$$"); }},
+        LeftoverCase{"a link to a directory", [](const auto& dir) {
+                       fs::create_symlink("/", dir / "VORNARJ.$$$");
+                     }}));
+
+struct InPlaceCase {
+  const char* what;
+  mode_t directoryMode;  // as the ordinary user sees the directory
+  friend void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class InPlaceTest : public ReplaceTest, public testing::WithParamInterface<InPlaceCase> {
+ public:
+  void TearDown() override {
+    chmod(dir_.path().c_str(), 0700);
+    ReplaceTest::TearDown();
+  }
+};
+
+// As an ordinary user: a directory that takes no new entry, or a file of
+// another owner in an open directory; the file may be written, so it is
+// rewritten in place and keeps its owner.
+TEST_P(InPlaceTest, AWritableFileIsRewrittenInPlace) {
+  const InPlaceCase& c = GetParam();
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld) + "A LONGER OLD TAIL\r\n");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  const uid_t owner = geteuid();
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), c.directoryMode), 0);
+  } else if (c.directoryMode == 0777) {
+    GTEST_SKIP() << "needs a file of another owner";
+  } else {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  }
+  EXPECT_EQ(InChild(true, [] { return WriteFields(kNew); }), 0) << c.what;
+  EXPECT_EQ(ReadConfigFile(), Lines(kNew)) << c.what;
+  EXPECT_EQ(StatOf(file).st_uid, owner) << c.what;
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InPlaceTest,
+                         testing::Values(InPlaceCase{"a directory that takes no new entry", 0755},
+                                         InPlaceCase{"a file of another owner", 0777}),
+                         [](const auto& info) { return info.index == 0 ? "ClosedDirectory" : "OtherOwner"; });
+
+TEST_F(ReplaceTest, ADeviceThatIsFullFailsWithDiskFull) {
+  fs::create_symlink("/dev/full", dir_ / "VORNARJ.CFG");
+  EXPECT_EQ(WriteFields(kNew), 61);
+  EXPECT_EQ(fs::read_symlink(dir_ / "VORNARJ.CFG"), "/dev/full");
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+struct RaceCase {
+  const char* what;
+  bool hardLinked;  // rewritten in place rather than renamed over
+  friend void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class TwoRunsTest : public ReplaceTest, public testing::WithParamInterface<RaceCase> {};
+
+// Two runs confirming at the same moment, 40 times over: the file holds one
+// of the two answer sets whole, never a mixture or nothing.
+TEST_P(TwoRunsTest, LeaveOneAnswerSetWhole) {
+  const std::vector<std::string> first = {"FIRST", "RUN", "C:\\A\\LONG\\EXTRACT\\DIRECTORY",
+                                          "C:\\A\\LONG\\ARCHIVE\\DIRECTORY", "C:\\USR\\BIN"};
+  const std::vector<std::string> second = {"2", "R", "C:\\X", "C:\\Y", "C:\\Z"};
+  std::set<std::string> expected{"VORNARJ.CFG"};
+  if (GetParam().hardLinked) {
+    const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+    ASSERT_EQ(link(file.c_str(), (dir_ / "other.cfg").c_str()), 0);
+    expected.insert("other.cfg");
+  }
+  for (int round = 0; round < 40; ++round) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    // Both writers wait at the gate until the parent closes it.
+    std::vector<pid_t> children;
+    for (const auto* answers : {&first, &second}) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char byte;
+        if (read(gate[0], &byte, 1) != 0) _exit(101);
+        _exit(WriteFields(*answers));
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    }
+    const std::string content = ReadConfigFile();
+    ASSERT_TRUE(content == Lines(first) || content == Lines(second))
+        << "round " << round << ": " << testing::PrintToString(content);
+    ASSERT_EQ(Entries(), expected) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoRunsTest,
+                         testing::Values(RaceCase{"renamed over", false}, RaceCase{"in place", true}),
+                         [](const auto& info) { return info.param.hardLinked ? "HardLinked" : "Plain"; });
+
+}  // namespace
+}  // namespace menu_test
