@@ -599,64 +599,62 @@ TEST_F(VornArjTest, ModesACommandLeftOnAreSwitchedOff) {
 }
 
 // Item 2 leaves the current directory at ArjDir; item 6 and the questions
-// still act on VORNARJ.CFG in the start directory, also for a user who may
-// not write ArjDir.
-class StartDirectoryTest : public VornArjTest, public testing::WithParamInterface<bool> {};
+// that follow still act on VORNARJ.CFG in the start directory.
+class SettingsPlaceTest : public VornArjTest {
+ protected:
+  void SetUp() override {
+    dir_.MakeDir("ARC");
+    dir_.MakeDir("OUT");
+    arjDir_ = dir_.MakeDir("ARJ");  // only its owner may write it
+    fs::permissions(arjDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  }
 
-TEST_P(StartDirectoryTest, ItemTwoThenItemSixKeepTheSettingsInTheStartDirectory) {
+  // Item 2, then item 6 and the questions; the program then quits.
+  void ExtractThenReset(const std::string& first, const std::string& last) {
+    Pick(2);
+    ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+    T().Text("ANY.ARJ");
+    T().Enter();
+    Pick(6);
+    AnswerQuestionnaire({first, last, DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), "c:\\usr\\bin"});
+    WaitForBox();
+    // The long pending command line moves the rows up by one.
+    ASSERT_TRUE(T().WaitForTextAnywhere(" " + Upper(first) + ", Here Is The Current Arj Default Set Up"))
+        << T().Dump();
+    Pick(7);
+    ExpectEndsWithFarewell();
+    EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes({Upper(first), Upper(last), Upper(DosPath(dir_ / "OUT")),
+                                                         Upper(DosPath(dir_ / "ARC")), "C:\\USR\\BIN"}));
+    EXPECT_FALSE(fs::exists(arjDir_ / "VORNARJ.CFG"));
+  }
+
+  fs::path arjDir_;
+};
+
+// Also for a user who may not write ArjDir.
+class ExtractThenResetTest : public SettingsPlaceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ExtractThenResetTest, KeepTheSettingsInTheStartDirectory) {
   const bool ordinaryUser = GetParam();
   if (ordinaryUser && !CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
   OpenToEverybody();
-  dir_.MakeDir("ARC");
-  dir_.MakeDir("OUT");
-  const fs::path arjDir = dir_.MakeDir("ARJ");  // only its owner may write it
-  fs::permissions(arjDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
   std::vector<std::string> config = StandardConfig();
-  config[4] = DosPath(arjDir);
+  config[4] = DosPath(arjDir_);
   fs::permissions(dir_.WriteFile("VORNARJ.CFG", ConfigBytes(config)), fs::perms::all);
   Start(ordinaryUser);
-  Pick(2);
-  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
-  T().Text("ANY.ARJ");
-  T().Enter();
-  Pick(6);
-  AnswerQuestionnaire({"new", "user", DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), "c:\\usr\\bin"});
-  WaitForBox();
-  // The long pending command line moves the rows up by one.
-  ASSERT_TRUE(T().WaitForTextAnywhere(" NEW, Here Is The Current Arj Default Set Up")) << T().Dump();
-  Pick(7);
-  ExpectEndsWithFarewell();
-  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes({"NEW", "USER", Upper(DosPath(dir_ / "OUT")),
-                                                       Upper(DosPath(dir_ / "ARC")), "C:\\USR\\BIN"}));
-  EXPECT_FALSE(fs::exists(arjDir / "VORNARJ.CFG"));
+  ExtractThenReset("new", "user");
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, StartDirectoryTest, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Users, ExtractThenResetTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "OrdinaryUser" : "Owner"; });
 
 // A first run uses the trap up for the missing file; extracting, then
 // resetting, must not need it again.
-TEST_F(VornArjTest, ANewcomerCanExtractThenReset) {
-  dir_.MakeDir("ARC");
-  dir_.MakeDir("OUT");
-  const fs::path arjDir = dir_.MakeDir("ARJ");
+TEST_F(SettingsPlaceTest, ANewcomerCanExtractThenReset) {
   Start();
-  AnswerQuestionnaire({"first", "run", DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), DosPath(arjDir)});
-  Pick(2);
-  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
-  T().Text("ANY.ARJ");
-  T().Enter();
-  Pick(6);
-  AnswerQuestionnaire({"second", "try", DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), "c:\\usr\\bin"});
-  WaitForBox();
-  // The long pending command line moves the rows up by one.
-  ASSERT_TRUE(T().WaitForTextAnywhere(" SECOND, Here Is The Current Arj Default Set Up")) << T().Dump();
-  Pick(7);
-  ExpectEndsWithFarewell();
-  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes({"SECOND", "TRY", Upper(DosPath(dir_ / "OUT")),
-                                                       Upper(DosPath(dir_ / "ARC")), "C:\\USR\\BIN"}));
-  EXPECT_FALSE(fs::exists(arjDir / "VORNARJ.CFG"));
+  AnswerQuestionnaire({"first", "run", DosPath(dir_ / "OUT"), DosPath(dir_ / "ARC"), DosPath(arjDir_)});
+  ExtractThenReset("second", "try");
 }
 
 }  // namespace
