@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "dos/dos.h"
+#include "dos/find.h"
 #include "dos/names.h"
 
 namespace dos {

@@ -86,6 +86,11 @@ std::string JoinHost(std::string_view dir, std::string_view name);
 // alone.
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group);
 
+// Reads every directory again on its next use (after a child ran, after
+// our own create or delete); the DOS names handed out stay with their
+// entries.
+void InvalidateCache();
+
 // Forgets what is known of every directory, DOS names included: a new run
 // of the DOS view (tests).
 void ForgetDirectories();

@@ -1,7 +1,8 @@
-// Drives, the current drive and a current directory per drive.
+// Drives, the current drive, a current directory per drive, free space.
 #include "dos/drives.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dos/dos.h"
 #include "dos/directory.h"
 #include "dos/names.h"
 
@@ -219,6 +219,19 @@ std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
   path += ":\\";
   path += DosFormOf(drive.root, SplitHost(below));
   return path;
+}
+
+std::uint64_t FreeBytes(char drive) {
+  const std::optional<std::string> root = DriveRoot(drive);
+  if (!root) return 0;
+  // The disk that holds the drive's current directory: under one root a
+  // host may mount several.
+  struct statvfs info {};
+  if (statvfs(HostPathOf(*root, CurrentHostComponents(drive)).c_str(), &info) != 0 &&
+      statvfs(root->c_str(), &info) != 0) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 }  // namespace dos

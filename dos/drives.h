@@ -3,12 +3,23 @@
 // working directory follows the current drive's current directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dos {
+
+// The current drive ('C'), and whether a drive is mapped.
+char CurrentDrive();
+bool DriveExists(char drive);
+// The current directory of a drive in DOS form, without drive and leading
+// backslash ("" at the root, "HOME\ALICE"); empty optional for no drive.
+std::optional<std::string> CurrentDirectory(char drive);
+
+// Free space of a drive in bytes.
+std::uint64_t FreeBytes(char drive);
 
 // Reads the drive table again: C: is "/" unless VORN_DRIVES ("C=/,D=/mnt",
 // letters in either case) maps it, and the current drive and directory come

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "dos/dos.h"
+#include "dos/errors.h"
 #include "dos/directory.h"
 
 namespace dos {

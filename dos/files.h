@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dos/dos.h"
+#include "dos/errors.h"
 
 namespace dos {
 

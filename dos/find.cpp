@@ -1,14 +1,14 @@
-// Find first/next over DOS names, and the free space of a drive.
-#include <sys/statvfs.h>
+// Find first/next over DOS names.
+#include "dos/find.h"
 
 #include <cerrno>
 #include <functional>
 #include <memory>
 
-#include "dos/dos.h"
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/names.h"
+#include "dos/wildcard.h"
 #include "dos/resolver.h"
 
 namespace dos {
@@ -99,19 +99,6 @@ ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view patte
                    JoinHost(hostDirectory, listing->HostName(entry))});
   });
   return ErrorNumber::None;
-}
-
-std::uint64_t FreeBytes(char drive) {
-  const std::optional<std::string> root = DriveRoot(drive);
-  if (!root) return 0;
-  // The disk that holds the drive's current directory: under one root a
-  // host may mount several.
-  struct statvfs info {};
-  if (statvfs(HostPathOf(*root, CurrentHostComponents(drive)).c_str(), &info) != 0 &&
-      statvfs(root->c_str(), &info) != 0) {
-    return 0;
-  }
-  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 }  // namespace dos

@@ -1,13 +1,13 @@
 // Host files as the command interpreter needs them: what a path names,
 // the bytes of a batch file, the working directory.
+#include "dos/host_files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
 #include <iterator>
-
-#include "dos/dos.h"
 
 namespace dos {
 

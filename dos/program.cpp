@@ -1,4 +1,6 @@
 // The environment as DOS programs see it, and starting a host program.
+#include "dos/program.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dos/dos.h"
+#include "dos/directory.h"
 #include "dos/drives.h"
 
 namespace dos {

@@ -7,7 +7,7 @@
 
 #include "dos/directory.h"
 #include "dos/drives.h"
-#include "dos/dos.h"
+#include "dos/errors.h"
 #include "dos/names.h"
 
 namespace dos {

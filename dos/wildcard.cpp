@@ -2,10 +2,11 @@
 // name are laid out as 8 + 3 blank-padded fields; a star fills the rest of
 // its field with question marks; a question mark matches any character, a
 // blank included ("A?.DOC" finds A.DOC).
+#include "dos/wildcard.h"
+
 #include <array>
 #include <string_view>
 
-#include "dos/dos.h"
 #include "dos/names.h"
 
 namespace dos {

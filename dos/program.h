@@ -1,0 +1,46 @@
+// The environment as DOS programs see it (COMSPEC added where the host
+// has none), and starting a host program with an argument vector.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Environment: the host's, with COMSPEC added (the bundled vorncmd beside
+// the running program) where the host has none.
+std::optional<std::string> GetEnv(std::string_view name);
+
+// The bundled command interpreter beside the running program, by its host
+// path, and whether the host's own environment names an interpreter: the
+// program start takes the bundled one by its host path, never back
+// through aliases that a sibling directory may take over meanwhile.
+std::string BundledInterpreterHostPath();
+bool HostHasComspec();
+
+
+// A program started as the terminal's foreground job, as a shell starts
+// one: in a process group of its own that gets the keyboard (Ctrl-C,
+// Ctrl-\, Ctrl-Z reach it alone), the terminal given back afterwards. A
+// stop (Ctrl-Z) is not kept: the job is continued at once, since the
+// program that waits for it has no jobs to go back to and may be the
+// terminal's first process. `groupChanged` hears the job's process group
+// once it runs and 0 once it has ended, so that a way out can end it.
+struct ForegroundJob {
+  void (*groupChanged)(int group) = nullptr;
+};
+
+// Starts a host program with an argument vector (never through a shell),
+// in the current directory, in this program's process group, and waits
+// for it. Answers its exit status, or -1 with `error` set to the errno of
+// a failed start.
+int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
+
+// The same as the terminal's foreground job, where this program holds the
+// terminal's foreground (else as RunProgram).
+int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
+                     const ForegroundJob& job);
+
+}  // namespace dos
