@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <source_location>
-#include <string>
 #include <string_view>
 
 namespace console {

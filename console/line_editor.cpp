@@ -3,7 +3,6 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "console/console.h"
 #include "console/error.h"

@@ -3,7 +3,6 @@
 // of directory.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace console {

@@ -39,6 +39,10 @@ struct WindowRecord {
 // never uses.
 enum class CallerConvention : std::uint8_t { Plain = 4, Other = 5 };
 
+// Some of this state is set as the PC kit set it and kept for fidelity,
+// though nothing here reads it: the caller convention, the CRT status port,
+// RetraceWait (a terminal has no retrace to wait for, so cells are written
+// at once) and the cursor lines of a window record.
 struct KitState {
   CallerConvention Convention = CallerConvention::Plain;
   std::array<WindowRecord, kLastWindowNumber + 1> WindowTable{};
@@ -48,7 +52,6 @@ struct KitState {
 
   std::uint16_t VideoSegment = kColourSegment;
   std::uint16_t StatusPort = kColourStatusPort;
-  // Kept as the PC had it; a terminal has no retrace to wait for.
   bool RetraceWait = true;
   std::uint8_t HighlightColor = 0x70;
   std::uint8_t MonochromeHighlightColor = 0x70;

@@ -4,10 +4,6 @@
 
 namespace kit {
 
-// The PC waits for a horizontal retrace before each access while
-// RetraceWait is on; a terminal has no retrace, so the cells are written at
-// once and RetraceWait is only kept as state.
-
 void FindVideo() {
   KitState& kit = State();
   if (platform::TheScreen().monochrome) {
