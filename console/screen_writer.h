@@ -24,8 +24,8 @@ void CursorPlaced();
 // shown at the cursor in TextAttribute.
 void WriteByte(std::uint8_t byte);
 
-// Rule 2 of the character rule: a line end first if the row is full, then
-// the byte at the cursor, one column on.
+// How the character rule shows a byte that is no control code: a line end
+// first if the row is full, then the byte at the cursor, one column on.
 void ShowByte(std::uint8_t byte);
 
 // A line end first when CursorColumn is 81.

@@ -34,9 +34,9 @@ struct WindowRecord {
   std::span<std::uint8_t> SaveLocation;  // the cells under the frame, two bytes a cell
 };
 
-// The rule for the cells of the caller's item lists. Convention 4 is the
-// menu program's; 5 stands for the other conventions, which this system
-// never uses.
+// The rule for the cells of the caller's item lists. Convention 4 is how
+// the menu program passes its lists; 5 stands for the others, which
+// KitStart accepts but no program here passes.
 enum class CallerConvention : std::uint8_t { Plain = 4, Other = 5 };
 
 // Some of this state is set as the PC kit set it and kept for fidelity,

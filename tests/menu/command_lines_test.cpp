@@ -33,7 +33,7 @@ TEST_P(ExtractCommandTest, JoinsThePiecesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtractCommandTest,
     testing::Values(
-        CommandCase{"the documented example", "C:\\ARJ", "C:\\ARC", "TOOLS.ARJ", "C:\\WORK",
+        CommandCase{"a typical extract", "C:\\ARJ", "C:\\ARC", "TOOLS.ARJ", "C:\\WORK",
                     "C:\\ARJ\\ARJ E C:\\ARC\\TOOLS.ARJ C:\\WORK\\ -i2"},
         CommandCase{"trailing backslashes are doubled", "C:\\ARJ\\", "C:\\ARC\\", "A.ARJ", "C:\\",
                     "C:\\ARJ\\\\ARJ E C:\\ARC\\\\A.ARJ C:\\\\ -i2"},
@@ -53,7 +53,7 @@ TEST_P(CompressCommandTest, JoinsThePiecesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompressCommandTest,
     testing::Values(
-        CommandCase{"the documented example", "C:\\ARJ", "C:\\ARC", "NEWDOCS", "C:\\DOCS\\*.DOC",
+        CommandCase{"a typical compress", "C:\\ARJ", "C:\\ARC", "NEWDOCS", "C:\\DOCS\\*.DOC",
                     "C:\\ARJ\\ARJ A C:\\ARC\\NEWDOCS C:\\DOCS\\*.DOC -i2"},
         CommandCase{"trailing backslashes are doubled", "C:\\USR\\BIN\\", "C:\\ARC\\", "N", "*.*",
                     "C:\\USR\\BIN\\\\ARJ A C:\\ARC\\\\N *.* -i2"},
