@@ -1,6 +1,6 @@
 #include "shell/batch_file.h"
 
-#include "dos/dos.h"
+#include "dos/host_files.h"
 #include "shell/command_line.h"
 #include "shell/internal_commands.h"
 #include "shell/output.h"

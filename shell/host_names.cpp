@@ -1,6 +1,7 @@
 #include "shell/host_names.h"
 
-#include "dos/dos.h"
+#include "dos/find.h"
+#include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "shell/words.h"

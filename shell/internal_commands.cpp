@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "dos/dos.h"
+#include "dos/drives.h"
 #include "dos/names.h"
+#include "dos/resolver.h"
 #include "terminal/terminal.h"
 #include "shell/command_line.h"
 #include "shell/output.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dos/dos.h"
+#include "dos/directory.h"
 #include "dos/errors.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "dos/dos.h"
+#include "dos/host_files.h"
 #include "dos/names.h"
+#include "dos/program.h"
 #include "shell/command_line.h"
 #include "shell/host_names.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos.h"
+#include "dos/program.h"
 
 namespace shell {
 
