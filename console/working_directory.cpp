@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "dos/dos.h"
 #include "dos/drives.h"
 
 namespace console {
