@@ -112,7 +112,8 @@ struct PtyTerminal::Emulator {
   }
 
   static void Output(const char* bytes, size_t len, void* user) {
-    static_cast<Emulator*>(user)->owner->pendingInput_.append(bytes, len);
+    PtyTerminal& t = *static_cast<Emulator*>(user)->owner;
+    if (t.answers_) t.pendingInput_.append(bytes, len);
   }
   static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
     PtyTerminal& t = *static_cast<Emulator*>(user)->owner;
@@ -144,6 +145,7 @@ struct PtyTerminal::Emulator {
 PtyTerminal::PtyTerminal(Options options) : rows_(options.rows), cols_(options.cols) {
   IgnoreSigpipe();
   emu_ = std::make_unique<Emulator>(this, rows_, cols_);
+  answers_ = options.answers;
   // The reset reports the initial modes; only what the program sets counts.
   cursorShapeSet_ = false;
   if (!options.screenBefore.empty()) {

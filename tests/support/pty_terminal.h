@@ -62,6 +62,9 @@ class PtyTerminal {
     // Bytes the terminal shows before the program starts (earlier output of
     // a shell), fed to the emulator only.
     std::string screenBefore{};
+    // The emulator's answers to the program's queries (cursor position,
+    // device attributes) go back to it; false: a terminal that never answers.
+    bool answers = true;
   };
 
   explicit PtyTerminal(Options options);
@@ -217,6 +220,7 @@ class PtyTerminal {
   bool reaped_ = false;
   int waitStatus_ = 0;
   std::string pendingInput_;  // keys and terminal answers not yet written
+  bool answers_ = true;
   std::string pendingStdin_;
   std::string raw_;
   std::string stdout_;
