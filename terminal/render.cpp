@@ -113,6 +113,12 @@ GlyphTable FallbackGlyphs(std::string_view acsc, bool latin1) {
 Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)) {
   if (!caps_.moveTo) caps_.moveTo = DefaultMoveTo;
   if (!caps_.eraseCells) caps_.eraseCells = DefaultEraseCells;
+  for (int i = 0; i < 256; ++i) {
+    const auto byte = static_cast<std::size_t>(i);
+    const Rendition r = renditions_[byte] = ComputeRendition(static_cast<std::uint8_t>(i));
+    plainRendition_[byte] = !r.bold && !r.underline && !r.blink && !r.reverse;
+    blankGlyph_[byte] = !caps_.glyphs[byte].lineDrawing && caps_.glyphs[byte].bytes == " ";
+  }
   start_ = Screen{}.cells;
   // The terminal shows its own cursor, in its own shape, until we change it.
   cursorVisible_ = true;
@@ -156,7 +162,7 @@ std::uint8_t Renderer::ShownAttribute(const Screen& screen, int row, int column)
   return static_cast<std::uint8_t>((attr & 0x80) | (fg & 0x07) << 4 | bg);
 }
 
-Renderer::Rendition Renderer::RenditionOf(std::uint8_t attr) const {
+Renderer::Rendition Renderer::ComputeRendition(std::uint8_t attr) const {
   Rendition r;
   const int fg = attr & 0x0F, bg = attr >> 4 & 0x07;
   r.blink = (attr & 0x80) != 0;
@@ -245,7 +251,9 @@ void Renderer::ChangeRendition(const Rendition& wanted, std::string& out) {
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (now_.row == row && now_.column == column) return;
-  std::string best = caps_.moveTo(row, column);
+  std::string& absolute = moves_[static_cast<std::size_t>(row * kColumns + column)];
+  if (absolute.empty()) absolute = caps_.moveTo(row, column);
+  std::string best = absolute;
   if (now_.row && now_.column) {
     // Relative moves: rows first (LF keeps the column in raw mode), then
     // the column from where it stands or from the line start.
@@ -273,13 +281,19 @@ void Renderer::MoveCursor(int row, int column, std::string& out) {
   now_.column = column;
 }
 
+const std::string& Renderer::EraseCells(int count) {
+  std::optional<std::string>& erase = erases_[static_cast<std::size_t>(count)];
+  if (!erase) erase = caps_.eraseCells(count);
+  return *erase;
+}
+
 const Glyph& Renderer::GlyphOf(std::uint8_t ch, std::uint8_t attr) const {
   return caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? caps_.glyphs[' '] : caps_.glyphs[ch];
 }
 
 void Renderer::PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out) {
   MoveCursor(row, column, out);
-  ChangeRendition(RenditionOf(attr), out);
+  ChangeRendition(renditions_[attr], out);
   const Glyph& glyph = GlyphOf(ch, attr);
   if (glyph.lineDrawing != now_.lineDrawing) {
     out += glyph.lineDrawing ? caps_.enterLineDrawing : caps_.exitLineDrawing;
@@ -307,10 +321,8 @@ bool Renderer::NeedsSending(const Screen& screen, int row, int column) const {
 // no bold, underline, blink or reverse).
 bool Renderer::Erasable(const Screen& screen, int row, int column) const {
   const std::uint8_t attr = ShownAttribute(screen, row, column);
-  const Glyph& glyph = GlyphOf(screen.at(row, column).ch, attr);
-  if (glyph.lineDrawing || glyph.bytes != " ") return false;
-  const Rendition r = RenditionOf(attr);
-  return !r.bold && !r.underline && !r.blink && !r.reverse;
+  const bool blank = caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? blankGlyph_[' '] : blankGlyph_[screen.at(row, column).ch];
+  return blank && plainRendition_[attr];
 }
 
 // Sends the run of blanks in one colour that starts at a cell to send, the
@@ -331,7 +343,7 @@ int Renderer::PaintBlankRun(const Screen& screen, int row, int column, std::stri
   // Erasing leaves the cursor where it was; writing moves it past the run.
   // Erasing to the line end reaches past our columns on a wider terminal.
   const bool toLineEnd = end == rowEnd && columns_ <= kColumns && !caps_.eraseToLineEnd.empty();
-  const std::string cells = caps_.eraseCells(span);
+  const std::string& cells = EraseCells(span);
   const std::size_t cellsCost = cells.empty() ? SIZE_MAX : cells.size() + (moreOnRow ? Steps(span, 'C').size() : 0);
   const std::size_t lineCost = toLineEnd ? caps_.eraseToLineEnd.size() : SIZE_MAX;
   // Writing cannot reach the terminal's bottom right cell where that would
@@ -347,7 +359,7 @@ int Renderer::PaintBlankRun(const Screen& screen, int row, int column, std::stri
     return lastToSend + 1;
   }
   MoveCursor(row, column, out);
-  ChangeRendition(RenditionOf(attr), out);
+  ChangeRendition(renditions_[attr], out);
   const bool toEnd = lineCost <= cellsCost;
   const int erasedEnd = toEnd ? rowEnd : column + span;
   out += toEnd ? caps_.eraseToLineEnd : cells;
@@ -390,7 +402,7 @@ void Renderer::EraseBackground(const Screen& screen, std::string& out) {
   // The terminal's rows and columns beyond ours are not the program's to erase.
   const bool screenEndIsOurs = rows_ <= kRows && columns_ <= kColumns && !caps_.eraseToScreenEnd.empty();
   const bool lineEndIsOurs = columns_ <= kColumns && !caps_.eraseToLineEnd.empty();
-  const std::string cells = caps_.eraseCells(columns);
+  const std::string& cells = EraseCells(columns);
   auto erased = [&](int row) {
     for (int column = 0; column < columns; ++column) {
       const Cell cell = screen.at(row, column);
@@ -403,7 +415,7 @@ void Renderer::EraseBackground(const Screen& screen, std::string& out) {
     const bool restWhole = std::all_of(whole.begin() + row, whole.begin() + rows, [](bool w) { return w; });
     if (!(screenEndIsOurs && restWhole) && !lineEndIsOurs && cells.empty()) return;
     MoveCursor(row, 0, out);
-    ChangeRendition(RenditionOf(commonest), out);
+    ChangeRendition(renditions_[commonest], out);
     if (screenEndIsOurs && restWhole) {
       out += caps_.eraseToScreenEnd;
       for (int r = row; r < rows; ++r) erased(r);

@@ -104,7 +104,7 @@ class Renderer {
   };
 
   void ForgetCells();
-  Rendition RenditionOf(std::uint8_t attr) const;
+  Rendition ComputeRendition(std::uint8_t attr) const;
   std::string SgrParameters(const Rendition& r) const;
   void ChangeRendition(const Rendition& wanted, std::string& out);
   void MoveCursor(int row, int column, std::string& out);
@@ -114,6 +114,7 @@ class Renderer {
   bool HasWholeRow(const Screen& screen) const;
   void PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out);
   int PaintBlankRun(const Screen& screen, int row, int column, std::string& out);
+  const std::string& EraseCells(int count);
   const Glyph& GlyphOf(std::uint8_t ch, std::uint8_t attr) const;
   bool Erasable(const Screen& screen, int row, int column) const;
   bool NeedsSending(const Screen& screen, int row, int column) const;
@@ -130,6 +131,13 @@ class Renderer {
   };
 
   TerminalCaps caps_;
+  // By attribute: its rendition, and whether that is colours alone (an
+  // erase shows it); by screen byte: whether its glyph is a plain blank.
+  std::array<Rendition, 256> renditions_{};
+  std::array<bool, 256> plainRendition_{}, blankGlyph_{};
+  // Absolute moves and erases of n cells, made as first needed.
+  std::array<std::string, kColumns * kRows> moves_{};
+  std::array<std::optional<std::string>, kColumns + 1> erases_{};
   std::array<Cell, kColumns * kRows> start_{};
   bool written_ = false;  // the program has written to the screen
   int rows_ = kRows, columns_ = kColumns;
