@@ -78,4 +78,8 @@ int RunCommand(std::string_view command, std::source_location where) {
   return status;
 }
 
+void NoticeAfterCommand(std::string_view text) {
+  if (!platform::terminal::WriteLineAfterChild(text)) PrintLine(text);
+}
+
 }  // namespace console

@@ -37,11 +37,14 @@ void TakeOneKey() {
 }
 
 // Item 1: the command line, upper-cased and left-trimmed, through the
-// command interpreter; how it ended is not looked at.
+// command interpreter. A command that failed keeps its messages on the
+// screen, under one line that says so, until a key is pressed.
 void ExecuteCommandLine() {
   ProgramState& program = State();
   program.RunCopy = RunForm(program.CommandLine);
-  console::RunCommand(program.RunCopy);
+  if (console::RunCommand(program.RunCopy) == 0) return;
+  console::NoticeAfterCommand("<< The Arj Command Line Failed! Press Any Key To Continue >>");
+  TakeOneKey();
 }
 
 // Item 2: the archive directory listed, the archive asked for, the extract

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/cp437.h"
 #include "terminal/keyboard.h"
 #include "terminal/mouse.h"
 #include "terminal/render.h"
@@ -567,6 +568,21 @@ void Resume() {
   t.cursorLocated = false;
   TakeStartScreen(t);
   UpdateRestore(t);
+}
+
+bool WriteLineAfterChild(std::string_view cp437) {
+  Terminal& t = TheTerminal();
+  if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown || TheScreen().cells != t.startCells) return false;
+  // The modes taken back first, so that the line lands where the child's
+  // output is (not on an alternate screen it left on); a line of its own
+  // where the child left the cursor after some text.
+  LocateCursor();
+  const bool midLine = t.cursorLocated && TheScreen().cursorColumn > 0;
+  WriteAll(t.fd, t.pendingModes + (midLine ? "\r\n" : "") + Cp437ToUtf8(cp437) + "\r\n");
+  t.pendingModes.clear();
+  t.cursorUnknown = true;  // the line moved it
+  t.cursorLocated = false;
+  return true;
 }
 
 void SetForegroundJob(int group) { signals::SetChildGroup(group); }

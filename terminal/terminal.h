@@ -52,6 +52,13 @@ void Flush();
 void Suspend();
 void Resume();
 
+// After a child program, before the program draws again: one line of text
+// (code page 437, shown as its glyphs) on the terminal where the child left
+// the cursor, as the child's own output would stand, so that what the child
+// left stays in view. False, and nothing written, without a terminal or
+// once the program has drawn since the child.
+bool WriteLineAfterChild(std::string_view cp437);
+
 // The process group of the child program that has the terminal now (0:
 // none): a way out of this program through a signal ends it first.
 void SetForegroundJob(int group);

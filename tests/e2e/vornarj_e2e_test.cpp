@@ -50,6 +50,8 @@ std::string ConfigBytes(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+const char* const kCommandFailed = "<< The Arj Command Line Failed! Press Any Key To Continue >>";
+
 struct Answers {
   std::string firstName, lastName, extractDir, archiveDir, arjDir;
 };
@@ -173,6 +175,14 @@ class VornArjTest : public testing::Test {
     ASSERT_TRUE(T().WaitForExit()) << T().Dump();
     EXPECT_TRUE(T().Exited());
     EXPECT_EQ(T().ExitStatus(), 0) << T().Dump();
+  }
+
+  // After a command that failed: its own message stays on screen, the line
+  // under it asks for a key, and the box does not come back by itself.
+  void ExpectCommandFailureShown(const std::string& commandsMessage) {
+    ASSERT_TRUE(T().WaitForTextAnywhere(kCommandFailed)) << T().Dump();
+    EXPECT_TRUE(T().Find(commandsMessage)) << T().Dump();
+    EXPECT_FALSE(BoxShown()) << T().Dump();
   }
 
   // Whether the tests can run the program as an ordinary user: they are
@@ -462,8 +472,11 @@ TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
   T().Text("X");
   T().Enter();
   ASSERT_TRUE(T().WaitForTextAnywhere("ARJ Command Line Is : C:\\NO\\SUCH\\DIR\\ARJ A")) << T().Dump();
-  // The interpreter reports the missing program; the main screen comes back.
+  // The interpreter reports the missing program and fails: its message
+  // stays until a key is pressed, then the main screen comes back.
   Pick(1);
+  ExpectCommandFailureShown("Bad command or file name");
+  T().Text("x");
   Pick(7);
   ExpectEndsWithFarewell();
   EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"), ConfigBytes(config));
@@ -537,8 +550,8 @@ TEST_F(VornArjTest, AClickOnAnItemPicksIt) {
 // Item 1 runs the interpreter as the terminal's foreground job: Ctrl-Z and
 // Ctrl-\ reach it alone. The menu program, here the terminal's first
 // process (no shell that could continue it), is never stopped or killed:
-// the stopped interpreter is continued at once, the killed one is followed
-// by the main screen.
+// the stopped interpreter is continued at once; after the killed one (a
+// failed command) one key brings the main screen back.
 TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
@@ -550,6 +563,9 @@ TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
   T().Enter();
   ASSERT_TRUE(T().WaitForTextAnywhere("still-here")) << "the interpreter goes on after Ctrl-Z\n" << T().Dump();
   T().Ctrl('\\');
+  // The killed interpreter ended with a non-zero status: one key first.
+  ExpectCommandFailureShown("still-here");
+  T().Text("x");
   WaitForBox();
   EXPECT_TRUE(T().Running());
   Pick(7);
@@ -596,6 +612,38 @@ TEST_F(VornArjTest, ModesACommandLeftOnAreSwitchedOff) {
   EXPECT_FALSE(T().MouseReportingOn());
   EXPECT_EQ(T().LastPrivateMode(1000), std::optional<bool>(false));
   EXPECT_EQ(T().LastPrivateMode(1006), std::optional<bool>(false));
+}
+
+TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
+  WriteConfig(StandardConfig());
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  dir_.WriteFile("SRC/A.TXT", "packed\r\n");
+  Start();
+  const auto compress = [&](const std::string& files, const std::string& archive) {
+    Pick(3);
+    ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
+    T().Text(files);
+    T().Enter();
+    ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
+    T().Text(archive);
+    T().Enter();
+  };
+  // arj finds nothing to pack and says so; the program waits for a key.
+  compress(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
+  Pick(1);
+  ExpectCommandFailureShown("error");
+  T().Text("x");
+  WaitForBox(std::chrono::seconds(30));
+  ASSERT_TRUE(T().WaitForTextAnywhere(" Ada, Here Is The Current Arj Default Set Up")) << T().Dump();
+  // A command that succeeds returns to the main screen at once.
+  compress(DosPath(dir_ / "SRC") + "\\A.TXT", "GOOD.ARJ");
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  EXPECT_TRUE(fs::exists(dir_ / "ARC" / "GOOD.ARJ")) << T().Dump();
+  Pick(7);
+  ExpectEndsWithFarewell();
 }
 
 // Item 2 leaves the current directory at ArjDir; item 6 and the questions

@@ -189,5 +189,38 @@ TEST_F(ProgramTest, ItemsFourAndFiveChangeTheSettingsInMemoryOnly) {
   EXPECT_EQ(ReadConfigFile(), file);
 }
 
+struct CommandEndCase {
+  const char* what;
+  int status;  // the interpreter's exit status
+  int runs;    // how often the keys below run it
+  friend void PrintTo(const CommandEndCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class CommandEndTest : public ProgramTest, public testing::WithParamInterface<CommandEndCase> {};
+
+// Item 1, then Enter, then item 7. After a failed command the Enter is the
+// one key awaited under its messages; after a command that succeeded the
+// main screen is back at once, and the Enter runs item 1 again.
+TEST_P(CommandEndTest, AFailedCommandWaitsForOneKey) {
+  const CommandEndCase& c = GetParam();
+  const std::filesystem::path interpreter =
+      dir_.WriteFile("CMD/FAKECMD", "#!/bin/sh\necho run >> \"$(dirname \"$0\")/RUNS.TXT\"\nexit " +
+                                        std::to_string(c.status) + "\n");
+  std::filesystem::permissions(interpreter, std::filesystem::perms::owner_all);
+  env_.Set("COMSPEC", DosPath(interpreter));
+  dir_.WriteFile("VORNARJ.CFG", Lines(Stored(Good("ada", "l"))));
+  Pick(1);
+  Enter();
+  Pick(7);
+  EXPECT_EQ(Run(), 0) << ScreenDump();
+  std::string runs;
+  for (int i = 0; i < c.runs; ++i) runs += "run\n";
+  EXPECT_EQ(dir_.ReadFile("CMD/RUNS.TXT"), runs) << c.what;
+  EXPECT_TRUE(FarewellShown()) << ScreenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandEndTest,
+                         testing::Values(CommandEndCase{"status 3", 3, 1}, CommandEndCase{"status 0", 0, 2}));
+
 }  // namespace
 }  // namespace menu_test
