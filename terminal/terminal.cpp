@@ -397,11 +397,10 @@ void StopAtExit() { Stop(); }
 // terminal is put back and the program ends, as after its last command.
 [[noreturn]] void EndOnClosedOutput() {
   static bool ending = false;
-  if (!ending) {
-    ending = true;
-    Stop();
-  }
-  std::_Exit(0);
+  if (ending) std::_Exit(0);  // the end itself met the closed output
+  ending = true;
+  Stop();
+  std::exit(0);
 }
 
 }  // namespace

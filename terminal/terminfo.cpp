@@ -98,8 +98,12 @@ bool Setup(const char* term, int fd) {
   d.builtIn = false;
   termios modes{};
   d.baud = tcgetattr(fd, &modes) == 0 ? BaudOf(cfgetospeed(&modes)) : 0;
+  // A description loaded before is let go once the new one stands.
+  TERMINAL* previous = cur_term;
   int error = 0;
-  return setupterm(term, fd, &error) == OK && error == 1;
+  const bool loaded = setupterm(term, fd, &error) == OK && error == 1;
+  if (previous != nullptr && previous != cur_term) del_curterm(previous);
+  return loaded;
 }
 
 void UseBuiltIn(int colors) {

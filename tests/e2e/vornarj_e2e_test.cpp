@@ -598,7 +598,8 @@ TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
 TEST_F(VornArjTest, ModesACommandLeftOnAreSwitchedOff) {
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
-  const fs::path child = dir_.WriteFile("child.sh", "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1006hchild ran'\n");
+  const fs::path child =
+      dir_.WriteFile("child.sh", "#!/bin/sh\nprintf '\\033[?1049h\\033[?1000h\\033[?1006hchild ran'\n");
   fs::permissions(child, fs::perms::owner_all);
   extraEnv_ = {"COMSPEC=" + child.string()};
   Start();
