@@ -215,70 +215,100 @@ std::string Renderer::SgrParameters(const Rendition& r) const {
   return p;
 }
 
-void Renderer::ChangeRendition(const Rendition& wanted, std::string& out) {
+void Renderer::ChangeRendition(std::uint8_t attr, std::string& out) {
+  if (now_.rendition && now_.attr == attr) return;
+  const Rendition& wanted = renditions_[attr];
   if (now_.rendition && *now_.rendition == wanted) return;
-  std::string full = kCsi + SgrParameters(wanted) + 'm';
-  if (now_.rendition) {
-    // Only what changed, where that is shorter than starting from the reset.
-    const Rendition& now = *now_.rendition;
-    std::string p;
-    auto add = [&](const std::string& s) { p += (p.empty() ? "" : ";") + s; };
-    auto flag = [&](bool was, bool is, const char* on, const char* off) {
-      if (was != is) add(is ? on : off);
-    };
-    flag(now.bold, wanted.bold, "1", "22");
-    flag(now.underline, wanted.underline, "4", "24");
-    flag(now.blink, wanted.blink, "5", "25");
-    flag(now.reverse, wanted.reverse, "7", "27");
-    auto color = [&](int was, int is, bool background) {
-      if (was == is) return;
-      if (is < 0) {
-        add(background ? "49" : "39");
-        return;
-      }
-      Rendition only;
-      (background ? only.bg : only.fg) = is;
-      add(SgrParameters(only).substr(2));  // without the leading "0;"
-    };
-    color(now.fg, wanted.fg, false);
-    color(now.bg, wanted.bg, true);
-    std::string incremental = kCsi + p + 'm';
-    if (incremental.size() < full.size()) full = std::move(incremental);
+  std::string& full = fullSgr_[attr];
+  if (full.empty()) full = kCsi + SgrParameters(wanted) + 'm';
+  if (!now_.rendition) {
+    out += full;
+  } else {
+    std::string& change = sgrChanges_[static_cast<std::uint16_t>(now_.attr << 8 | attr)];
+    if (change.empty()) change = ShortestSgr(*now_.rendition, wanted, full);
+    out += change;
   }
-  out += full;
   now_.rendition = wanted;
+  now_.attr = attr;
+}
+
+// Only what changed, where that is shorter than starting from the reset.
+std::string Renderer::ShortestSgr(const Rendition& now, const Rendition& wanted, const std::string& full) const {
+  std::string p;
+  auto add = [&](const std::string& s) { p += (p.empty() ? "" : ";") + s; };
+  auto flag = [&](bool was, bool is, const char* on, const char* off) {
+    if (was != is) add(is ? on : off);
+  };
+  flag(now.bold, wanted.bold, "1", "22");
+  flag(now.underline, wanted.underline, "4", "24");
+  flag(now.blink, wanted.blink, "5", "25");
+  flag(now.reverse, wanted.reverse, "7", "27");
+  auto color = [&](int was, int is, bool background) {
+    if (was == is) return;
+    if (is < 0) {
+      add(background ? "49" : "39");
+      return;
+    }
+    Rendition only;
+    (background ? only.bg : only.fg) = is;
+    add(SgrParameters(only).substr(2));  // without the leading "0;"
+  };
+  color(now.fg, wanted.fg, false);
+  color(now.bg, wanted.bg, true);
+  std::string incremental = kCsi + p + 'm';
+  return incremental.size() < full.size() ? incremental : full;
 }
 
 void Renderer::MoveCursor(int row, int column, std::string& out) {
   if (now_.row == row && now_.column == column) return;
   std::string& absolute = moves_[static_cast<std::size_t>(row * kColumns + column)];
   if (absolute.empty()) absolute = caps_.moveTo(row, column);
-  std::string best = absolute;
-  if (now_.row && now_.column) {
-    // Relative moves: rows first (LF keeps the column in raw mode), then
-    // the column from where it stands or from the line start.
-    const int dr = row - *now_.row;
-    std::string vertical;
-    if (dr > 0) {
-      std::string lines(static_cast<std::size_t>(dr), '\n');
-      std::string down = Steps(dr, 'B');
-      vertical = lines.size() <= down.size() ? lines : down;
-    } else if (dr < 0) {
-      vertical = Steps(-dr, 'A');
-    }
-    auto horizontal = [&](int from) -> std::string {
-      const int dc = column - from;
-      if (dc > 0) return Steps(dc, 'C');
-      if (dc < 0) return -dc <= 3 ? std::string(static_cast<std::size_t>(-dc), '\b') : Steps(-dc, 'D');
-      return {};
-    };
-    for (std::string candidate : {vertical + horizontal(*now_.column), vertical + '\r' + horizontal(0)}) {
-      if (candidate.size() < best.size()) best = std::move(candidate);
-    }
-  }
-  out += best;
+  const std::optional<int> fromRow = now_.row, fromColumn = now_.column;
   now_.row = row;
   now_.column = column;
+  if (!fromRow || !fromColumn) {
+    out += absolute;
+    return;
+  }
+  // Relative moves: rows first (LF keeps the column in raw mode), then the
+  // column from where it stands or from the line start. Each is measured
+  // before the shortest is written.
+  auto stepsSize = [](int n) -> std::size_t { return n == 1 ? 3 : 3 + Number(n).size(); };
+  const int dr = row - *fromRow;
+  const bool lineFeeds = dr > 0 && static_cast<std::size_t>(dr) <= stepsSize(dr);
+  const std::size_t vertical = dr == 0 ? 0 : lineFeeds ? static_cast<std::size_t>(dr) : stepsSize(dr > 0 ? dr : -dr);
+  auto horizontalSize = [&](int from) -> std::size_t {
+    const int dc = column - from;
+    if (dc > 0) return stepsSize(dc);
+    if (dc < 0) return -dc <= 3 ? static_cast<std::size_t>(-dc) : stepsSize(-dc);
+    return 0;
+  };
+  const std::size_t fromHere = vertical + horizontalSize(*fromColumn), fromStart = vertical + 1 + horizontalSize(0);
+  if (std::min(fromHere, fromStart) >= absolute.size()) {
+    out += absolute;
+    return;
+  }
+  if (dr > 0) {
+    if (lineFeeds) {
+      out.append(static_cast<std::size_t>(dr), '\n');
+    } else {
+      out += Steps(dr, 'B');
+    }
+  } else if (dr < 0) {
+    out += Steps(-dr, 'A');
+  }
+  const int from = fromHere <= fromStart ? *fromColumn : 0;
+  if (from == 0 && fromHere > fromStart) out += '\r';
+  const int dc = column - from;
+  if (dc > 0) {
+    out += Steps(dc, 'C');
+  } else if (dc < 0) {
+    if (-dc <= 3) {
+      out.append(static_cast<std::size_t>(-dc), '\b');
+    } else {
+      out += Steps(-dc, 'D');
+    }
+  }
 }
 
 const std::string& Renderer::EraseCells(int count) {
@@ -293,7 +323,7 @@ const Glyph& Renderer::GlyphOf(std::uint8_t ch, std::uint8_t attr) const {
 
 void Renderer::PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out) {
   MoveCursor(row, column, out);
-  ChangeRendition(renditions_[attr], out);
+  ChangeRendition(attr, out);
   const Glyph& glyph = GlyphOf(ch, attr);
   if (glyph.lineDrawing != now_.lineDrawing) {
     out += glyph.lineDrawing ? caps_.enterLineDrawing : caps_.exitLineDrawing;
@@ -359,7 +389,7 @@ int Renderer::PaintBlankRun(const Screen& screen, int row, int column, std::stri
     return lastToSend + 1;
   }
   MoveCursor(row, column, out);
-  ChangeRendition(renditions_[attr], out);
+  ChangeRendition(attr, out);
   const bool toEnd = lineCost <= cellsCost;
   const int erasedEnd = toEnd ? rowEnd : column + span;
   out += toEnd ? caps_.eraseToLineEnd : cells;
@@ -415,7 +445,7 @@ void Renderer::EraseBackground(const Screen& screen, std::string& out) {
     const bool restWhole = std::all_of(whole.begin() + row, whole.begin() + rows, [](bool w) { return w; });
     if (!(screenEndIsOurs && restWhole) && !lineEndIsOurs && cells.empty()) return;
     MoveCursor(row, 0, out);
-    ChangeRendition(renditions_[commonest], out);
+    ChangeRendition(commonest, out);
     if (screenEndIsOurs && restWhole) {
       out += caps_.eraseToScreenEnd;
       for (int r = row; r < rows; ++r) erased(r);

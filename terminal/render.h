@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "terminal/screen.h"
 
@@ -106,7 +107,8 @@ class Renderer {
   void ForgetCells();
   Rendition ComputeRendition(std::uint8_t attr) const;
   std::string SgrParameters(const Rendition& r) const;
-  void ChangeRendition(const Rendition& wanted, std::string& out);
+  void ChangeRendition(std::uint8_t attr, std::string& out);
+  std::string ShortestSgr(const Rendition& now, const Rendition& wanted, const std::string& full) const;
   void MoveCursor(int row, int column, std::string& out);
   std::string PaintCells(const Screen& screen, bool background);
   void EraseBackground(const Screen& screen, std::string& out);
@@ -127,6 +129,7 @@ class Renderer {
     std::array<Shown, kColumns * kRows> cells{};
     std::optional<int> row, column;  // the cursor
     std::optional<Rendition> rendition;
+    std::uint8_t attr = 0;  // an attribute of that rendition
     bool lineDrawing = false;
   };
 
@@ -138,6 +141,10 @@ class Renderer {
   // Absolute moves and erases of n cells, made as first needed.
   std::array<std::string, kColumns * kRows> moves_{};
   std::array<std::optional<std::string>, kColumns + 1> erases_{};
+  // SGR strings: an attribute's whole rendition, and the shortest change
+  // from one attribute's to another's, made as first needed.
+  std::array<std::string, 256> fullSgr_{};
+  std::unordered_map<std::uint16_t, std::string> sgrChanges_;
   std::array<Cell, kColumns * kRows> start_{};
   bool written_ = false;  // the program has written to the screen
   int rows_ = kRows, columns_ = kColumns;
