@@ -214,6 +214,39 @@ TEST_F(ResolverTest, AliasesStayPutForTheRun) {
   EXPECT_EQ(names["longfilename9.txt"], "LONGFI~1.TXT");
 }
 
+// The configuration file is found in whatever case the host holds it, and
+// appending goes to that file rather than making a second one.
+TEST_F(ResolverTest, AFileIsFoundInEveryCaseForm) {
+  for (const char* hostName : {"VORNARJ.CFG", "vornarj.cfg", "Vornarj.Cfg", "vORNARJ.cFG"}) {
+    MakeDir("cfg");
+    Write(std::string("cfg/") + hostName, "settings\r\n");
+    console::ChangeDir("cfg");
+    console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read);
+    EXPECT_EQ(console::ReadFileLine(1), "settings") << hostName;
+    console::CloseFile(1);
+    console::OpenFile("VORNARJ.CFG", 2, console::FileMode::Append);
+    console::WriteFileLine(2, "more");
+    console::CloseFile(2);
+    console::ChangeDir("\\");
+    EXPECT_EQ(Read(std::string("cfg/") + hostName), "settings\r\nmore\r\n") << hostName;
+    std::filesystem::remove_all(OnC("cfg"));
+  }
+}
+
+// An entry that goes between two lookups is not found by the second; one
+// that comes is.
+TEST_F(ResolverTest, ADirectoryThatChangesBetweenTwoLookups) {
+  Write("moving/long name one", "1");
+  EXPECT_EQ(dos::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name one"));
+  ASSERT_EQ(unlink(OnC("moving/long name one").c_str()), 0);
+  Write("moving/long name two", "2");
+  // The name that went is new now, cut by the rules; its alias is free
+  // again and names the entry that came.
+  EXPECT_EQ(dos::HostPath("C:\\MOVING\\long name one"), OnC("moving/LONG NAM.E O"));
+  EXPECT_EQ(dos::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name two"));
+  EXPECT_EQ(FailureOf([] { console::OpenFile("moving\\long name one", 1, console::FileMode::Read); }), 53);
+}
+
 TEST_F(ResolverTest, DirectoriesNeverCarryReadOnly) {
   MakeDir("attrs/rodir");
   MakeDir("attrs/rwdir");
