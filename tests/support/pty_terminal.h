@@ -115,7 +115,9 @@ class PtyTerminal {
   // buffer). False when cond() never held.
   bool SendUntil(std::string_view bytes, const std::function<bool()>& cond,
                  std::chrono::milliseconds each = 500ms, int tries = 60);
-  bool SendUntilExit(std::string_view bytes, std::chrono::milliseconds each = 500ms, int tries = 60) {
+  // Keys after the end are dropped, so the program's end is looked for at
+  // a finer step.
+  bool SendUntilExit(std::string_view bytes, std::chrono::milliseconds each = 100ms, int tries = 300) {
     return SendUntil(bytes, [this] { return !Running(); }, each, tries);
   }
 
