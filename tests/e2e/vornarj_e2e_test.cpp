@@ -15,6 +15,7 @@
 #include "tests/support/binaries.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_piped.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -183,6 +184,14 @@ class VornArjTest : public testing::Test {
     ASSERT_TRUE(T().WaitForTextAnywhere(kCommandFailed)) << T().Dump();
     EXPECT_TRUE(T().Find(commandsMessage)) << T().Dump();
     EXPECT_FALSE(BoxShown()) << T().Dump();
+  }
+
+  // arj itself, run in `cwd` under the test directory; it must succeed.
+  void RunArj(const std::vector<std::string>& args, const std::string& cwd) {
+    std::vector<std::string> argv = {"/usr/bin/arj"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const test_support::PipedResult run = test_support::RunPiped(argv, {}, (dir_ / cwd).string());
+    ASSERT_EQ(run.exitStatus, 0) << run.stdoutBytes;
   }
 
   // Whether the tests can run the program as an ordinary user: they are
@@ -645,6 +654,76 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   EXPECT_TRUE(fs::exists(dir_ / "ARC" / "GOOD.ARJ")) << T().Dump();
   Pick(7);
   ExpectEndsWithFarewell();
+}
+
+// A binary file's bytes: an end-of-file mark, NUL, bytes of the upper half.
+std::string BinaryBytes() {
+  std::string bytes = "second\x1a file";
+  bytes += '\0';
+  for (int i = 0; i < 2000; ++i) bytes += static_cast<char>(i * 131 % 256);
+  return bytes;
+}
+
+// The hint's own wildcard in item 2, over two archives that arj made, one
+// of them with a capital: item 1 extracts both, every file byte for byte.
+TEST_F(VornArjTest, ItemTwoWithAWildcardExtractsEveryArchive) {
+  const std::string binary = BinaryBytes();
+  dir_.WriteFile("src1/first.txt", "first file\r\n");
+  dir_.WriteFile("src2/Second.Bin", binary);
+  RunArj({"a", "one", "first.txt", "-i2"}, "src1");
+  RunArj({"a", "Two", "Second.Bin", "-i2"}, "src2");
+  dir_.MakeDir("ARC");
+  fs::rename(dir_ / "src1/one.arj", dir_ / "ARC/one.arj");
+  fs::rename(dir_ / "src2/Two.arj", dir_ / "ARC/Two.arj");
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("ONE     .ARJ")) << T().Dump();
+  EXPECT_TRUE(T().Find("TWO     .ARJ")) << T().Dump();
+  T().Text("*.arj");
+  T().Enter();
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  EXPECT_EQ(dir_.ReadFile("OUT/first.txt"), "first file\r\n");
+  EXPECT_EQ(dir_.ReadFile("OUT/Second.Bin"), binary);
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// Item 3 with names typed as the files are named, in lower and mixed case:
+// item 1 packs both, and arj gives them back byte for byte.
+TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
+  const std::string binary = BinaryBytes();
+  dir_.WriteFile("notes.txt", "notes\r\n");
+  dir_.WriteFile("Report.Txt", binary);
+  dir_.MakeDir("ARC");
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(3);
+  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
+  T().Text("notes.txt Report.Txt");
+  T().Enter();
+  ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
+  T().Text("papers");
+  T().Enter();
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  Pick(7);
+  ExpectEndsWithFarewell();
+
+  std::vector<std::string> archives;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "ARC"))
+    archives.push_back(entry.path().filename().string());
+  ASSERT_EQ(archives.size(), 1u) << "one new archive";
+  dir_.MakeDir("back");
+  RunArj({"e", (dir_ / "ARC" / archives[0]).string(), "-i2"}, "back");
+  EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\r\n");
+  EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
 }
 
 // Item 2 leaves the current directory at ArjDir; item 6 and the questions
