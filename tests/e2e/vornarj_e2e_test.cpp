@@ -186,6 +186,17 @@ class VornArjTest : public testing::Test {
     EXPECT_FALSE(BoxShown()) << T().Dump();
   }
 
+  // Item 3 with its two answers.
+  void BuildCompressCommand(const std::string& files, const std::string& archive) {
+    Pick(3);
+    ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
+    T().Text(files);
+    T().Enter();
+    ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
+    T().Text(archive);
+    T().Enter();
+  }
+
   // arj itself, run in `cwd` under the test directory; it must succeed.
   void RunArj(const std::vector<std::string>& args, const std::string& cwd) {
     std::vector<std::string> argv = {"/usr/bin/arj"};
@@ -473,13 +484,7 @@ TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
   WriteConfig(config);
   dir_.MakeDir("OUT");
   Start();
-  Pick(3);
-  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
-  T().Text("*.*");
-  T().Enter();
-  ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
-  T().Text("X");
-  T().Enter();
+  BuildCompressCommand("*.*", "X");
   ASSERT_TRUE(T().WaitForTextAnywhere("ARJ Command Line Is : C:\\NO\\SUCH\\DIR\\ARJ A")) << T().Dump();
   // The interpreter reports the missing program and fails: its message
   // stays until a key is pressed, then the main screen comes back.
@@ -630,24 +635,15 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   dir_.MakeDir("ARC");
   dir_.WriteFile("SRC/A.TXT", "packed\r\n");
   Start();
-  const auto compress = [&](const std::string& files, const std::string& archive) {
-    Pick(3);
-    ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
-    T().Text(files);
-    T().Enter();
-    ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
-    T().Text(archive);
-    T().Enter();
-  };
   // arj finds nothing to pack and says so; the program waits for a key.
-  compress(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
+  BuildCompressCommand(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
   Pick(1);
   ExpectCommandFailureShown("error");
   T().Text("x");
   WaitForBox(std::chrono::seconds(30));
   ASSERT_TRUE(T().WaitForTextAnywhere(" Ada, Here Is The Current Arj Default Set Up")) << T().Dump();
   // A command that succeeds returns to the main screen at once.
-  compress(DosPath(dir_ / "SRC") + "\\A.TXT", "GOOD.ARJ");
+  BuildCompressCommand(DosPath(dir_ / "SRC") + "\\A.TXT", "GOOD.ARJ");
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
@@ -703,13 +699,7 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
   Start();
-  Pick(3);
-  ASSERT_TRUE(T().WaitForText(12, 8, "Type The Name Of The File(s) To Pack: ")) << T().Dump();
-  T().Text("notes.txt Report.Txt");
-  T().Enter();
-  ASSERT_TRUE(T().WaitForText(14, 8, "Enter The Name Of The New ARJ File You Want To Create: ")) << T().Dump();
-  T().Text("papers");
-  T().Enter();
+  BuildCompressCommand("notes.txt Report.Txt", "papers");
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
