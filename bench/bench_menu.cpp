@@ -29,7 +29,7 @@ using test_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kRuns = 21;
+constexpr int kRuns = 41;
 
 struct Subject {
   const char* name;
@@ -143,10 +143,6 @@ void Run(const Subject& s, const std::string& cwd, Tally& tally) {
   }
   tally.paint.push_back(*paint);
 
-  PtyTerminal::Options silent = options;
-  silent.answers = false;
-  if (const auto ms = TimeToReady(silent, s.ready)) tally.silentPaint.push_back(*ms);
-
   // The floor: the same bytes written to the same kind of terminal.
   PtyTerminal::Options floor;
   floor.argv = {std::string(VORN_BINARY_DIR) + "/bench/raw_writer", cwd + "/first-paint-" + std::string(s.name).substr(0, std::string(s.name).find(' '))};
@@ -155,6 +151,10 @@ void Run(const Subject& s, const std::string& cwd, Tally& tally) {
     std::ofstream(floor.argv[1], std::ios::binary) << tally.firstBytes;
   }
   if (const auto ms = TimeToReady(floor, s.ready)) tally.floor.push_back(*ms);
+
+  PtyTerminal::Options silent = options;
+  silent.answers = false;
+  if (const auto ms = TimeToReady(silent, s.ready)) tally.silentPaint.push_back(*ms);
 }
 
 // Idle CPU, one highlight move, peak memory: once, after the timed runs.
@@ -197,10 +197,13 @@ void Inspect(const Subject& s, const std::string& cwd, Tally& tally) {
 double Median(const std::vector<double>& v) { return bench::SpreadOf(v).median; }
 double Min(const std::vector<double>& v) { return bench::SpreadOf(v).min; }
 
-// The subject's own time: its minimum less the floor's minimum, its median
-// less the floor's median.
+// The subject's own time: its minimum less the floor's minimum, and the
+// median of each run's time less the floor's in the same run (a floor
+// taken moments after its run meets the same load on the machine).
 bench::Spread OwnTime(const Tally& t) {
-  return {Min(t.paint) - Min(t.floor), Median(t.paint) - Median(t.floor)};
+  std::vector<double> paired;
+  for (std::size_t i = 0; i < t.paint.size() && i < t.floor.size(); ++i) paired.push_back(t.paint[i] - t.floor[i]);
+  return {Min(t.paint) - Min(t.floor), Median(paired)};
 }
 
 const char* Goal(bool met) { return met ? "" : "  MISSED"; }
@@ -238,7 +241,8 @@ int main() {
   }
   for (std::size_t i = 0; i < subjects.size(); ++i) Inspect(subjects[i], dir.str(), tallies[i]);
 
-  std::printf("%d runs each, alternating; times in ms as minimum / median\n\n", kRuns);
+  std::printf("%d runs each, alternating; times in ms as minimum / median (own: minimum less the floor's, and\n"
+              "the median of each run less its floor)\n\n", kRuns);
   std::printf("%-16s %15s %15s %15s %15s %6s %6s %8s\n", "", "start to menu", "floor", "own (less floor)",
               "never answers", "move", "idle", "peak kB");
   for (std::size_t i = 0; i < subjects.size(); ++i) {
