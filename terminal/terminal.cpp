@@ -141,7 +141,8 @@ std::string Visible(std::string_view text) {
 [[noreturn]] void Refuse(const std::string& why) {
   std::string message = program_invocation_short_name;
   message += ": " + why + "\n";
-  WriteAll(STDERR_FILENO, message);
+  // One write: where standard error is gone, the exit status still tells.
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
   std::exit(1);
 }
 
