@@ -91,9 +91,9 @@ int main() {
   root.WriteFile("large/VORNARJ.CFG", kConfig);
   root.WriteFile("large/inner/VORNARJ.CFG", kConfig);
 
-  std::vector<Place> places = {{"small directory alone", (root / "small").string()},
-                               {"100,000 entries", (root / "large").string()},
-                               {"small inside 100,000", (root / "large/inner").string()}};
+  std::vector<Place> places = {{"small directory alone", (root / "small").string(), {}},
+                               {"100,000 entries", (root / "large").string(), {}},
+                               {"small inside 100,000", (root / "large/inner").string(), {}}};
   // One start in each first, so that the kernel's caches are warm for all.
   for (Place& place : places) {
     StartOnce(place);
