@@ -21,8 +21,6 @@ std::uint8_t ActiveHighlightColor() {
   return kit.VideoSegment == kMonochromeSegment ? kit.MonochromeHighlightColor : kit.HighlightColor;
 }
 
-void ResetKit_ForTests() { State() = KitState{}; }
-
 void KitStart(std::int16_t& KitMode) {
   KitState& kit = State();
   const std::int16_t mode = KitMode;

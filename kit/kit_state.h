@@ -69,7 +69,4 @@ void EmptyWindowTable();
 // The highlight for the text buffer in use.
 std::uint8_t ActiveHighlightColor();
 
-// Back to the state at program start (tests).
-void ResetKit_ForTests();
-
 }  // namespace kit

@@ -18,7 +18,7 @@ void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRed
   console::DetachFromTerminal(inputRedirected, outputRedirected,
                               [](std::string_view bytes) { StandardOutput().append(bytes); });
   platform::mouse::Reset_ForTests();
-  kit::ResetKit_ForTests();
+  kit::State() = {};
   platform::keyboard::SetSource(std::move(keyboard));
 }
 
