@@ -408,26 +408,28 @@ bool Renderer::WholeRow(const Screen& screen, int row) const {
   return true;
 }
 
-bool Renderer::HasWholeRow(const Screen& screen) const {
-  for (int row = 0; row < std::min(rows_, kRows); ++row) {
-    if (WholeRow(screen, row)) return true;
-  }
-  return false;
-}
-
-void Renderer::EraseBackground(const Screen& screen, std::string& out) {
+Renderer::Background Renderer::FindBackground(const Screen& screen) const {
   const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
-  std::array<bool, kRows> whole{};
+  Background bg;
   std::array<int, 256> blanks{};
   for (int row = 0; row < rows; ++row) {
-    whole[static_cast<std::size_t>(row)] = WholeRow(screen, row);
-    if (!whole[static_cast<std::size_t>(row)]) continue;
+    bg.whole[static_cast<std::size_t>(row)] = WholeRow(screen, row);
+    if (!bg.whole[static_cast<std::size_t>(row)]) continue;
+    bg.cells += columns;
     for (int column = 0; column < columns; ++column) {
       if (Erasable(screen, row, column)) ++blanks[ShownAttribute(screen, row, column)];
     }
   }
-  const auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
-  if (blanks[commonest] == 0) return;
+  bg.attr = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  bg.blanks = blanks[bg.attr];
+  return bg;
+}
+
+void Renderer::EraseBackground(const Screen& screen, const Background& bg, std::string& out) {
+  const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
+  const auto& whole = bg.whole;
+  const std::uint8_t commonest = bg.attr;
+  if (bg.blanks == 0) return;
 
   // The terminal's rows and columns beyond ours are not the program's to erase.
   const bool screenEndIsOurs = rows_ <= kRows && columns_ <= kColumns && !caps_.eraseToScreenEnd.empty();
@@ -456,15 +458,37 @@ void Renderer::EraseBackground(const Screen& screen, std::string& out) {
   }
 }
 
+// A gap of one or two cells that are right already, between the cursor and
+// the next cell to send, in the rendition in force: writing it again is
+// shorter than stepping over it (CSI n C). Returns the cells written.
+int Renderer::WriteThroughGap(const Screen& screen, int row, int column, std::string& out) {
+  if (now_.row != row || now_.column != column || !now_.rendition) return 0;
+  const int columns = std::min(columns_, kColumns);
+  std::size_t bytes = 0;
+  for (int end = column; end < column + 2 && end < columns; ++end) {
+    const std::uint8_t attr = ShownAttribute(screen, row, end);
+    const Glyph& glyph = GlyphOf(screen.at(row, end).ch, attr);
+    if (renditions_[attr] != *now_.rendition || glyph.lineDrawing != now_.lineDrawing) return 0;
+    bytes += glyph.bytes.size();
+    if (end + 1 < columns && NeedsSending(screen, row, end + 1)) {
+      const int gap = end + 1 - column;
+      if (bytes >= Steps(gap, 'C').size()) return 0;
+      for (int c = column; c <= end; ++c) PutCell(row, c, screen.at(row, c).ch, ShownAttribute(screen, row, c), out);
+      return gap;
+    }
+  }
+  return 0;
+}
+
 // The cells that differ from what the terminal shows.
-std::string Renderer::PaintCells(const Screen& screen, bool background) {
+std::string Renderer::PaintCells(const Screen& screen, const Background* background) {
   std::string out;
-  if (background) EraseBackground(screen, out);
+  if (background) EraseBackground(screen, *background, out);
   const int rows = std::min(rows_, kRows), columns = std::min(columns_, kColumns);
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns;) {
       if (!NeedsSending(screen, row, column)) {
-        ++column;
+        column += std::max(WriteThroughGap(screen, row, column, out), 1);
       } else if (caps_.backColorErase && Erasable(screen, row, column)) {
         column = PaintBlankRun(screen, row, column, out);
       } else {
@@ -487,21 +511,25 @@ std::string Renderer::Frame(const Screen& screen) {
   std::string out;
   if (!written_) written_ = screen.cells != start_;
   if (written_) {
-    if (caps_.backColorErase && HasWholeRow(screen)) {
-      // The frame both ways, with those rows erased first and without; the
-      // shorter goes.
+    const Background background = caps_.backColorErase ? FindBackground(screen) : Background{};
+    if (background.blanks > 0 && background.blanks * 2 >= background.cells) {
+      // Mostly blanks of one colour: erased first.
+      out = PaintCells(screen, &background);
+    } else if (background.blanks > 0) {
+      // The frame both ways, with the rows sent whole erased first and
+      // without; the shorter goes.
       const CellModel before = now_;
-      out = PaintCells(screen, false);
+      out = PaintCells(screen, nullptr);
       const CellModel painted = now_;
       now_ = before;
-      std::string erasedFirst = PaintCells(screen, true);
+      std::string erasedFirst = PaintCells(screen, &background);
       if (erasedFirst.size() < out.size()) {
         out = std::move(erasedFirst);
       } else {
         now_ = painted;
       }
     } else {
-      out = PaintCells(screen, false);
+      out = PaintCells(screen, nullptr);
     }
   }
 

@@ -110,10 +110,18 @@ class Renderer {
   void ChangeRendition(std::uint8_t attr, std::string& out);
   std::string ShortestSgr(const Rendition& now, const Rendition& wanted, const std::string& full) const;
   void MoveCursor(int row, int column, std::string& out);
-  std::string PaintCells(const Screen& screen, bool background);
-  void EraseBackground(const Screen& screen, std::string& out);
+  // The rows to be sent whole, and the commonest blank among them.
+  struct Background {
+    std::array<bool, kRows> whole{};
+    std::uint8_t attr = 0;
+    int blanks = 0;  // cells of that blank
+    int cells = 0;   // cells of those rows
+  };
+  Background FindBackground(const Screen& screen) const;
+  std::string PaintCells(const Screen& screen, const Background* background);
+  void EraseBackground(const Screen& screen, const Background& background, std::string& out);
+  int WriteThroughGap(const Screen& screen, int row, int column, std::string& out);
   bool WholeRow(const Screen& screen, int row) const;
-  bool HasWholeRow(const Screen& screen) const;
   void PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out);
   int PaintBlankRun(const Screen& screen, int row, int column, std::string& out);
   const std::string& EraseCells(int count);

@@ -417,6 +417,27 @@ TEST(Render, BlankRunsAreErasedWhereTheTerminalErasesInColour) {
   }
 }
 
+TEST(Render, ErasingNeverCostsMoreThanWritingOnAScreenOfText) {
+  // Grey one-letter words on black with single spaces between them: the
+  // spaces are the colour the rows are erased in, and are written through
+  // rather than stepped over.
+  Screen s;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      s.at(row, column) = {static_cast<std::uint8_t>(column % 2 ? ' ' : 'a' + (row + column) % 26), 0x07};
+    }
+  }
+  s.cursorVisible = false;
+  for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Mono}) {
+    Renderer erasing(CapsFor(mode, true)), writing(CapsFor(mode, false));
+    const std::string erased = erasing.Frame(s), written = writing.Frame(s);
+    Emulator emu;
+    emu.Play(erased);
+    ExpectScreen(emu, mode, s);
+    EXPECT_LE(erased.size(), written.size());
+  }
+}
+
 TEST(Render, BlankBottomRightCellIsErasedWithoutScrolling) {
   TerminalCaps caps = CapsFor(ColorMode::Ansi16, true);
   caps.lastCellSafe = false;
