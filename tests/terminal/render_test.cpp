@@ -395,6 +395,17 @@ TEST(Render, LastCellIsLeftOutWhereItWouldScroll) {
   EXPECT_EQ(static_cast<std::uint32_t>(emu.GlyphAt(0, 0)), U'#');
 }
 
+// The first frame of `s` on a terminal that erases in colour, which must
+// show `s`, and on one that does not.
+std::pair<std::string, std::string> FramesWithAndWithoutErase(ColorMode mode, const Screen& s) {
+  Renderer erasing(CapsFor(mode, true)), writing(CapsFor(mode, false));
+  std::pair<std::string, std::string> frames{erasing.Frame(s), writing.Frame(s)};
+  Emulator emu;
+  emu.Play(frames.first);
+  ExpectScreen(emu, mode, s);
+  return frames;
+}
+
 TEST(Render, BlankRunsAreErasedWhereTheTerminalErasesInColour) {
   // Blue rows with a word in the middle: on such a terminal each row costs
   // its word, two erases, three colour changes and three moves, not 80 cells.
@@ -405,11 +416,7 @@ TEST(Render, BlankRunsAreErasedWhereTheTerminalErasesInColour) {
   }
   s.cursorVisible = false;
   for (ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
-    Renderer erasing(CapsFor(mode, true)), writing(CapsFor(mode, false));
-    const std::string erased = erasing.Frame(s), written = writing.Frame(s);
-    Emulator emu;
-    emu.Play(erased);
-    ExpectScreen(emu, mode, s);
+    const auto [erased, written] = FramesWithAndWithoutErase(mode, s);
     const std::size_t sgr = mode == ColorMode::Ansi16 ? 8 : 32;  // CSI 97;44m, or both colours in 24-bit
     const std::size_t perRow = 6 + 3 * sgr + 5 + 3 + 3 * 5;  // word, colours, CSI 30X and CSI K, moves
     EXPECT_LE(erased.size(), kRows * perRow) << erased.size() << " bytes";
@@ -429,11 +436,7 @@ TEST(Render, ErasingNeverCostsMoreThanWritingOnAScreenOfText) {
   }
   s.cursorVisible = false;
   for (ColorMode mode : {ColorMode::Ansi16, ColorMode::Mono}) {
-    Renderer erasing(CapsFor(mode, true)), writing(CapsFor(mode, false));
-    const std::string erased = erasing.Frame(s), written = writing.Frame(s);
-    Emulator emu;
-    emu.Play(erased);
-    ExpectScreen(emu, mode, s);
+    const auto [erased, written] = FramesWithAndWithoutErase(mode, s);
     EXPECT_LE(erased.size(), written.size());
   }
 }
