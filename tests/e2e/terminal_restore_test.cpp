@@ -174,7 +174,9 @@ void BreakThenAnyKey(PtyTerminal& term) {
 void AnswerAndEnd(PtyTerminal& term, bool cursorHides = true) {
   term.Enter();
   ASSERT_TRUE(term.WaitForText(22, 1, "You typed: ab")) << term.Dump();
-  if (cursorHides) ASSERT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); })) << "hidden during Pause";
+  if (cursorHides) {
+    ASSERT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); })) << "hidden during Pause";
+  }
   term.SendUntilExit("q");
 }
 

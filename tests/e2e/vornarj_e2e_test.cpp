@@ -765,7 +765,7 @@ TEST_P(ExtractThenResetTest, KeepTheSettingsInTheStartDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, ExtractThenResetTest, testing::Bool(),
-                         [](const auto& info) { return info.param ? "OrdinaryUser" : "Owner"; });
+                         [](const auto& param) { return param.param ? "OrdinaryUser" : "Owner"; });
 
 // A first run uses the trap up for the missing file; extracting, then
 // resetting, must not need it again.

@@ -160,8 +160,9 @@ TEST_P(LeftoverTest, AnEntryNamedLikeAScratchIsLeftAlone) {
   EXPECT_EQ(WriteFields(kNew), 0) << GetParam().what;
   EXPECT_EQ(ReadConfigFile(), Lines(kNew));
   EXPECT_EQ(fs::symlink_status(dir_ / "VORNARJ.$$$").type(), before.type()) << GetParam().what;
-  if (fs::is_regular_file(fs::symlink_status(dir_ / "VORNARJ.$$$")))
+  if (fs::is_regular_file(fs::symlink_status(dir_ / "VORNARJ.$$$"))) {
     EXPECT_EQ(dir_.ReadFile("VORNARJ.$$$"), "MINE\r\n");
+  }
   EXPECT_EQ(Entries(), (std::set<std::string>{"VORNARJ.$$$", "VORNARJ.CFG"})) << GetParam().what;
 }
 
@@ -214,7 +215,7 @@ TEST_P(InPlaceTest, AWritableFileIsRewrittenInPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, InPlaceTest,
                          testing::Values(InPlaceCase{"a directory that takes no new entry", 0755},
                                          InPlaceCase{"a file of another owner", 0777}),
-                         [](const auto& info) { return info.index == 0 ? "ClosedDirectory" : "OtherOwner"; });
+                         [](const auto& param) { return param.index == 0 ? "ClosedDirectory" : "OtherOwner"; });
 
 TEST_F(ReplaceTest, ADeviceThatIsFullFailsWithDiskFull) {
   fs::create_symlink("/dev/full", dir_ / "VORNARJ.CFG");
@@ -276,7 +277,7 @@ TEST_P(TwoRunsTest, LeaveOneAnswerSetWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoRunsTest,
                          testing::Values(RaceCase{"renamed over", false}, RaceCase{"in place", true}),
-                         [](const auto& info) { return info.param.hardLinked ? "HardLinked" : "Plain"; });
+                         [](const auto& param) { return param.param.hardLinked ? "HardLinked" : "Plain"; });
 
 }  // namespace
 }  // namespace menu_test
