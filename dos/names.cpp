@@ -15,49 +15,6 @@ namespace dos {
 
 namespace {
 
-// One code point of UTF-8 at `pos`; an invalid sequence yields nothing and
-// moves on by one byte.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    ++pos;
-    return std::nullopt;
-  }
-  if (pos + length > text.size()) {
-    ++pos;
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and code points beyond Unicode are invalid.
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    ++pos;
-    return std::nullopt;
-  }
-  pos += length;
-  return code;
-}
-
 bool IsDosName(std::string_view name) {
   for (unsigned char c : name) {
     if (!IsDosNameChar(c)) return false;
@@ -126,7 +83,7 @@ std::string Cp437Form(std::string_view hostName, bool& complete, std::optional<c
   complete = true;
   std::size_t pos = 0;
   while (pos < hostName.size()) {
-    const std::optional<char32_t> code = DecodeUtf8(hostName, pos);
+    const std::optional<char32_t> code = platform::DecodeUtf8(hostName, pos);
     if (!code) {
       complete = false;
       if (gap) bytes += *gap;

@@ -104,6 +104,51 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+Utf8Decoder::Result Utf8Decoder::Take(std::uint8_t byte) {
+  if (missing_ == 0) {
+    if (byte < 0x80) {
+      codePoint_ = byte;
+      return Result::Character;
+    }
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      length_ = 2, codePoint_ = byte & 0x1Fu;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length_ = 3, codePoint_ = byte & 0x0Fu;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length_ = 4, codePoint_ = byte & 0x07u;
+    } else {
+      return Result::Invalid;  // a continuation byte, or a lead never valid
+    }
+    missing_ = length_ - 1;
+    return Result::More;
+  }
+  if ((byte & 0xC0) != 0x80) {
+    missing_ = 0;
+    return Result::Broken;
+  }
+  codePoint_ = codePoint_ << 6 | (byte & 0x3Fu);
+  if (--missing_ > 0) return Result::More;
+  static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = codePoint_ >= kSmallest[length_] && codePoint_ <= 0x10FFFF &&
+                     !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
+  return valid ? Result::Character : Result::Invalid;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+  Utf8Decoder decoder;
+  for (std::size_t i = pos; i < text.size(); ++i) {
+    switch (decoder.Take(static_cast<std::uint8_t>(text[i]))) {
+      case Utf8Decoder::Result::More: continue;
+      case Utf8Decoder::Result::Character: pos = i + 1; return decoder.CodePoint();
+      case Utf8Decoder::Result::Invalid:
+      case Utf8Decoder::Result::Broken: break;
+    }
+    break;
+  }
+  ++pos;
+  return std::nullopt;
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

@@ -1,5 +1,6 @@
 // Code page 437, the PC's character set: every byte 0-255 as the glyph the
-// PC shows for it, and back from Unicode for what the user types.
+// PC shows for it, and back from Unicode for what the user types; and the
+// one UTF-8 encoder and decoder, for typed characters and host names alike.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,32 @@ void AppendUtf8(char32_t codePoint, std::string& out);
 // alone.
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperAscii(std::string_view text);
+
+// UTF-8 taken one byte at a time, as it arrives from a terminal. Valid
+// characters only: overlong forms, surrogates and code points beyond
+// U+10FFFF are no characters.
+class Utf8Decoder {
+ public:
+  enum class Result {
+    More,       // inside a character: more bytes to come
+    Character,  // a character is complete: CodePoint()
+    Invalid,    // the bytes so far, this one included, are no character
+    Broken,     // a character was cut short by this byte, which is not
+                // part of it: take it afresh
+  };
+  Result Take(std::uint8_t byte);
+  char32_t CodePoint() const { return codePoint_; }
+  bool Pending() const { return missing_ > 0; }
+
+ private:
+  char32_t codePoint_ = 0;
+  int length_ = 0;   // of the character being assembled
+  int missing_ = 0;  // continuation bytes still to come
+};
+
+// The character of UTF-8 at `pos`, moving `pos` past it; an invalid or
+// cut-short sequence yields nothing and moves on by one byte.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // Screen bytes as UTF-8 glyphs, for text that leaves the screen (tests,
 // messages).

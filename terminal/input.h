@@ -30,6 +30,8 @@ struct InputEvent {
                   // a key the PC lacks): ends a Pause, nothing is buffered
     Mouse,        // a mouse report
     CursorReport, // the terminal's answer to a cursor position query
+    KeyboardProtocol,  // the terminal offers the progressive keyboard
+                       // protocol (its answer to the query)
     Break,        // Ctrl-Break (an outside SIGINT)
     Resize,       // the terminal changed size or came back (SIGWINCH, SIGCONT)
     EndOfInput,   // the input is gone for good (end of file, hang-up)

@@ -1,196 +1,30 @@
-// Terminal input bytes -> PC key codes and mouse reports.
+// The grammar of terminal input: bytes -> whole sequences -> events.
 //
 // The bytes pass through a small state machine that knows the shape of
 // escape sequences (CSI parameters, intermediates and final byte; SS3;
-// string sequences up to their terminator), so a sequence is always taken
-// whole, known or not. A complete sequence is then looked up in a table of
-// key sequences held in a trie: first as it stands, then in its base form
-// with the modifier parameter taken off (CSI 1;5D is CSI D with Ctrl), and
-// last among the terminfo strings added at start. Whatever none of these
-// knows is dropped: a broken or unknown sequence never types characters.
+// string sequences up to their terminator; X10 mouse reports; UTF-8), so a
+// sequence is always taken whole, known or not. A complete sequence is
+// then parsed here (mouse reports, cursor reports, the keyboard protocol's
+// answer and keys, modifier parameters) and looked up in the key table
+// (key_table.h): first as it stands, then in its base form with the
+// modifier parameter taken off (CSI 1;5D is CSI D with Ctrl), and last
+// among the terminfo strings added at start. Whatever none of these knows
+// is dropped: a broken or unknown sequence never types characters.
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "terminal/cp437.h"
+#include "terminal/key_table.h"
 
 namespace platform {
 
 namespace {
 
 constexpr char kEsc = '\x1b';
-
-// What a key sequence in the table stands for, before the modifiers that
-// came with it are applied.
-struct Meaning {
-  enum class Kind : std::uint8_t {
-    Function,  // F1-F12, `value` the number
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-    Begin,     // keypad 5 without Num Lock: a key the PC gives no code for
-    BackTab,   // Shift-Tab
-    Keypad,    // a keypad key in application mode, `value` its character
-  };
-  Kind kind;
-  int value = 0;
-  unsigned modifiers = kNone;  // implied by the sequence itself (rxvt, Linux console)
-};
-
-using K = Meaning::Kind;
-
-struct TableEntry {
-  const char* bytes;
-  Meaning meaning;
-};
-
-// The unmodified forms of every key sequence the decoder knows. Modified
-// forms (CSI 1;5D, CSI 15;2~, SS3 5P, CSI 7^ ...) are found from these.
-const TableEntry kKeyTable[] = {
-    // F1-F4: SS3 P-S (xterm, tmux), CSI P-S (the base of CSI 1;2P),
-    // CSI 11~-14~ (rxvt), CSI [ A-E (Linux console, with F5).
-    {"\x1bOP", {K::Function, 1}}, {"\x1bOQ", {K::Function, 2}},
-    {"\x1bOR", {K::Function, 3}}, {"\x1bOS", {K::Function, 4}},
-    {"\x1b[P", {K::Function, 1}}, {"\x1b[Q", {K::Function, 2}},
-    {"\x1b[R", {K::Function, 3}}, {"\x1b[S", {K::Function, 4}},
-    {"\x1b[11~", {K::Function, 1}}, {"\x1b[12~", {K::Function, 2}},
-    {"\x1b[13~", {K::Function, 3}}, {"\x1b[14~", {K::Function, 4}},
-    {"\x1b[[A", {K::Function, 1}}, {"\x1b[[B", {K::Function, 2}},
-    {"\x1b[[C", {K::Function, 3}}, {"\x1b[[D", {K::Function, 4}},
-    {"\x1b[[E", {K::Function, 5}},
-    // F5-F12.
-    {"\x1b[15~", {K::Function, 5}}, {"\x1b[17~", {K::Function, 6}},
-    {"\x1b[18~", {K::Function, 7}}, {"\x1b[19~", {K::Function, 8}},
-    {"\x1b[20~", {K::Function, 9}}, {"\x1b[21~", {K::Function, 10}},
-    {"\x1b[23~", {K::Function, 11}}, {"\x1b[24~", {K::Function, 12}},
-    // Shift-F3 to Shift-F10 of the Linux console and rxvt (their Shift-F1
-    // and Shift-F2 send the bytes of F11 and F12, and are taken as those).
-    {"\x1b[25~", {K::Function, 3, kShift}}, {"\x1b[26~", {K::Function, 4, kShift}},
-    {"\x1b[28~", {K::Function, 5, kShift}}, {"\x1b[29~", {K::Function, 6, kShift}},
-    {"\x1b[31~", {K::Function, 7, kShift}}, {"\x1b[32~", {K::Function, 8, kShift}},
-    {"\x1b[33~", {K::Function, 9, kShift}}, {"\x1b[34~", {K::Function, 10, kShift}},
-    // Arrows, Home, End, keypad 5: CSI (normal mode) and SS3 (keypad
-    // transmit mode).
-    {"\x1b[A", {K::Up}}, {"\x1b[B", {K::Down}}, {"\x1b[C", {K::Right}}, {"\x1b[D", {K::Left}},
-    {"\x1b[H", {K::Home}}, {"\x1b[F", {K::End}}, {"\x1b[E", {K::Begin}}, {"\x1b[G", {K::Begin}},
-    {"\x1bOA", {K::Up}}, {"\x1bOB", {K::Down}}, {"\x1bOC", {K::Right}}, {"\x1bOD", {K::Left}},
-    {"\x1bOH", {K::Home}}, {"\x1bOF", {K::End}}, {"\x1bOE", {K::Begin}},
-    // rxvt: CSI a-d Shift-arrows, SS3 a-d Ctrl-arrows.
-    {"\x1b[a", {K::Up, 0, kShift}}, {"\x1b[b", {K::Down, 0, kShift}},
-    {"\x1b[c", {K::Right, 0, kShift}}, {"\x1b[d", {K::Left, 0, kShift}},
-    {"\x1bOa", {K::Up, 0, kCtrl}}, {"\x1bOb", {K::Down, 0, kCtrl}},
-    {"\x1bOc", {K::Right, 0, kCtrl}}, {"\x1bOd", {K::Left, 0, kCtrl}},
-    // The editing block: CSI 1~ and 4~ (tmux, Linux console), 7~ and 8~
-    // (rxvt) for Home and End.
-    {"\x1b[1~", {K::Home}}, {"\x1b[2~", {K::Ins}}, {"\x1b[3~", {K::Del}},
-    {"\x1b[4~", {K::End}}, {"\x1b[5~", {K::PgUp}}, {"\x1b[6~", {K::PgDn}},
-    {"\x1b[7~", {K::Home}}, {"\x1b[8~", {K::End}},
-    // Shift-Tab: CSI Z, and ESC Tab on the Linux console.
-    {"\x1b[Z", {K::BackTab}}, {"\x1b\t", {K::BackTab}},
-    // The keypad in application mode.
-    {"\x1bOM", {K::Keypad, '\r'}}, {"\x1bOX", {K::Keypad, '='}},
-    {"\x1bOj", {K::Keypad, '*'}}, {"\x1bOk", {K::Keypad, '+'}}, {"\x1bOl", {K::Keypad, ','}},
-    {"\x1bOm", {K::Keypad, '-'}}, {"\x1bOn", {K::Keypad, '.'}}, {"\x1bOo", {K::Keypad, '/'}},
-    {"\x1bOp", {K::Keypad, '0'}}, {"\x1bOq", {K::Keypad, '1'}}, {"\x1bOr", {K::Keypad, '2'}},
-    {"\x1bOs", {K::Keypad, '3'}}, {"\x1bOt", {K::Keypad, '4'}}, {"\x1bOu", {K::Keypad, '5'}},
-    {"\x1bOv", {K::Keypad, '6'}}, {"\x1bOw", {K::Keypad, '7'}}, {"\x1bOx", {K::Keypad, '8'}},
-    {"\x1bOy", {K::Keypad, '9'}},
-};
-
-// The PC code of a key with modifiers; 0 where the PC has none (the key
-// still went down: a KeyDown).
-KeyCode Resolve(const Meaning& meaning, unsigned extra) {
-  const unsigned mods = meaning.modifiers | extra;
-  const bool alt = mods & kAlt;
-  const bool ctrl = mods & kCtrl;
-  // Ctrl with a key of the editing block; 0 where the PC has no Ctrl form.
-  auto editing = [&](KeyCode plain, KeyCode withCtrl) -> KeyCode {
-    if (alt) return 0;
-    return ctrl ? withCtrl : plain;
-  };
-  switch (meaning.kind) {
-    case K::Function: return FunctionKey(meaning.value, mods);
-    case K::Up: return editing(key::Up, 0);
-    case K::Down: return editing(key::Down, 0);
-    case K::Left: return editing(key::Left, key::CtrlLeft);
-    case K::Right: return editing(key::Right, key::CtrlRight);
-    case K::Home: return editing(key::Home, key::CtrlHome);
-    case K::End: return editing(key::End, key::CtrlEnd);
-    case K::PgUp: return editing(key::PgUp, key::CtrlPgUp);
-    case K::PgDn: return editing(key::PgDn, key::CtrlPgDn);
-    case K::Ins: return editing(key::Ins, 0);
-    case K::Del: return editing(key::Del, 0);
-    case K::Begin: return 0;
-    case K::BackTab: return alt || ctrl ? 0 : key::ShiftTab;
-    case K::Keypad: return CharacterKey(static_cast<std::uint8_t>(meaning.value));
-  }
-  return 0;
-}
-
-// A byte trie: the key table, and apart from it the terminfo strings.
-template <typename Value>
-class Trie {
- public:
-  Trie() : nodes_(1) {}
-
-  void Insert(std::string_view bytes, const Value& value) {
-    std::size_t node = 0;
-    for (char c : bytes) {
-      const auto byte = static_cast<std::uint8_t>(c);
-      std::size_t next = Child(node, byte);
-      if (next == 0) {
-        next = nodes_.size();
-        nodes_[node].children.emplace_back(byte, next);
-        nodes_.emplace_back();
-      }
-      node = next;
-    }
-    nodes_[node].value = value;
-  }
-
-  const Value* Find(std::string_view bytes) const {
-    std::size_t node = 0;
-    for (char c : bytes) {
-      node = Child(node, static_cast<std::uint8_t>(c));
-      if (node == 0) return nullptr;
-    }
-    return nodes_[node].value ? &*nodes_[node].value : nullptr;
-  }
-
- private:
-  struct Node {
-    std::vector<std::pair<std::uint8_t, std::size_t>> children;
-    std::optional<Value> value;
-  };
-
-  std::size_t Child(std::size_t node, std::uint8_t byte) const {
-    for (const auto& [b, next] : nodes_[node].children) {
-      if (b == byte) return next;
-    }
-    return 0;  // the root is nobody's child
-  }
-
-  std::vector<Node> nodes_;
-};
-
-const Trie<Meaning>& KeyTable() {
-  static const Trie<Meaning> table = [] {
-    Trie<Meaning> trie;
-    for (const TableEntry& entry : kKeyTable) trie.Insert(entry.bytes, entry.meaning);
-    return trie;
-  }();
-  return table;
-}
-
-// The modifier parameter of xterm's forms: 1 + Shift 1 + Alt 2 + Ctrl 4
-// (+ Meta 8, taken as Alt). Empty when the value is not one.
-std::optional<unsigned> ModifiersOf(int parameter) {
-  if (parameter < 1 || parameter > 16) return std::nullopt;
-  const unsigned bits = static_cast<unsigned>(parameter - 1);
-  unsigned mods = bits & (kShift | kAlt | kCtrl);
-  if (bits & 8) mods |= kAlt;
-  return mods;
-}
 
 // Mouse buttons as the terminal numbers them (0 left, 1 middle, 2 right)
 // -> the driver's bits (bit 0 left, bit 1 right, bit 2 middle).
@@ -223,15 +57,14 @@ struct KeyDecoder::Impl {
   bool discard = false;      // malformed or too long: taken whole, then dropped
   TimePoint deadline{};
 
-  char32_t codePoint = 0;    // UTF-8 being assembled
-  int utf8Missing = 0;
-  int utf8Length = 0;
+  Utf8Decoder utf8;          // a character being assembled
   bool utf8WithAlt = false;  // ESC before the character: Alt with it
 
   std::uint8_t heldButtons = 0;
   bool cursorQueryOutstanding = false;
+  bool protocol = false;     // the terminal has answered the keyboard protocol query
 
-  Trie<KeyCode> added;  // terminfo strings
+  AddedKeys added;  // terminfo strings
 
   void Emit(KeyCode code, std::vector<InputEvent>& out) {
     out.push_back(code ? InputEvent::OfKey(code) : InputEvent::Of(InputEvent::Kind::KeyDown));
@@ -261,7 +94,7 @@ struct KeyDecoder::Impl {
         if (byte == 0x1b) return Restart();
         state = State::Ground;
         Keep(c);
-        if (const Meaning* m = KeyTable().Find(sequence)) return Emit(Resolve(*m, kNone), out);
+        if (const auto code = KnownKey(sequence)) return Emit(*code, out);
         return FromAdded(out);
       case State::MouseX10:
         if (byte == 0x1b) return Restart();
@@ -303,47 +136,33 @@ struct KeyDecoder::Impl {
 
   void Ground(std::uint8_t byte, std::vector<InputEvent>& out) {
     if (byte == 0x1b) return Begin(State::Escape, kEsc);
-    if (byte == 0x7f) return Emit(key::Backspace, out);  // DEL: the Backspace key
-    if (byte < 0x80) return Emit(CharacterKey(byte), out);
-    StartUtf8(byte, false);
+    if (byte < 0x80) return Emit(CharacterCode(byte, false), out);
+    StartUtf8(byte, false, out);
   }
 
-  void StartUtf8(std::uint8_t byte, bool withAlt) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      utf8Length = 2;
-      codePoint = byte & 0x1Fu;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      utf8Length = 3;
-      codePoint = byte & 0x0Fu;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      utf8Length = 4;
-      codePoint = byte & 0x07u;
-    } else {
-      state = State::Ground;  // a continuation byte or an invalid lead: dropped
-      return;
-    }
-    utf8Missing = utf8Length - 1;
+  void StartUtf8(std::uint8_t byte, bool withAlt, std::vector<InputEvent>& out) {
+    utf8 = Utf8Decoder{};
     utf8WithAlt = withAlt;
-    state = State::Utf8;
     sequence.clear();
+    state = State::Utf8;
+    InUtf8(byte, out);
   }
 
   void InUtf8(std::uint8_t byte, std::vector<InputEvent>& out) {
-    if ((byte & 0xC0) != 0x80) {
-      // The character is broken off: drop it, and take this byte afresh.
-      state = State::Ground;
-      return Ground(byte, out);
+    switch (utf8.Take(byte)) {
+      case Utf8Decoder::Result::More: return;
+      case Utf8Decoder::Result::Character:
+        state = State::Ground;
+        // A character code page 437 lacks, or Alt with one, gives no code.
+        return Emit(CharacterCode(utf8.CodePoint(), utf8WithAlt), out);
+      case Utf8Decoder::Result::Invalid:
+        state = State::Ground;  // overlong forms, surrogates, stray bytes: dropped
+        return;
+      case Utf8Decoder::Result::Broken:
+        // The character is broken off: drop it, and take this byte afresh.
+        state = State::Ground;
+        return Ground(byte, out);
     }
-    codePoint = codePoint << 6 | (byte & 0x3Fu);
-    if (--utf8Missing > 0) return;
-    state = State::Ground;
-    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid = codePoint >= kSmallest[utf8Length] && codePoint <= 0x10FFFF &&
-                       !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-    if (!valid) return;  // overlong forms and surrogates are not characters
-    const std::optional<std::uint8_t> pc = UnicodeToCp437(codePoint);
-    // A character CP437 lacks, or Alt with one, gives no code.
-    Emit(pc && !utf8WithAlt ? CharacterKey(*pc) : 0, out);
   }
 
   void AfterEscape(std::uint8_t byte, std::vector<InputEvent>& out) {
@@ -357,12 +176,11 @@ struct KeyDecoder::Impl {
     }
     state = State::Ground;
     Keep(c);
-    if (const Meaning* m = KeyTable().Find(sequence)) return Emit(Resolve(*m, kNone), out);
-    if (const KeyCode* code = added.Find(sequence)) return Emit(*code, out);
-    if (byte >= 0x80) return StartUtf8(byte, true);
-    // ESC before a character: Alt with it. Alt with a control key, or a
-    // character the PC has no Alt code for, gives no code.
-    Emit(byte >= 0x20 && byte < 0x7f ? AltKey(c) : 0, out);
+    if (const auto code = KnownKey(sequence)) return Emit(*code, out);
+    if (const auto code = added.Find(sequence)) return Emit(*code, out);
+    if (byte >= 0x80) return StartUtf8(byte, true, out);
+    // ESC before a character: Alt with it.
+    Emit(CharacterCode(byte, true), out);
   }
 
   void InCsi(std::uint8_t byte, std::vector<InputEvent>& out) {
@@ -450,10 +268,11 @@ struct KeyDecoder::Impl {
   }
 
   void CompleteCsi(std::vector<InputEvent>& out) {
-    if (const Meaning* m = KeyTable().Find(sequence)) return Emit(Resolve(*m, kNone), out);
+    if (const auto code = KnownKey(sequence)) return Emit(*code, out);
     const char final = sequence.back();
     const char marker = sequence[2];
     const bool hasMarker = marker >= 0x3C && marker <= 0x3F;  // < = > ?
+    if (protocol && !hasMarker && final == 'u' && ProtocolKeyReport(out)) return;
     std::vector<int> p;
     if (Parameters(hasMarker ? 3 : 2, p)) {
       if (marker == '<' && (final == 'M' || final == 'm') && p.size() == 3) {
@@ -469,6 +288,13 @@ struct KeyDecoder::Impl {
         out.push_back(report);
         return;
       }
+      if (marker == '?' && final == 'u' && p.size() <= 1) {
+        // CSI ? flags u: the answer to the keyboard protocol query. From
+        // now on the keys may come in the protocol's forms.
+        if (!protocol) out.push_back(InputEvent::Of(InputEvent::Kind::KeyboardProtocol));
+        protocol = true;
+        return;
+      }
       if (!hasMarker && final == 'M' && p.size() == 3) {
         // rxvt's decimal mouse report: CSI b+32 ; x ; y M.
         return Mouse(p[0] - 32, p[1], p[2], false, false, out);
@@ -478,45 +304,103 @@ struct KeyDecoder::Impl {
     FromAdded(out);
   }
 
+  // The modifier parameter as the terminal at hand means it.
+  std::optional<Modifiers> ModifiersOf(int parameter) const {
+    return protocol ? ProtocolModifiers(parameter) : XtermModifiers(parameter);
+  }
+
+  void EmitWith(std::optional<KeyCode> code, const Modifiers& mods, std::vector<InputEvent>& out) {
+    Emit(mods.foreign ? 0 : *code, out);
+  }
+
   // CSI n ; m ~ (and rxvt's CSI n ^, n $, n @), CSI 1 ; m X: the base
   // form's key with the modifiers.
   bool KeyWithModifiers(const std::vector<int>& p, std::vector<InputEvent>& out) {
     const char final = sequence.back();
     if (p.empty() || p.size() > 2) return false;
-    unsigned mods = kNone;
+    Modifiers mods;
     if (p.size() == 2) {
-      const std::optional<unsigned> m = ModifiersOf(p[1]);
+      const std::optional<Modifiers> m = ModifiersOf(p[1]);
       if (!m) return false;
       mods = *m;
+    }
+    if (protocol && final == '~' && p[0] >= 0xE000) {
+      // CSI 57427 ~ and the like: a protocol key by number.
+      return ProtocolKeyOut(ProtocolKey{p[0], 0, mods, {}}, out);
     }
     std::string base = "\x1b[";
     switch (final) {
       case '~': case '^': case '$': case '@':
         base += std::to_string(p[0]) + '~';
-        if (final == '^') mods |= kCtrl;
-        if (final == '$') mods |= kShift;
-        if (final == '@') mods |= kCtrl | kShift;
+        if (final == '^') mods.pc |= kCtrl;
+        if (final == '$') mods.pc |= kShift;
+        if (final == '@') mods.pc |= kCtrl | kShift;
         break;
       default:
         if (p[0] != 1) return false;  // CSI 1 ; m X
         base += final;
         break;
     }
-    const Meaning* m = KeyTable().Find(base);
-    if (!m) return false;
-    Emit(Resolve(*m, mods), out);
+    const std::optional<KeyCode> code = KnownKey(base, mods.pc);
+    if (!code) return false;
+    EmitWith(code, mods, out);
+    return true;
+  }
+
+  // The progressive protocol's key report:
+  // CSI number[:shifted[:base]] [; modifiers[:event] [; text[:text...]]] u.
+  // False when the parameters do not have that shape.
+  bool ProtocolKeyReport(std::vector<InputEvent>& out) {
+    constexpr int kBeyondUnicode = 0x110000;
+    std::vector<std::vector<int>> fields(1, std::vector<int>(1, 0));
+    for (std::size_t i = 2; i + 1 < sequence.size(); ++i) {
+      const char c = sequence[i];
+      if (c == ';') {
+        fields.emplace_back(1, 0);
+      } else if (c == ':') {
+        fields.back().push_back(0);
+      } else if (c >= '0' && c <= '9') {
+        int& value = fields.back().back();
+        value = std::min(value * 10 + (c - '0'), kBeyondUnicode);
+      } else {
+        return false;
+      }
+    }
+    if (fields.size() > 3 || fields[0].size() > 3 || (fields.size() > 1 && fields[1].size() > 2)) return false;
+    ProtocolKey key;
+    key.number = fields[0][0];
+    key.shifted = fields[0].size() > 1 ? fields[0][1] : 0;
+    const int modifierParameter = fields.size() > 1 && fields[1][0] > 0 ? fields[1][0] : 1;
+    const int eventType = fields.size() > 1 && fields[1].size() > 1 ? fields[1][1] : 1;
+    const std::optional<Modifiers> mods = ProtocolModifiers(modifierParameter);
+    if (!mods || eventType < 1 || eventType > 3) return false;
+    if (eventType == 3) return true;  // a release: nothing goes down
+    key.modifiers = *mods;
+    if (fields.size() > 2) {
+      for (int c : fields[2]) {
+        if (c > 0 && c < kBeyondUnicode) key.text.push_back(static_cast<char32_t>(c));
+      }
+    }
+    return ProtocolKeyOut(key, out);
+  }
+
+  bool ProtocolKeyOut(const ProtocolKey& key, std::vector<InputEvent>& out) {
+    std::vector<KeyCode> codes;
+    ProtocolKeyCodes(key, codes);
+    for (KeyCode code : codes) Emit(code, out);
     return true;
   }
 
   void CompleteSs3(std::vector<InputEvent>& out) {
-    if (const Meaning* m = KeyTable().Find(sequence)) return Emit(Resolve(*m, kNone), out);
+    if (const auto code = KnownKey(sequence)) return Emit(*code, out);
     // SS3 m X and SS3 1 ; m X: the modifier is the last parameter.
     std::vector<int> p;
     if (Parameters(2, p) && !p.empty() && p.size() <= 2 && (p.size() == 1 || p[0] == 1)) {
+      const std::optional<Modifiers> mods = ModifiersOf(p.back());
       const std::string base = std::string("\x1bO") + sequence.back();
-      const Meaning* m = KeyTable().Find(base);
-      const std::optional<unsigned> mods = ModifiersOf(p.back());
-      if (m && mods) return Emit(Resolve(*m, *mods), out);
+      if (mods) {
+        if (const auto code = KnownKey(base, mods->pc)) return EmitWith(code, *mods, out);
+      }
     }
     FromAdded(out);
   }
@@ -524,7 +408,7 @@ struct KeyDecoder::Impl {
   // A sequence the table does not know: a terminfo string, or nothing.
   void FromAdded(std::vector<InputEvent>& out) {
     if (discard) return;
-    if (const KeyCode* code = added.Find(sequence)) Emit(*code, out);
+    if (const auto code = added.Find(sequence)) Emit(*code, out);
   }
 
   // A mouse report: b is the button byte as the terminal numbers it, x and
@@ -569,11 +453,7 @@ struct KeyDecoder::Impl {
 KeyDecoder::KeyDecoder() : impl_(std::make_unique<Impl>()) {}
 KeyDecoder::~KeyDecoder() = default;
 
-void KeyDecoder::AddSequence(std::string_view bytes, KeyCode key) {
-  // Only escape sequences: single bytes have fixed meanings.
-  if (bytes.size() < 2 || bytes[0] != kEsc || key == 0) return;
-  impl_->added.Insert(bytes, key);
-}
+void KeyDecoder::AddSequence(std::string_view bytes, KeyCode key) { impl_->added.Add(bytes, key); }
 
 void KeyDecoder::Feed(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) {
   Expire(now, out);

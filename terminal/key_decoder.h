@@ -1,8 +1,12 @@
-// Terminal input bytes -> PC key codes and mouse reports. A table of byte
-// sequences built into a trie, with an explicit partial-match state; it is
-// given bytes and the time and never reads a clock, so the Esc timeout is a
-// plain test. Unknown or broken sequences are dropped whole; UTF-8 becomes
-// CP437 bytes (a character CP437 lacks gives nothing).
+// Terminal input bytes -> PC key codes, mouse reports and the terminal's
+// answers. The decoder is the grammar of escape sequences: a state machine
+// that takes each sequence whole, with an explicit partial-match state, and
+// only then asks the key table (key_table.h) what a whole sequence means.
+// It is given bytes and the time and never reads a clock, so the Esc
+// timeout is a plain test. Unknown or broken sequences are dropped whole;
+// UTF-8 becomes CP437 bytes (a character CP437 lacks gives nothing). Once
+// the terminal has answered the keyboard protocol query, keys in the
+// protocol's forms (CSI number ; modifiers u) give the same PC codes.
 #pragma once
 
 #include <memory>

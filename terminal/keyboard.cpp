@@ -73,7 +73,8 @@ bool Pump(bool wait, std::optional<TimePoint> deadline) {
         fresh = true;
         break;
       case InputEvent::Kind::Resize:
-        break;  // the terminal layer repaints; nothing for the keyboard
+      case InputEvent::Kind::KeyboardProtocol:
+        break;  // the terminal layer's business; nothing for the keyboard
       case InputEvent::Kind::EndOfInput:
         kb.ended = true;
         break;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -70,6 +73,44 @@ TEST(Cp437, Utf8Encoding) {
     EXPECT_EQ(out, c.utf8) << static_cast<std::uint32_t>(c.cp);
   }
   EXPECT_EQ(Cp437ToUtf8("\x01 \xDC\x1b"), "☺ ▄←");
+}
+
+// The one UTF-8 decoder: each byte position of a text gives a character
+// or nothing, and a bad sequence costs one position.
+TEST(Cp437, Utf8DecodingOfATextPositionByPosition) {
+  const struct {
+    std::string text;
+    std::vector<std::optional<char32_t>> expected;
+  } cases[] = {
+      {"A\xC3\xA9", {U'A', U'é'}},
+      {"\xE2\x96\x84\xF0\x9F\x98\x80", {U'▄', U'\U0001F600'}},
+      {"\xC3", {std::nullopt}},                                   // cut short at the end
+      {"\xC3" "a", {std::nullopt, U'a'}},                          // cut short by a character
+      {"\xC0\xAF", {std::nullopt, std::nullopt}},                  // overlong
+      {"\xED\xA0\x80", {std::nullopt, std::nullopt, std::nullopt}},  // a surrogate
+      {"\xF4\x90\x80\x80", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},  // beyond U+10FFFF
+      {"\x80\xFF", {std::nullopt, std::nullopt}},                  // never a lead
+  };
+  for (const auto& c : cases) {
+    std::vector<std::optional<char32_t>> got;
+    for (std::size_t pos = 0; pos < c.text.size();) got.push_back(DecodeUtf8(c.text, pos));
+    EXPECT_EQ(got, c.expected) << c.text;
+  }
+}
+
+TEST(Cp437, Utf8DecoderTakesOneByteAtATime) {
+  using R = Utf8Decoder::Result;
+  Utf8Decoder decoder;
+  EXPECT_EQ(decoder.Take(0xE2), R::More);
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Take(0x96), R::More);
+  EXPECT_EQ(decoder.Take(0x91), R::Character);
+  EXPECT_EQ(decoder.CodePoint(), U'░');
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(decoder.Take(0xC3), R::More);
+  EXPECT_EQ(decoder.Take('x'), R::Broken) << "the x is not part of it";
+  EXPECT_EQ(decoder.Take('x'), R::Character);
+  EXPECT_EQ(decoder.Take(0xBF), R::Invalid);
 }
 
 }  // namespace

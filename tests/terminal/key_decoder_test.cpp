@@ -32,6 +32,7 @@ std::string Describe(const InputEvent& e) {
     }
     case InputEvent::Kind::CursorReport:
       return "cursor " + std::to_string(e.row) + "," + std::to_string(e.column);
+    case InputEvent::Kind::KeyboardProtocol: return "keyboard protocol";
     default: return "other";
   }
 }
@@ -186,6 +187,55 @@ INSTANTIATE_TEST_SUITE_P(Mouse, DecoderTable, ::testing::Values(
     Case{"X10", E + "[M!  ", {"mouse -1,-1 M"}},
     Case{"X10", E + "[M`!!", {"mouse 0,0 -"}},                   // wheel
     Case{"rxvt", E + "[32;5;6M" + E + "[35;5;6M", {"mouse 5,4 L", "mouse 5,4 -"}}));
+
+// The progressive keyboard protocol, once the terminal has answered the
+// query: keys in its forms give the PC codes the same keys give without it.
+class ProtocolTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProtocolTable, Decodes) {
+  KeyDecoder decoder;
+  ASSERT_EQ(Decode(decoder, "\x1b[?9u"), std::vector<std::string>{"keyboard protocol"});
+  EXPECT_EQ(Decode(decoder, GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProtocolTable, ::testing::Values(
+    // Text keys: the unshifted key, its shifted form, the text it types.
+    Case{"kitty", E + "[97u" + E + "[97;2u" + E + "[97:65;2u" + E + "[49;2u", {"'a'", "'A'", "'A'", "'!'"}},
+    Case{"kitty", E + "[97;2;65u" + E + "[233u" + E + "[32u" + E + "[8364u", {"'A'", "'\\x82'", "' '", "(down)"}},
+    Case{"caps lock", E + "[97;65u" + E + "[97;66u" + E + "[49;65u", {"'A'", "'a'", "'1'"}},
+    Case{"kitty", E + "[97;5u" + E + "[99;5u" + E + "[122;6u" + E + "[91;5u", {"Ctrl-A", "Ctrl-C", "Ctrl-Z", "Esc"}},
+    Case{"kitty", E + "[50;5u" + E + "[92;5u" + E + "[54;5u" + E + "[49;5u", {"Ctrl-2", "Ctrl-\\", "Ctrl-^", "(down)"}},
+    Case{"kitty", E + "[120;3u" + E + "[49;3u" + E + "[61;3u" + E + "[97;7u", {"Alt-X", "Alt-1", "Alt-=", "(down)"}},
+    Case{"super", E + "[97;9u" + E + "[1;9A" + E + "[97;33u", {"(down)", "(down)", "Alt-A"}},
+    // Functional keys by number.
+    Case{"kitty", E + "[27u" + E + "[13u" + E + "[9u" + E + "[127u", {"Esc", "Enter", "Tab", "Backspace"}},
+    Case{"kitty", E + "[9;2u" + E + "[27;3u" + E + "[13;5u" + E + "[127;5u", {"Shift-Tab", "(down)", "Enter", "Backspace"}},
+    Case{"kitty", E + "[57399u" + E + "[57413u" + E + "[57414u" + E + "[57417u", {"'0'", "'+'", "Enter", "Left"}},
+    Case{"kitty", E + "[57423;5u" + E + "[57427~" + E + "[57361;5u" + E + "[57376u", {"Ctrl-Home", "(down)", "Ctrl-PrtSc", "(down)"}},
+    // Modifier keys and Caps Lock pressed alone: a key went down, no code.
+    Case{"kitty", E + "[57441;2u" + E + "[57442;5u" + E + "[57443;3u" + E + "[57358;65u", {"(down)", "(down)", "(down)", "(down)"}},
+    Case{"kitty", E + "[57447;2u" + E + "[57448;5u" + E + "[57449;3u", {"(down)", "(down)", "(down)"}},
+    // The xterm forms stay, with the lock modifiers left out.
+    Case{"kitty", E + "[A" + E + "[1;129A" + E + "[1;133D" + E + "[15;2~", {"Up", "Up", "Ctrl-Left", "Shift-F5"}},
+    Case{"kitty", E + "[P" + E + "[13~" + E + "[1;5S" + E + "[24;65~", {"F1", "F3", "Ctrl-F4", "F12"}},
+    Case{"any", "a\r" + E + "[Ax", {"'a'", "Enter", "Up", "'x'"}},
+    // Event types: a repeat is a press again, a release gives nothing.
+    Case{"kitty", E + "[97;1:2u" + E + "[97;1:3u" + E + "[57441;2:3u", {"'a'"}},
+    // Malformed reports give nothing.
+    Case{"any", E + "[97;5;6;7u" + E + "[97;300u" + E + "[97;1:4u" + E + "[1114112u", {}},
+    Case{"any", E + "[97:1:2:3u" + E + "[97;2:1:1u" + E + "[97;5;6;7;8u", {}}));
+
+TEST(KeyDecoderProtocol, EscActsAtOnceAndTheAnswerIsReportedOnce) {
+  KeyDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b[?0u", t0, events);
+  decoder.Feed("\x1b[27u", t0, events);
+  EXPECT_EQ(Describe(events), (std::vector<std::string>{"keyboard protocol", "Esc"}));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt) << "nothing waits for a timeout";
+  events.clear();
+  decoder.Feed("\x1b[?9u", t0, events);
+  EXPECT_TRUE(events.empty());
+}
 
 // Time.
 
