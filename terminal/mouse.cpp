@@ -4,9 +4,9 @@
 #include "terminal/mouse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "terminal/screen.h"
-#include "terminal/terminal.h"
 
 namespace platform::mouse {
 
@@ -22,6 +22,11 @@ struct Driver {
 Driver& TheDriver() {
   static Driver driver;
   return driver;
+}
+
+std::function<void(bool)>& TrackingHook() {
+  static std::function<void(bool)> hook;
+  return hook;
 }
 
 // Where the terminal layer draws the pointer: the reported cell, kept on
@@ -62,8 +67,10 @@ void SetTracking(bool on) {
   // Without a mouse nothing is asked of the terminal; switching off always
   // passes, so reporting is never left on.
   if (on && !Present()) return;
-  terminal::SetMouseTracking(on);
+  if (TrackingHook()) TrackingHook()(on);
 }
+
+void SetTrackingHook(std::function<void(bool on)> hook) { TrackingHook() = std::move(hook); }
 
 State Current() { return TheDriver().state; }
 

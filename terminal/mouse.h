@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "terminal/input.h"
 
@@ -23,8 +24,10 @@ void Hide();
 struct CallCounts { int reset = 0, show = 0, hide = 0; };
 CallCounts Calls();
 
-// Mouse reporting from the terminal, on while a menu box runs.
+// Mouse reporting from the terminal, on while a menu box runs. The
+// terminal layer hooks in what switches it on its terminal.
 void SetTracking(bool on);
+void SetTrackingHook(std::function<void(bool on)> hook);
 
 struct State {
   bool known = false;  // a report has told where the pointer is

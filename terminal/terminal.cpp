@@ -24,6 +24,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/keyboard.h"
+#include "terminal/keyboard_protocol.h"
 #include "terminal/mouse.h"
 #include "terminal/render.h"
 #include "terminal/screen.h"
@@ -404,6 +405,12 @@ void StopAtExit() { Stop(); }
   std::exit(0);
 }
 
+// The terminal has answered the keyboard protocol query: the flags go out
+// with the next frame, recorded with their undo like every mode.
+void OfferedKeyboardProtocol() { AddMode(keyboard_protocol::kPush, keyboard_protocol::kPop); }
+
+InputHooks Hooks() { return InputHooks{Flush, Repaint, OfferedKeyboardProtocol}; }
+
 }  // namespace
 
 void Start(bool keysFromStdin) {
@@ -411,6 +418,7 @@ void Start(bool keysFromStdin) {
   if (t.started) return;
   t.started = true;
   signals::Install();
+  mouse::SetTrackingHook(SetMouseTracking);
 
   t.fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (t.fd >= 0 && tcgetattr(t.fd, &t.saved) != 0) {
@@ -419,7 +427,7 @@ void Start(bool keysFromStdin) {
   }
   if (t.fd < 0) {
     // No terminal: the screen lives in memory; keys come from standard input.
-    keyboard::SetSource(std::make_unique<StdinBytes>(STDIN_FILENO, RepaintHook{}));
+    keyboard::SetSource(std::make_unique<StdinBytes>(STDIN_FILENO, InputHooks{Flush, {}, {}}));
     return;
   }
 
@@ -479,12 +487,15 @@ void Start(bool keysFromStdin) {
   mouse::SetPresent(mouseWanted && t.features.mouse);
 
   if (keysFromStdin) {
-    keyboard::SetSource(std::make_unique<StdinBytes>(STDIN_FILENO, Repaint));
+    keyboard::SetSource(std::make_unique<StdinBytes>(STDIN_FILENO, Hooks()));
   } else {
-    auto input = std::make_unique<TerminalInput>(t.fd, Repaint);
+    auto input = std::make_unique<TerminalInput>(t.fd, Hooks());
     AddTerminfoKeys(input->Decoder());
     t.input = input.get();
     keyboard::SetSource(std::move(input));
+    // Whether the terminal offers the keyboard protocol: asked with the
+    // first frame, never waited for; the answer comes with the keys.
+    if (t.features.keyboardProtocol) t.pendingModes += keyboard_protocol::kQuery;
   }
 }
 

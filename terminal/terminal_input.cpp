@@ -1,3 +1,5 @@
+// The input sources: poll() on the terminal or standard input and the
+// signal pipe, bytes through the decoder or taken as keys.
 #include "terminal/terminal_input.h"
 
 #include <poll.h>
@@ -7,7 +9,6 @@
 
 #include "terminal/keys.h"
 #include "terminal/signals.h"
-#include "terminal/terminal.h"
 
 namespace platform {
 namespace {
@@ -29,48 +30,88 @@ std::optional<TimePoint> Earliest(std::optional<TimePoint> a, std::optional<Time
 
 }  // namespace
 
-PolledInput::PolledInput(int fd, RepaintHook repaint) : fd_(fd), repaint_(std::move(repaint)) {}
+PolledInput::PolledInput(int fd, InputHooks hooks) : fd_(fd), hooks_(std::move(hooks)) {}
+
+void PolledInput::End(std::vector<InputEvent>& out) {
+  ended_ = true;
+  out.push_back(InputEvent::Of(InputEvent::Kind::EndOfInput));
+}
+
+void PolledInput::TakeSignalNotes(std::vector<InputEvent>& out) {
+  bool resized = false, continued = false;
+  signals::Drain(out, resized, continued);
+  if (resized) {
+    if (hooks_.repaint) hooks_.repaint(continued);
+    out.push_back(InputEvent::Of(InputEvent::Kind::Resize));
+  }
+}
 
 void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) {
   const std::size_t before = out.size();
-  for (bool first = true;; first = false) {
+  if (ended_) return End(out);
+  if (!wait && justEmptied_) {
+    // Straight after a read that took all there was: nothing new to see
+    // yet, and the next look or wait asks the kernel again.
+    justEmptied_ = false;
+    const TimePoint now = Now();
+    if (auto own = OwnDeadline(); own && *own <= now) Expire(now, out);
+    return;
+  }
+  for (;;) {
     // What the user should see goes out before the program waits (a look
     // without waiting sends nothing, so no half-done state shows).
-    if (wait) terminal::Flush();
+    if (wait && hooks_.beforeWait) hooks_.beforeWait();
 
-    bool resized = false, continued = false;
-    signals::Drain(out, resized, continued);
-    if (resized) {
-      if (repaint_) repaint_(continued);
-      out.push_back(InputEvent::Of(InputEvent::Kind::Resize));
-    }
-    if (ended_) {
-      out.push_back(InputEvent::Of(InputEvent::Kind::EndOfInput));
-      return;
-    }
     const TimePoint now = Now();
     if (auto own = OwnDeadline(); own && *own <= now) Expire(now, out);
     const bool deadlinePassed = deadline && *deadline <= now;
-    if (out.size() > before || (!first && (!wait || deadlinePassed))) return;
-
     // Without waiting, one look at what is there; else until input, a
     // signal note, the caller's deadline or the decoder's own.
-    const int timeout = wait && !deadlinePassed ? PollTimeout(Earliest(deadline, OwnDeadline()), now) : 0;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
-    if (ready < 0 && errno != EINTR && errno != EAGAIN) {
-      ended_ = true;  // nothing left to wait on
+    const bool block = wait && !deadlinePassed && out.size() == before;
+    const int timeout = block ? PollTimeout(Earliest(deadline, OwnDeadline()), now) : 0;
+    const int wakeFd = wakeUsable_ ? signals::WakeFd() : -1;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
+    justEmptied_ = false;
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal: its note is in the pipe
+      return End(out);               // nothing left to wait on
+    }
+    if (ready == 0 && block) {
+      // The time is up: the decoder's (a lone Esc) or the caller's.
+      const TimePoint then = Now();
+      if (auto own = OwnDeadline(); own && *own <= then) Expire(then, out);
+      if (out.size() > before || (deadline && *deadline <= then)) return;
       continue;
     }
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) TakeSignalNotes(out);
+    if (wakeFd >= 0 && (fds[1].revents & (POLLERR | POLLNVAL))) wakeUsable_ = false;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char bytes[4096];
       const ssize_t n = read(fd_, bytes, sizeof bytes);
       if (n > 0) {
         Take(std::string_view(bytes, static_cast<std::size_t>(n)), Now(), out);
+        justEmptied_ = static_cast<std::size_t>(n) < sizeof bytes;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        ended_ = true;  // end of file, or the terminal hung up (EIO)
+        return End(out);  // end of file, or the terminal hung up (EIO)
       }
     }
+    if (out.size() > before || !wait || deadlinePassed) return;
+  }
+}
+
+void TerminalInput::Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) {
+  const std::size_t before = out.size();
+  decoder_.Feed(bytes, now, out);
+  // The terminal's answer to the keyboard protocol query is the terminal
+  // layer's business, not a key.
+  for (std::size_t i = before; i < out.size();) {
+    if (out[i].kind != InputEvent::Kind::KeyboardProtocol) {
+      ++i;
+      continue;
+    }
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    if (Hooks().keyboardProtocol) Hooks().keyboardProtocol();
   }
 }
 

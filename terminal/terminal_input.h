@@ -10,15 +10,25 @@
 
 namespace platform {
 
-// What the sources tell the terminal layer: the terminal changed size or
-// came back from a stop (`continued`), so it must be drawn again.
-using RepaintHook = std::function<void(bool continued)>;
+// What the sources ask of the terminal layer above them, and tell it.
+struct InputHooks {
+  // Before the program waits: what the user should see goes out first.
+  std::function<void()> beforeWait;
+  // The terminal changed size or came back from a stop (`continued`), so
+  // it must be drawn again.
+  std::function<void(bool continued)> repaint;
+  // The terminal has answered the keyboard protocol query.
+  std::function<void()> keyboardProtocol;
+};
 
 // Shared by both sources: the frame goes out before any wait, signal notes
-// come in, and the end of input stays ended.
+// come in, and the end of input stays ended. One key costs one poll() that
+// waits and one read(); a look without waiting straight after a read that
+// emptied the terminal asks the kernel nothing (the next look or wait
+// does). A failing poll() other than EINTR ends the input.
 class PolledInput : public InputSource {
  public:
-  PolledInput(int fd, RepaintHook repaint);
+  PolledInput(int fd, InputHooks hooks);
   void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) final;
   TimePoint Now() override { return Clock::now(); }
 
@@ -30,22 +40,27 @@ class PolledInput : public InputSource {
   virtual std::optional<TimePoint> OwnDeadline() const { return std::nullopt; }
   virtual void Expire(TimePoint, std::vector<InputEvent>&) {}
 
+  const InputHooks& Hooks() const { return hooks_; }
+
  private:
+  void TakeSignalNotes(std::vector<InputEvent>& out);
+  void End(std::vector<InputEvent>& out);
+
   int fd_;
-  RepaintHook repaint_;
+  InputHooks hooks_;
   bool ended_ = false;
+  bool wakeUsable_ = true;   // the signal pipe can be polled
+  bool justEmptied_ = false; // the last read took all there was
 };
 
 // The terminal: bytes through the key decoder.
 class TerminalInput final : public PolledInput {
  public:
-  TerminalInput(int fd, RepaintHook repaint) : PolledInput(fd, std::move(repaint)) {}
+  TerminalInput(int fd, InputHooks hooks) : PolledInput(fd, std::move(hooks)) {}
   KeyDecoder& Decoder() { return decoder_; }
 
  private:
-  void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override {
-    decoder_.Feed(bytes, now, out);
-  }
+  void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override;
   std::optional<TimePoint> OwnDeadline() const override { return decoder_.Deadline(); }
   void Expire(TimePoint now, std::vector<InputEvent>& out) override { decoder_.Expire(now, out); }
 
@@ -57,7 +72,7 @@ class TerminalInput final : public PolledInput {
 // this system (LF) answers a line just as DOS text (CR LF) does.
 class StdinBytes final : public PolledInput {
  public:
-  StdinBytes(int fd, RepaintHook repaint) : PolledInput(fd, std::move(repaint)) {}
+  StdinBytes(int fd, InputHooks hooks) : PolledInput(fd, std::move(hooks)) {}
 
  private:
   void Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) override;

@@ -133,7 +133,7 @@ TEST(Signals, OutsideInterruptIsCtrlBreakAndResizeAsksForARepaint) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   int repaints = 0;
-  StdinBytes input(fds[0], [&](bool) { ++repaints; });
+  StdinBytes input(fds[0], InputHooks{{}, [&](bool) { ++repaints; }, {}});
   raise(SIGINT);
   const auto events = ReadOnce(input, true);
   EXPECT_TRUE(Has(events, Kind::Break));
