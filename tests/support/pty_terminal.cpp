@@ -142,7 +142,8 @@ struct PtyTerminal::Emulator {
   };
 };
 
-PtyTerminal::PtyTerminal(Options options) : rows_(options.rows), cols_(options.cols) {
+PtyTerminal::PtyTerminal(Options options)
+    : rows_(options.rows), cols_(options.cols), keyboardProtocolAnswer_(options.keyboardProtocolAnswer) {
   IgnoreSigpipe();
   emu_ = std::make_unique<Emulator>(this, rows_, cols_);
   answers_ = options.answers;
@@ -219,11 +220,25 @@ void PtyTerminal::ReadMaster() {
     if (n > 0) {
       raw_.append(buffer, static_cast<std::size_t>(n));
       emu_->Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      AnswerKeyboardProtocolQueries();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     return;  // EAGAIN: all read; EIO: no one holds the terminal
   }
+}
+
+void PtyTerminal::AnswerKeyboardProtocolQueries() {
+  static constexpr std::string_view kQuery = "\x1b[?u";
+  if (keyboardProtocolAnswer_.empty()) return;
+  for (;;) {
+    const std::size_t at = raw_.find(kQuery, queriesSeenUpTo_);
+    if (at == std::string::npos) break;
+    pendingInput_ += keyboardProtocolAnswer_;
+    queriesSeenUpTo_ = at + kQuery.size();
+  }
+  // A query cut off at the end of this read is looked at with the next.
+  if (raw_.size() >= kQuery.size()) queriesSeenUpTo_ = std::max(queriesSeenUpTo_, raw_.size() - kQuery.size() + 1);
 }
 
 void PtyTerminal::WritePending() {

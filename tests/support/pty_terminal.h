@@ -65,6 +65,10 @@ class PtyTerminal {
     // The emulator's answers to the program's queries (cursor position,
     // device attributes) go back to it; false: a terminal that never answers.
     bool answers = true;
+    // The terminal's answer to the keyboard protocol query (CSI ? u), sent
+    // whenever the program asks, as a terminal with the protocol does;
+    // empty: no answer, as libvterm and most terminals give none.
+    std::string keyboardProtocolAnswer{};
   };
 
   explicit PtyTerminal(Options options);
@@ -207,6 +211,7 @@ class PtyTerminal {
   // input; false when nothing happened before the timeout.
   bool PumpOnce(int timeoutMs);
   void ReadMaster();
+  void AnswerKeyboardProtocolQueries();
   void WritePending();
   void CheckChild(bool block);
 
@@ -223,6 +228,8 @@ class PtyTerminal {
   int waitStatus_ = 0;
   std::string pendingInput_;  // keys and terminal answers not yet written
   bool answers_ = true;
+  std::string keyboardProtocolAnswer_;
+  std::size_t queriesSeenUpTo_ = 0;  // RawOutput() looked through for queries
   std::string pendingStdin_;
   std::string raw_;
   std::string stdout_;
