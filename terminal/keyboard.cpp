@@ -105,14 +105,16 @@ bool KeyWaiting() {
   return !TheKeyboard().buffer.empty();
 }
 
+// A key at the front of the buffer is the next one whatever has arrived
+// since; only an empty buffer needs a look.
 std::optional<KeyCode> PeekKey() {
-  if (!KeyWaiting()) return std::nullopt;
+  if (TheKeyboard().buffer.empty() && !KeyWaiting()) return std::nullopt;
   return TheKeyboard().buffer.front();
 }
 
 std::optional<KeyCode> TakeKey() {
-  if (!KeyWaiting()) return std::nullopt;
   Keyboard& kb = TheKeyboard();
+  if (kb.buffer.empty() && !KeyWaiting()) return std::nullopt;
   const KeyCode key = kb.buffer.front();
   kb.buffer.pop_front();
   return key;

@@ -95,6 +95,7 @@ bool WaitWritable(int fd) {
 // All of `bytes` to `fd`. A full terminal is waited for; a closed pipe
 // (EPIPE) ends the program; a terminal that is gone takes nothing more.
 void WriteAll(int fd, std::string_view bytes) {
+  if (!bytes.empty()) NoteOutputSent();  // the user may answer what this shows
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {

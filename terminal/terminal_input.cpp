@@ -28,7 +28,11 @@ std::optional<TimePoint> Earliest(std::optional<TimePoint> a, std::optional<Time
   return std::min(*a, *b);
 }
 
+unsigned long g_outputSent = 0;
+
 }  // namespace
+
+void NoteOutputSent() { ++g_outputSent; }
 
 PolledInput::PolledInput(int fd, InputHooks hooks) : fd_(fd), hooks_(std::move(hooks)) {}
 
@@ -49,7 +53,7 @@ void PolledInput::TakeSignalNotes(std::vector<InputEvent>& out) {
 void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) {
   const std::size_t before = out.size();
   if (ended_) return End(out);
-  if (!wait && justEmptied_) {
+  if (!wait && justEmptied_ && outputAtRead_ == g_outputSent) {
     // Straight after a read that took all there was: nothing new to see
     // yet, and the next look or wait asks the kernel again.
     justEmptied_ = false;
@@ -92,6 +96,7 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
       if (n > 0) {
         Take(std::string_view(bytes, static_cast<std::size_t>(n)), Now(), out);
         justEmptied_ = static_cast<std::size_t>(n) < sizeof bytes;
+        outputAtRead_ = g_outputSent;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         return End(out);  // end of file, or the terminal hung up (EIO)
       }

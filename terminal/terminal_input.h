@@ -21,11 +21,16 @@ struct InputHooks {
   std::function<void()> keyboardProtocol;
 };
 
+// Output for the user went out (the terminal layer says so with each
+// write): what the user typed after seeing it may be there now.
+void NoteOutputSent();
+
 // Shared by both sources: the frame goes out before any wait, signal notes
 // come in, and the end of input stays ended. One key costs one poll() that
 // waits and one read(); a look without waiting straight after a read that
-// emptied the terminal asks the kernel nothing (the next look or wait
-// does). A failing poll() other than EINTR ends the input.
+// emptied the terminal, with no output sent since, asks the kernel nothing
+// (the next look or wait does). A failing poll() other than EINTR ends the
+// input.
 class PolledInput : public InputSource {
  public:
   PolledInput(int fd, InputHooks hooks);
@@ -51,6 +56,7 @@ class PolledInput : public InputSource {
   bool ended_ = false;
   bool wakeUsable_ = true;   // the signal pipe can be polled
   bool justEmptied_ = false; // the last read took all there was
+  unsigned long outputAtRead_ = 0;  // NoteOutputSent's count then
 };
 
 // The terminal: bytes through the key decoder.
