@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "terminal/cp437.h"
 #include "terminal/key_table.h"

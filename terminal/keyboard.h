@@ -12,9 +12,8 @@
 namespace platform::keyboard {
 
 // Where input comes from from now on (the terminal layer sets it at start;
-// tests set a ScriptedInput). Clears the buffer and the pending break.
+// tests set a scripted one). Clears the buffer and the pending break.
 void SetSource(std::unique_ptr<InputSource> source);
-InputSource& Source();
 
 // Takes in what has arrived, without waiting; true when a key is buffered.
 bool KeyWaiting();
@@ -54,25 +53,5 @@ bool TakeBreak();
 bool InputEnded();
 
 TimePoint Now();
-
-// Scripted input for tests: events come at set times on a clock that only
-// moves when somebody waits. A wait with nothing scheduled and no deadline
-// ends the input, so a test never hangs.
-class ScriptedInput final : public InputSource {
- public:
-  ScriptedInput();
-  void Key(KeyCode key);                      // now (typed ahead)
-  void KeyAt(std::chrono::milliseconds at, KeyCode key);  // at a time from the start
-  void EventAt(std::chrono::milliseconds at, InputEvent event);
-  void Event(InputEvent event);
-  void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) override;
-  TimePoint Now() override { return now_; }
-  TimePoint Start() const { return start_; }
-
- private:
-  struct Scheduled { TimePoint at; InputEvent event; };
-  std::vector<Scheduled> events_;  // in time order
-  TimePoint start_, now_;
-};
 
 }  // namespace platform::keyboard

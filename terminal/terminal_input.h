@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "terminal/input.h"
 #include "terminal/key_decoder.h"

@@ -15,6 +15,7 @@
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/machine_test.h"
+#include "tests/support/scripted_input.h"
 
 namespace console_test {
 
@@ -86,7 +87,7 @@ class ConsoleTest : public test_support::MachineTest {
   platform::TimePoint Now() const { return input_->Now(); }
   platform::TimePoint Start() const { return input_->Start(); }
 
-  platform::keyboard::ScriptedInput* input_ = nullptr;
+  test_support::ScriptedInput* input_ = nullptr;
 };
 
 }  // namespace console_test

@@ -9,6 +9,7 @@
 #include "console/text.h"
 #include "console_fixture.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/scripted_input.h"
 
 namespace console_test {
 namespace {
@@ -262,7 +263,7 @@ class CursorWatch final : public platform::InputSource {
   std::vector<Seen> seen;
 
  private:
-  platform::keyboard::ScriptedInput script_;
+  test_support::ScriptedInput script_;
 };
 
 TEST_F(ConsoleTest, CursorIsShownOnlyWhileWaitingInTheShapeOfTheMode) {

@@ -16,6 +16,7 @@
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/machine_test.h"
+#include "tests/support/scripted_input.h"
 
 namespace kit_test {
 
@@ -57,7 +58,7 @@ inline std::string FirstDifference(const platform::Screen& a, const platform::Sc
 // what the user sees while the program waits.
 class WatchedInput final : public platform::InputSource {
  public:
-  platform::keyboard::ScriptedInput script;
+  test_support::ScriptedInput script;
   std::vector<platform::Screen> seen;
 
   void Read(bool wait, std::optional<platform::TimePoint> deadline,
@@ -86,7 +87,7 @@ class KitTest : public test_support::MachineTest {
     MachineTest::TearDown();
   }
 
-  platform::keyboard::ScriptedInput& Script() { return input_->script; }
+  test_support::ScriptedInput& Script() { return input_->script; }
   const std::vector<platform::Screen>& Seen() const { return input_->seen; }
 
   WatchedInput* input_ = nullptr;

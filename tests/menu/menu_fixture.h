@@ -26,6 +26,7 @@
 #include "tests/support/error_number_printer.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/scripted_input.h"
 
 namespace menu_test {
 
@@ -125,7 +126,7 @@ class MenuTest : public test_support::MachineTest {
   std::string ReadConfigFile() const { return dir_.ReadFile("VORNARJ.CFG"); }
 
   test_support::TempDir dir_;
-  platform::keyboard::ScriptedInput* input_ = nullptr;
+  test_support::ScriptedInput* input_ = nullptr;
   std::chrono::milliseconds next_{0};
 };
 

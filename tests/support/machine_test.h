@@ -13,6 +13,7 @@
 #include "terminal/input.h"
 #include "terminal/keyboard.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scripted_input.h"
 
 namespace test_support {
 
@@ -35,7 +36,7 @@ class MachineTest : public ::testing::Test {
   void TearDown() override;
 
   // The machine at its start again, with a fresh keyboard source.
-  template <class Source = platform::keyboard::ScriptedInput>
+  template <class Source = ScriptedInput>
   Source& Reset(bool inputRedirected = false, bool outputRedirected = false) {
     auto source = std::make_unique<Source>();
     Source& kept = *source;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "terminal/mouse.h"
+#include "tests/support/scripted_input.h"
 
 namespace platform::keyboard {
 namespace {
@@ -17,7 +18,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mouse::Reset_ForTests();
-    auto owned = std::make_unique<ScriptedInput>();
+    auto owned = std::make_unique<test_support::ScriptedInput>();
     script = owned.get();
     SetSource(std::move(owned));
   }
@@ -34,7 +35,7 @@ class KeyboardTest : public ::testing::Test {
     return e;
   }
 
-  ScriptedInput* script = nullptr;
+  test_support::ScriptedInput* script = nullptr;
 };
 
 std::string NameOf(std::optional<KeyCode> key) { return key ? KeyName(*key) : "(none)"; }
@@ -213,7 +214,7 @@ TEST_F(KeyboardTest, ANewSourceStartsClean) {
   script->Key(CharacterKey('a'));
   script->Event(InputEvent::Of(InputEvent::Kind::Break));
   ASSERT_TRUE(KeyWaiting());
-  SetSource(std::make_unique<ScriptedInput>());
+  SetSource(std::make_unique<test_support::ScriptedInput>());
   EXPECT_EQ(Buffered(), 0u);
   EXPECT_FALSE(BreakPending());
   EXPECT_FALSE(InputEnded());
@@ -230,7 +231,7 @@ TEST(KeyboardDefaultSource, WithoutASourceTheInputHasEnded) {
 // The script on its own.
 
 TEST(ScriptedInputTest, DeliversWhatIsDueAndJumpsOnlyWhenWaiting) {
-  ScriptedInput script;
+  test_support::ScriptedInput script;
   script.KeyAt(20ms, FunctionKey(2, kNone));
   script.KeyAt(10ms, key::F1);
   script.KeyAt(20ms, FunctionKey(3, kNone));  // same time: after F2
@@ -255,7 +256,7 @@ TEST(ScriptedInputTest, DeliversWhatIsDueAndJumpsOnlyWhenWaiting) {
 }
 
 TEST(ScriptedInputTest, KeyNowComesAtTheCurrentTime) {
-  ScriptedInput script;
+  test_support::ScriptedInput script;
   std::vector<InputEvent> out;
   script.Read(true, script.Start() + 40ms, out);
   script.Key(key::Up);
