@@ -104,8 +104,9 @@ case "$mode" in
   test)
     configure
     cmake --build "$build_dir" -j "$(nproc)"
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+    # The fuzz runs come first so that the test runner's summary is the last word.
     fuzz
+    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
     ;;
   bench)
     configure
