@@ -1,7 +1,7 @@
 // Fuzz target for the key decoder: the input is cut into reads that arrive
-// at times the input itself chooses. Whatever comes, the decoder must not
-// fault, must settle once its time is up, and must then decode a plain
-// sequence as if nothing had come before.
+// at times the input itself chooses, with or without the keyboard protocol.
+// Whatever comes, the decoder must not fault, must settle once its time is
+// up, and must then decode a plain sequence as if nothing had come before.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<platform::InputEvent> events;
   platform::TimePoint now = platform::TimePoint{} + 1h;
   std::size_t i = 0;
+  // An odd first byte: the terminal has answered the keyboard protocol
+  // query, so the protocol's key forms are decoded too.
+  if (size > 0 && (data[0] & 1)) {
+    decoder.Feed("\x1b[?9u", now, events);
+    events.clear();
+  }
   while (i < size) {
     // One control byte: the length of the read (1-32), whether a cursor
     // query goes out before it, and how long after the last it comes.
