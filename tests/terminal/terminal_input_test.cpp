@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -99,6 +100,45 @@ TEST(TerminalInput, HangUpIsTheEndOfInputForGood) {
   pty.master = -1;
   EXPECT_TRUE(Has(ReadOnce(input, true), Kind::EndOfInput));
   EXPECT_TRUE(Has(ReadOnce(input, true), Kind::EndOfInput)) << "a second wait must not block";
+}
+
+// A descriptor that poll() cannot watch ends the input at once, for good,
+// instead of waking the wait again and again.
+TEST(TerminalInput, ADescriptorThatCannotBeWatchedEndsTheInput) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  close(fds[1]);
+  TerminalInput input(fds[0], {});
+  EXPECT_TRUE(Has(ReadOnce(input, true), Kind::EndOfInput));
+  EXPECT_TRUE(Has(ReadOnce(input, false), Kind::EndOfInput));
+}
+
+// A look straight after a read that took everything asks nothing (the
+// next look does); once output has gone out, the user may have answered
+// it, so the very next look asks.
+TEST(TerminalInput, ALookAfterOutputSeesWhatCameSince) {
+  Pty pty;
+  TerminalInput input(pty.slave, {});
+  const auto typeAndWaitTillThere = [&](std::string_view bytes) {
+    pty.Type(bytes);
+    pollfd there{pty.slave, POLLIN, 0};
+    ASSERT_EQ(poll(&there, 1, 10000), 1);
+  };
+  const auto waitForKey = [&] { return KeysOf(ReadOnce(input, true, input.Now() + std::chrono::seconds(10))); };
+  const auto ch = [](char c) { return std::vector<KeyCode>{CharacterKey(static_cast<std::uint8_t>(c))}; };
+
+  typeAndWaitTillThere("a");
+  EXPECT_EQ(waitForKey(), ch('a'));
+  typeAndWaitTillThere("b");
+  EXPECT_TRUE(ReadOnce(input, false).empty()) << "straight after the read";
+  EXPECT_EQ(KeysOf(ReadOnce(input, false)), ch('b'));
+
+  typeAndWaitTillThere("c");
+  EXPECT_EQ(waitForKey(), ch('c'));
+  NoteOutputSent();
+  typeAndWaitTillThere("d");
+  EXPECT_EQ(KeysOf(ReadOnce(input, false)), ch('d'));
 }
 
 // Every byte is the key of that character; CR, LF and CR LF are each one Enter.
