@@ -1,5 +1,6 @@
 // The two ARJ command lines that menu items 2 and 3 build: plain joins of
-// the settings and the answers, nothing quoted, added or removed.
+// the settings and the answers, nothing added or removed, except that a
+// directory setting with a blank inside it is quoted as one word.
 #pragma once
 
 #include <source_location>

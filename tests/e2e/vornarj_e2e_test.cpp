@@ -716,6 +716,35 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
 }
 
+// Directories named as people name them, with blanks: item 3 packs into
+// the archive directory and item 2 unpacks into the extract directory, each
+// through item 1 and the real arj.
+TEST_F(VornArjTest, DirectoriesWithBlanksHoldTheArchiveAndTheExtractedFiles) {
+  dir_.WriteFile("notes.txt", "notes\r\n");
+  dir_.MakeDir("My Archives");
+  dir_.MakeDir("Extracted Files");
+  WriteConfig({"Ada", "Lovelace", Upper(DosPath(dir_ / "Extracted Files")), Upper(DosPath(dir_ / "My Archives")),
+               "C:\\USR\\BIN"});
+  Start();
+  BuildCompressCommand("notes.txt", "papers");
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  ASSERT_TRUE(fs::exists(dir_ / "My Archives" / "PAPERS.arj")) << T().Dump();
+
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  T().Text("papers.arj");
+  T().Enter();
+  Pick(1);
+  WaitForBox(std::chrono::seconds(30));
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_EQ(dir_.ReadFile("Extracted Files/notes.txt"), "notes\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "My Archives"), fs::directory_iterator()), 1);
+}
+
 // Item 2 leaves the current directory at ArjDir; item 6 and the questions
 // that follow still act on VORNARJ.CFG in the start directory.
 class SettingsPlaceTest : public VornArjTest {

@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "D:\\OTHER\\X.ARJ", "C:\\WORK", "C:\\ARJ\\ARJ E C:\\ARC\\D:\\OTHER\\X.ARJ C:\\WORK\\ -i2"},
         CommandCase{"blanks and mixed case are kept", " c:\\Arj ", "c:\\arc", "  my File.arj", "Work ",
                     " c:\\Arj \\ARJ E c:\\arc\\  my File.arj Work \\ -i2"},
-        CommandCase{"all empty", "", "", "", "", "\\ARJ E \\ \\ -i2"}));
+        CommandCase{"all empty", "", "", "", "", "\\ARJ E \\ \\ -i2"},
+        CommandCase{"directories with a blank inside are quoted", "C:\\MY TOOLS", "C:\\MY ARCHIVES", "A.ARJ",
+                    "C:\\EXTRACTED FILES",
+                    "\"C:\\MY TOOLS\"\\ARJ E \"C:\\MY ARCHIVES\"\\A.ARJ \"C:\\EXTRACTED FILES\"\\ -i2"}));
 
 class CompressCommandTest : public testing::TestWithParam<CommandCase> {};
 
@@ -59,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\USR\\BIN\\\\ARJ A C:\\ARC\\\\N *.* -i2"},
         CommandCase{"the files answer goes in as typed", "C:\\ARJ", "C:\\ARC", "new", " a.txt  b.TXT ",
                     "C:\\ARJ\\ARJ A C:\\ARC\\new  a.txt  b.TXT  -i2"},
-        CommandCase{"all empty", "", "", "", "", "\\ARJ A \\  -i2"}));
+        CommandCase{"all empty", "", "", "", "", "\\ARJ A \\  -i2"},
+        CommandCase{"directories with a blank inside are quoted, answers are not", "C:\\USR\\BIN",
+                    "C:\\MY ARCHIVES", "NEW", "MY NOTES.TXT",
+                    "C:\\USR\\BIN\\ARJ A \"C:\\MY ARCHIVES\"\\NEW MY NOTES.TXT -i2"}));
 
 TEST(CommandLineTest, AJoinPastTheLongestTextFails) {
   const std::string huge(console::kMaxText - 5, 'X');
