@@ -2,6 +2,7 @@
 #include "dos/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,8 @@ bool HostFileExists(const std::string& hostPath) {
 ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
   handle = -1;
   const int flags = access == Access::Read ? O_RDONLY : access == Access::ReadWrite ? O_RDWR : O_WRONLY;
-  // Non-blocking only while opening, so that a FIFO does not hang the open.
+  // Non-blocking while opening, so that a FIFO does not hang the open; a
+  // FIFO or socket read from stays so, and ReadHandle waits for it in poll().
   const int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return ErrorFromErrno(op, errno);
   struct stat info {};
@@ -32,7 +34,8 @@ ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op,
     refusal = EISDIR;
   } else if (access != Access::Read && ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) {
     refusal = EACCES;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (!(access == Access::Read && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) &&
+             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     refusal = errno;
   }
   if (refusal != 0) {
@@ -51,13 +54,21 @@ ErrorNumber CreateNewFile(const std::string& hostPath) {
   return ErrorNumber::None;
 }
 
+// A FIFO whose writer sends nothing for this long has ended, so that a
+// file that is a silent FIFO never holds the program until a signal.
+constexpr int kSilentFifoMs = 2000;
+
 ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   ssize_t count = 0;
-  do {
-    count = read(handle, buffer, size);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) return ErrorFromErrno(Operation::Read, errno);
+  while ((count = read(handle, buffer, size)) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return ErrorFromErrno(Operation::Read, errno);
+    pollfd watch{handle, POLLIN, 0};
+    const int ready = poll(&watch, 1, kSilentFifoMs);
+    if (ready == 0) return ErrorNumber::None;  // silent: the end of what it holds
+    if (ready < 0 && errno != EINTR) return ErrorFromErrno(Operation::Read, errno);
+  }
   got = static_cast<std::size_t>(count);
   return ErrorNumber::None;
 }

@@ -213,6 +213,19 @@ TEST_P(EndlessFileTest, EndsInOutOfStringSpace) {
   EXPECT_EQ(waitpid(writer, &status, 0), writer);
 }
 
+// A FIFO that a writer holds open and never writes to has ended once it
+// stays silent: the read ends as a file with nothing in it does.
+TEST_F(MenuTest, ASilentFifoEndsLikeAnEmptyFile) {
+  const fs::path file = dir_ / "VORNARJ.CFG";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  SetFields(kBefore);
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), 62);
+  EXPECT_EQ(Fields(), kBefore);
+  close(holder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EndlessFileTest,
                          testing::Values(EndlessCase{"a link to /dev/zero", "/dev/zero"},
                                          EndlessCase{"a link to /dev/full", "/dev/full"},
