@@ -26,7 +26,8 @@ constexpr unsigned char kEndOfFileMark = 26;
 struct Channel {
   FileMode mode = FileMode::Read;
   int handle = -1;
-  std::string fullName;
+  char drive = 'C';
+  std::string hostPath;  // with the drive, which file it is
   std::array<char, kBufferSize> buffer{};
   std::size_t length = 0;    // bytes in the buffer
   std::size_t position = 0;  // next byte to read from it
@@ -137,24 +138,25 @@ ErrorNumber OpenForAppending(const std::string& hostPath, int& handle) {
 
 }  // namespace
 
-bool IsOpenOnChannel(std::string_view fullName) {
+bool IsOpenOnChannel(char drive, std::string_view hostPath) {
   for (const auto& [number, channel] : Channels()) {
-    if (channel.fullName == fullName) return true;
+    if (channel.drive == drive && channel.hostPath == hostPath) return true;
   }
   return false;
 }
 
 void OpenFile(std::string_view name, int channel, FileMode mode, std::source_location where) {
-  const FileName fileName = LocateFileName(name, where);
-  const std::string& fullName = fileName.full;
+  const HostFileName fileName = LocateHostFile(name, where);
+  const std::optional<std::string>& hostPath = fileName.host;
   auto& channels = Channels();
   if (channel <= 0) Fail(ErrorNumber::BadFileNameOrNumber, where);
   if (channels.count(channel) != 0) Fail(ErrorNumber::FileAlreadyOpen, where);
-  if (mode == FileMode::Append && IsOpenOnChannel(fullName)) Fail(ErrorNumber::FileAlreadyOpen, where);
+  if (mode == FileMode::Append && hostPath && IsOpenOnChannel(fileName.drive, *hostPath)) {
+    Fail(ErrorNumber::FileAlreadyOpen, where);
+  }
 
   const dos::Operation op =
       mode == FileMode::Read ? dos::Operation::OpenRead : dos::Operation::OpenAppend;
-  const std::optional<std::string>& hostPath = fileName.host;
   if (!hostPath) Fail(dos::ErrorFromErrno(op, ENOTDIR), where);
 
   int handle = -1;
@@ -165,7 +167,8 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
   Channel& opened = channels[channel];
   opened.mode = mode;
   opened.handle = handle;
-  opened.fullName = fullName;
+  opened.drive = fileName.drive;
+  opened.hostPath = *hostPath;
 }
 
 Text ReadFileLine(int number, std::source_location where) {

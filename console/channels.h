@@ -24,7 +24,9 @@ void CloseAllFiles(std::source_location where = std::source_location::current())
 // program use it).
 void CloseAllChannelsQuietly();
 
-// Whether a file of this full DOS name is open on any channel.
-bool IsOpenOnChannel(std::string_view fullName);
+// Whether the file at `hostPath` through `drive` is open on any channel
+// (one file has one DOS name per drive, so this is the same as comparing
+// full DOS names).
+bool IsOpenOnChannel(char drive, std::string_view hostPath);
 
 }  // namespace console

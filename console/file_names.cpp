@@ -90,43 +90,53 @@ bool EndsInSeparator(std::string_view name) {
   return name.empty() || IsSeparator(name.back());
 }
 
-void CheckLength(const std::string& full, std::source_location where) {
-  if (full.size() > kMaxFullName) Fail(ErrorNumber::BadFileName, where);
-}
-
-// The resolution with its DOS path, checked for length; `full` without
-// a resolution where a directory on the way is missing.
+// The resolution, checked for length; with `wantFull` also its DOS path.
+// A DOS name that only a listing tells (an alias) is looked up only where
+// the path is wanted or its length is near the limit.
 struct Located {
   dos::Resolution resolved;
   std::string full;
 };
 
-Located Locate(std::string_view name, dos::Last last, std::source_location where) {
+Located Locate(std::string_view name, dos::Last last, bool wantFull, std::source_location where) {
   Located located{Resolve(name, last, where), {}};
-  const dos::Resolution& resolved = located.resolved;
+  dos::Resolution& resolved = located.resolved;
   if (!resolved.ok()) {
-    located.full = UnresolvedFullName(name);
+    if (wantFull) located.full = UnresolvedFullName(name);
     return located;
   }
-  located.full = resolved.DosPath();
+  // After the directory: a backslash unless it ends in one (the root), and
+  // the pattern.
   const bool separator = last == dos::Last::Pattern || EndsInSeparator(name);
+  const std::size_t tail = (separator && !resolved.dosNames.empty() ? 1 : 0) + resolved.pattern.size();
+  const auto [least, most] = resolved.DosPathLength();
+  if (least + tail > kMaxFullName) Fail(ErrorNumber::BadFileName, where);
+  if (!wantFull && most + tail <= kMaxFullName) return located;
+  located.full = resolved.DosPath();
   if (separator && located.full.back() != '\\') located.full += '\\';
   located.full += resolved.pattern;
-  CheckLength(located.full, where);
+  if (located.full.size() > kMaxFullName) Fail(ErrorNumber::BadFileName, where);
   return located;
 }
 
 }  // namespace
 
 FileName LocateFileName(std::string_view name, std::source_location where) {
-  Located located = Locate(name, dos::Last::Name, where);
+  Located located = Locate(name, dos::Last::Name, true, where);
   FileName result{std::move(located.full), std::nullopt};
   if (located.resolved.ok()) result.host = located.resolved.location.hostPath();
   return result;
 }
 
+HostFileName LocateHostFile(std::string_view name, std::source_location where) {
+  const Located located = Locate(name, dos::Last::Name, false, where);
+  HostFileName result{located.resolved.location.drive, std::nullopt};
+  if (located.resolved.ok()) result.host = located.resolved.location.hostPath();
+  return result;
+}
+
 FilePattern LocateFilePattern(std::string_view name, std::source_location where) {
-  Located located = Locate(name, dos::Last::Pattern, where);
+  Located located = Locate(name, dos::Last::Pattern, true, where);
   FilePattern result;
   result.full = std::move(located.full);
   if (!located.resolved.ok()) return result;

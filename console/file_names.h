@@ -45,6 +45,16 @@ struct FileName {
 // nothing, a ".." goes above the root, or the full path is too long.
 FileName LocateFileName(std::string_view name, std::source_location where);
 
+// The same name for an operation on the file itself, which needs its host
+// path and drive but not its DOS path: checked as LocateFileName checks
+// it, without reading a directory for an alias where the length is
+// settled without it.
+struct HostFileName {
+  char drive = 'C';
+  std::optional<std::string> host;
+};
+HostFileName LocateHostFile(std::string_view name, std::source_location where);
+
 // A search pattern after the same rules: the directory that holds it (none
 // where it is missing) and the last component as find first/next takes it
 // (a plain name that names an entry becomes that entry's DOS name; empty

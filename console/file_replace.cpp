@@ -13,9 +13,9 @@
 namespace console {
 
 void ReplaceFileLines(std::string_view name, std::span<const Text> lines, std::source_location where) {
-  const FileName fileName = LocateFileName(name, where);
-  if (IsOpenOnChannel(fileName.full)) Fail(ErrorNumber::FileAlreadyOpen, where);
+  const HostFileName fileName = LocateHostFile(name, where);
   const std::optional<std::string>& host = fileName.host;
+  if (host && IsOpenOnChannel(fileName.drive, *host)) Fail(ErrorNumber::FileAlreadyOpen, where);
   if (!host) Fail(ErrorNumber::PathNotFound, where);
   std::string content;
   for (const Text& line : lines) {

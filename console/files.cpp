@@ -15,17 +15,16 @@ namespace console {
 
 void DeleteFiles(std::string_view pattern, std::source_location where) {
   const FilePattern filePattern = LocateFilePattern(pattern, where);
-  const std::string& fullName = filePattern.full;
   if (!filePattern.directory) Fail(dos::ErrorFromErrno(dos::Operation::Find, ENOENT), where);
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
   FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, found), where);
   if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
-  const std::string directory = fullName.substr(0, fullName.rfind('\\') + 1);
+  const char drive = filePattern.full.front();
   // In the order found; the first failure stops, what was deleted stays so.
   for (const dos::DirEntry& entry : found) {
-    if (IsOpenOnChannel(directory + entry.name)) Fail(ErrorNumber::FileAlreadyOpen, where);
+    if (IsOpenOnChannel(drive, entry.hostPath)) Fail(ErrorNumber::FileAlreadyOpen, where);
     FailOnError(dos::DeleteFile(entry.hostPath), where);
   }
 }

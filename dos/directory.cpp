@@ -399,24 +399,43 @@ std::optional<std::string> FindByDosName(const std::string& hostDir, std::string
   return std::string(listing->HostName(*entry));
 }
 
+namespace {
+
+// The DOS name `hostName` has without reading `hostDir` whole: named before
+// in this run, or its own 8.3 name that nothing before it takes.
+std::optional<ShortName> KnownDosName(const std::string& hostDir, std::string_view hostName, DirectoryRecord& record,
+                                      const struct stat& now) {
+  // Named before in this run: the name stays.
+  if (record.listing) {
+    if (const HostEntry* entry = record.listing->FindHost(hostName)) {
+      if (Fresh(record, now) || EntryExists(hostDir, hostName)) return entry->dosName;
+    }
+  }
+  for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
+    if (pinnedHost == hostName) return pinnedDos;
+  }
+  if (const std::optional<ShortName> own = OwnShortName(hostName)) {
+    if (FirstOfItsFold(hostDir, hostName, *own, record) == true) {
+      record.pinned.emplace_back(std::string(hostName), *own);
+      return *own;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ShortName> DosNameWithoutListing(const std::string& hostDir, std::string_view hostName) {
+  struct stat now {};
+  DirectoryRecord* record = RecordOf(hostDir, now);
+  if (!record) return std::nullopt;
+  return KnownDosName(hostDir, hostName, *record, now);
+}
+
 ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
   struct stat now {};
   if (DirectoryRecord* record = RecordOf(hostDir, now)) {
-    // Named before in this run: the name stays.
-    if (record->listing) {
-      if (const HostEntry* entry = record->listing->FindHost(hostName)) {
-        if (Fresh(*record, now) || EntryExists(hostDir, hostName)) return entry->dosName;
-      }
-    }
-    for (const auto& [pinnedHost, pinnedDos] : record->pinned) {
-      if (pinnedHost == hostName) return pinnedDos;
-    }
-    if (const std::optional<ShortName> own = OwnShortName(hostName)) {
-      if (FirstOfItsFold(hostDir, hostName, *own, *record) == true) {
-        record->pinned.emplace_back(std::string(hostName), *own);
-        return *own;
-      }
-    }
+    if (std::optional<ShortName> known = KnownDosName(hostDir, hostName, *record, now)) return *known;
     std::shared_ptr<const Listing> listing;
     if (ReadListing(hostDir, Detail::Names, listing) == 0) {
       if (const HostEntry* entry = listing->FindHost(hostName)) return entry->dosName;

@@ -77,6 +77,10 @@ std::optional<std::string> FindByDosName(const std::string& hostDir, std::string
 // directory cannot be read, the name it would have alone.
 ShortName DosNameOf(const std::string& hostDir, std::string_view hostName);
 
+// The DOS name DosNameOf gives, where it can be had without reading
+// `hostDir` whole (an alias needs the listing); none otherwise.
+std::optional<ShortName> DosNameWithoutListing(const std::string& hostDir, std::string_view hostName);
+
 // "dir" + "/" + "name", without doubling the root's slash.
 std::string JoinHost(std::string_view dir, std::string_view name);
 

@@ -29,10 +29,13 @@ std::string Cp437ToHostName(std::string_view dosName);
 // characters, optionally a dot and 1 to 3 more.
 bool IsValidShortName(std::string_view name);
 
-// A DOS name held in place: at most 8 + 1 + 3 bytes, no allocation, so
-// that a listing of many entries stays small.
+// The longest DOS name: 8 + 1 + 3 characters.
+inline constexpr std::size_t kLongestShortName = 12;
+
+// A DOS name held in place, no allocation, so that a listing of many
+// entries stays small.
 struct ShortName {
-  std::array<char, 12> bytes{};
+  std::array<char, kLongestShortName> bytes{};
   std::uint8_t length = 0;
   std::string_view view() const { return {bytes.data(), length}; }
   bool empty() const { return length == 0; }

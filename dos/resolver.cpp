@@ -68,7 +68,28 @@ std::optional<std::string> FindComponent(const std::string& hostDir, std::string
 
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
 
-std::string Resolution::DosPath() const {
+void Resolution::CompleteDosNames() {
+  std::string hostDir = location.root;
+  for (std::size_t i = 0; i < dosNames.size(); ++i) {
+    const std::string& part = location.components[i];
+    if (dosNames[i].empty()) dosNames[i] = DosNameOf(hostDir, part).view();
+    hostDir = JoinHost(hostDir, part);
+  }
+}
+
+std::pair<std::size_t, std::size_t> Resolution::DosPathLength() const {
+  // "C:\" and a backslash between two names.
+  std::size_t least = 3 + (dosNames.empty() ? 0 : dosNames.size() - 1);
+  std::size_t most = least;
+  for (const std::string& name : dosNames) {
+    least += name.empty() ? 1 : name.size();
+    most += name.empty() ? kLongestShortName : name.size();
+  }
+  return {least, most};
+}
+
+std::string Resolution::DosPath() {
+  CompleteDosNames();
   std::string path{location.drive};
   path += ":\\";
   for (std::size_t i = 0; i < dosNames.size(); ++i) {
@@ -169,8 +190,8 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
       if (isNew) {
         bool complete = false;
         dosName = UpperAscii(HostNameToCp437(part, complete));
-      } else {
-        dosName = std::string(DosNameOf(hostDir, part).view());
+      } else if (const std::optional<ShortName> known = DosNameWithoutListing(hostDir, part)) {
+        dosName = known->view();
       }
       result.dosNames.push_back(std::move(dosName));
       hostDir = JoinHost(hostDir, part);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/errors.h"
@@ -53,10 +54,16 @@ struct Resolution {
   HostLocation location;  // for a pattern: the directory that holds it
   std::string pattern;    // Last::Pattern: the last component (cut), "" for none
   // With `dosNames` asked for: the DOS name of each component of the
-  // location ("C:\" and these, joined by backslashes, is the DOS path).
+  // location ("C:\" and these, joined by backslashes, is the DOS path),
+  // empty where only a listing of its directory tells it (an alias).
   std::vector<std::string> dosNames;
   bool ok() const { return error == ResolveError::None; }
-  std::string DosPath() const;  // "C:\DIR\NAME"
+  // Fills the names left empty, reading directories where needed.
+  void CompleteDosNames();
+  // The fewest and the most characters the DOS path can have, before the
+  // names left empty are known (exact once they are).
+  std::pair<std::size_t, std::size_t> DosPathLength() const;
+  std::string DosPath();  // "C:\DIR\NAME", with every name completed
 };
 
 struct ResolveOptions {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "console/channels.h"
+#include "console/file_replace.h"
+#include "console/files.h"
 #include "tests/dos/dos_fixture.h"
 
 namespace {
@@ -159,6 +161,36 @@ TEST_F(ChannelTest, ChannelErrors) {
   console::CloseFile(3);
   console::CloseFile(9);  // not open: passed over
   EXPECT_EQ(FailureOf([] { console::OpenFile("BAD|NAME", 4, FileMode::Read); }), 64);
+}
+
+// The 129-character limit where the path goes through long names: their
+// aliases count, not the host names.
+TEST_F(ChannelTest, LengthLimitThroughLongNames) {
+  std::string hostDeep;
+  std::string typedDeep;
+  std::string aliasDeep;
+  for (int i = 0; i < 13; ++i) {
+    hostDeep += (i == 0 ? "" : "/") + std::string("long dir");
+    typedDeep += "\\long dir";
+    aliasDeep += "\\LONGDI~1";
+  }
+  MakeDir(hostDeep);  // "C:" + 117 characters as DOS names
+  const auto openAppend = [](const std::string& name, int channel) {
+    return FailureOf([&] { console::OpenFile(name, channel, FileMode::Append); });
+  };
+  EXPECT_EQ(openAppend(typedDeep + "\\ABCDEFG.HI", 1), 64);  // 130
+  EXPECT_EQ(FailureOf([&] { console::ReplaceFileLines(typedDeep + "\\ABCDEFG.HI", {}); }), 64);
+  EXPECT_FALSE(Exists(hostDeep + "/ABCDEFG.HI"));
+  EXPECT_EQ(openAppend(typedDeep + "\\ABCDEF.GH", 1), 0);  // 129
+  EXPECT_TRUE(Exists(hostDeep + "/ABCDEF.GH"));
+  // The same file by its aliases is the file open already.
+  EXPECT_EQ(openAppend(aliasDeep + "\\abcdef.gh", 2), 55);
+  console::CloseFile(1);
+  // From the deep directory as the current one.
+  console::ChangeDir(aliasDeep);
+  EXPECT_EQ(openAppend("ABCDEFG.HI", 1), 64);
+  EXPECT_EQ(FailureOf([] { console::OpenFile("ABCDEF.GH", 1, FileMode::Read); }), 0);
+  console::CloseFile(1);
 }
 
 TEST_F(ChannelTest, OpenErrors) {
