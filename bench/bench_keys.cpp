@@ -5,6 +5,8 @@
 // of the harness. System calls: strace -f -c counts the menu program's
 // calls for many keys and many mouse reports against none, so one key and
 // one mouse report come out as the difference divided by their number.
+// `bench_keys DIR` measures the programs in DIR (another build's bin/)
+// instead of this build's.
 #include <unistd.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kRuns = 21;
-const std::string kBin = std::string(VORN_BINARY_DIR) + "/bin/";
+std::string kBin = std::string(VORN_BINARY_DIR) + "/bin/";
 const std::string kTitle = "\u2561 Vorn Arj Main Command Menu \u255E";
 constexpr std::string_view kPush = "\x1b[>29u";
 
@@ -111,8 +113,10 @@ long CallsOfARun(const test_support::TempDir& dir, int keys, int moves) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   test_support::IgnoreSigpipe();
+  if (argc > 1) kBin = std::string(argv[1]) + "/";
+  std::printf("programs: %s\n", kBin.c_str());
 
   // Esc to action, alternating run by run.
   std::vector<double> with, without, enter;
