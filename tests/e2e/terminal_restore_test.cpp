@@ -169,14 +169,20 @@ void BreakThenAnyKey(PtyTerminal& term) {
   term.SendUntilExit(" ");
 }
 
-// The answer, then the Pause, then a key: the program's own end.
-// The cursor hides during the Pause where the terminal can hide it.
-void AnswerAndEnd(PtyTerminal& term, bool cursorHides = true) {
+// The answer, then the Pause. The cursor hides during the Pause where the
+// terminal can hide it.
+void AnswerThenPause(PtyTerminal& term, bool cursorHides = true) {
   term.Enter();
   ASSERT_TRUE(term.WaitForText(22, 1, "You typed: ab")) << term.Dump();
   if (cursorHides) {
     ASSERT_TRUE(term.WaitFor([&] { return !term.CursorVisible(); })) << "hidden during Pause";
   }
+}
+
+// The answer, the Pause, then a key: the program's own end.
+void AnswerAndEnd(PtyTerminal& term, bool cursorHides = true) {
+  AnswerThenPause(term, cursorHides);
+  if (::testing::Test::HasFatalFailure()) return;
   term.SendUntilExit("q");
 }
 
@@ -188,9 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"Sighup", [](PtyTerminal& pty) { pty.Kill(SIGHUP); }, SIGHUP, false},
         WayOut{"SigtermDuringPause",
                [](PtyTerminal& pty) {
-                 pty.Enter();
-                 ASSERT_TRUE(pty.WaitForText(22, 1, "You typed: ab")) << pty.Dump();
-                 ASSERT_TRUE(pty.WaitFor([&] { return !pty.CursorVisible(); })) << "hidden during Pause";
+                 AnswerThenPause(pty);
+                 if (::testing::Test::HasFatalFailure()) return;
                  pty.Kill(SIGTERM);
                },
                SIGTERM, false},
