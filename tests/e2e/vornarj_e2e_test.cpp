@@ -186,6 +186,14 @@ class VornArjTest : public testing::Test {
     EXPECT_FALSE(BoxShown()) << T().Dump();
   }
 
+  // Item 1 with a command that succeeds: arj runs and the main screen comes
+  // back without asking for a key.
+  void RunCommandThatSucceeds() {
+    Pick(1);
+    WaitForBox(std::chrono::seconds(30));
+    EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  }
+
   // Item 3 with its two answers.
   void BuildCompressCommand(const std::string& files, const std::string& archive) {
     Pick(3);
@@ -644,9 +652,7 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   ASSERT_TRUE(T().WaitForTextAnywhere(" Ada, Here Is The Current Arj Default Set Up")) << T().Dump();
   // A command that succeeds returns to the main screen at once.
   BuildCompressCommand(DosPath(dir_ / "SRC") + "\\A.TXT", "GOOD.ARJ");
-  Pick(1);
-  WaitForBox(std::chrono::seconds(30));
-  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  RunCommandThatSucceeds();
   EXPECT_TRUE(fs::exists(dir_ / "ARC" / "GOOD.ARJ")) << T().Dump();
   Pick(7);
   ExpectEndsWithFarewell();
@@ -680,9 +686,7 @@ TEST_F(VornArjTest, ItemTwoWithAWildcardExtractsEveryArchive) {
   EXPECT_TRUE(T().Find("TWO     .ARJ")) << T().Dump();
   T().Text("*.arj");
   T().Enter();
-  Pick(1);
-  WaitForBox(std::chrono::seconds(30));
-  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  RunCommandThatSucceeds();
   EXPECT_EQ(dir_.ReadFile("OUT/first.txt"), "first file\r\n");
   EXPECT_EQ(dir_.ReadFile("OUT/Second.Bin"), binary);
   Pick(7);
@@ -700,9 +704,7 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   WriteConfig(StandardConfig());
   Start();
   BuildCompressCommand("notes.txt Report.Txt", "papers");
-  Pick(1);
-  WaitForBox(std::chrono::seconds(30));
-  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  RunCommandThatSucceeds();
   Pick(7);
   ExpectEndsWithFarewell();
 
@@ -727,18 +729,14 @@ TEST_F(VornArjTest, DirectoriesWithBlanksHoldTheArchiveAndTheExtractedFiles) {
                "C:\\USR\\BIN"});
   Start();
   BuildCompressCommand("notes.txt", "papers");
-  Pick(1);
-  WaitForBox(std::chrono::seconds(30));
-  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  RunCommandThatSucceeds();
   ASSERT_TRUE(fs::exists(dir_ / "My Archives" / "PAPERS.arj")) << T().Dump();
 
   Pick(2);
   ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
   T().Text("papers.arj");
   T().Enter();
-  Pick(1);
-  WaitForBox(std::chrono::seconds(30));
-  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
+  RunCommandThatSucceeds();
   Pick(7);
   ExpectEndsWithFarewell();
   EXPECT_EQ(dir_.ReadFile("Extracted Files/notes.txt"), "notes\r\n");
