@@ -9,25 +9,19 @@
 #include <vector>
 
 #include "tests/support/binaries.h"
+#include "tests/support/dos_path.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using test_support::BinaryPath;
+using test_support::DosPath;
 using test_support::PtyTerminal;
 using test_support::TempDir;
 namespace fs = std::filesystem;
 
 const std::string kFarewell = " Thanks For Using Vorn Arj From Lester Q. Vantom! ";
-
-// The DOS form of a host path on drive C: (C: is the host root).
-std::string DosPath(const fs::path& host) {
-  std::string dos = "C:" + host.string();
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
 
 // A start directory with a VORNARJ.CFG whose extract directory is OUT.
 class PrintWorkingDirectoryTest : public testing::Test {

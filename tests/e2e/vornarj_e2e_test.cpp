@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/binaries.h"
+#include "tests/support/dos_path.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/run_piped.h"
@@ -21,17 +22,10 @@
 namespace {
 
 using test_support::BinaryPath;
+using test_support::DosPath;
 using test_support::PtyTerminal;
 using test_support::TempDir;
 namespace fs = std::filesystem;
-
-// The DOS form of a host path on drive C: (C: is the host root).
-std::string DosPath(const fs::path& host) {
-  std::string dos = "C:" + host.string();
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
 
 std::string Upper(std::string text) {
   for (char& c : text)

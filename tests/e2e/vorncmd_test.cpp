@@ -3,12 +3,12 @@
 // with wildcards, batch files (VORN.BAT among them), and the real arj.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/binaries.h"
+#include "tests/support/dos_path.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/run_piped.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +16,7 @@
 namespace {
 
 using test_support::BinaryPath;
+using test_support::DosPath;
 using test_support::PipedResult;
 using test_support::RunPiped;
 using test_support::TempDir;
@@ -34,13 +35,6 @@ std::vector<std::string> Lines(const std::string& text) {
     start = end + 1;
   }
   return lines;
-}
-
-// A host path as typed on drive C: ("C:\\TMP\\...").
-std::string OnDriveC(const fs::path& hostPath) {
-  std::string dos = "C:" + hostPath.string();
-  std::replace(dos.begin(), dos.end(), '/', '\\');
-  return dos;
 }
 
 // A temporary directory that is drive D:, with C: the host root.
@@ -251,7 +245,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
 TEST_F(VorncmdTest, LongHostNamesTypedWholeOnDriveC) {
   Program("Long Directory Name/SHOWARGS", kShowArgs);
   dir_.WriteFile("Long Directory Name/Report.doc", "r");
-  const std::string dos = OnDriveC(dir_.path());
+  const std::string dos = DosPath(dir_.path());
   const std::string program = dos + "\\long directory name\\showargs";
   const PipedResult result = Run({"/C", "\"" + program + "\" \"" + dos + "\\LONG DIRECTORY NAME\\*.DOC\""});
   EXPECT_EQ(result.stdoutBytes, "[" + dir_.str() + "/Long Directory Name/Report.doc]\n");
@@ -399,7 +393,7 @@ TEST_F(VorncmdArjTest, AWildcardArchiveNameExtractsEveryMatchingArchive) {
   fs::rename(dir_ / "src2/Two.arj", dir_ / "arch/Two.arj");
   dir_.MakeDir("outdir");
 
-  const PipedResult extract = Arj("ARJ E " + OnDriveC(dir_ / "arch") + "\\*.ARJ OUTDIR\\ -I2");
+  const PipedResult extract = Arj("ARJ E " + DosPath(dir_ / "arch") + "\\*.ARJ OUTDIR\\ -I2");
   EXPECT_TRUE(extract.exited);
   EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
   EXPECT_EQ(dir_.ReadFile("outdir/first.txt"), "first file\r\n");
