@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "bench/spread.h"
 #include "console/console.h"
 #include "console/listing.h"
@@ -47,17 +48,6 @@ void MakeEntries(const fs::path& dir, int count) {
     const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) close(fd);
   }
-}
-
-// A field of /proc/self/status in kB.
-long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
 }
 
 // Peak memory is counted from here on.
@@ -112,10 +102,10 @@ SizeResult MeasureSize(int count) {
 
   // The memory one listing adds at its peak, beyond what was there.
   dos::ResetDosView();
-  const long before = StatusKb("VmRSS");
+  const long before = bench::StatusKb("self", "VmRSS");
   ResetPeak();
   ListOnce();
-  result.bytesPerEntry = static_cast<double>(StatusKb("VmHWM") - before) * 1024.0 / count;
+  result.bytesPerEntry = static_cast<double>(bench::StatusKb("self", "VmHWM") - before) * 1024.0 / count;
 
   std::vector<double> ours, ls;
   for (int run = 0; run < kRuns; ++run) {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
 #include "tests/support/pty_terminal.h"
@@ -96,15 +97,6 @@ long CpuTicks(pid_t pid) {
     }
   }
   return utime + stime;
-}
-
-// Peak resident memory (VmHWM) in kB.
-long PeakKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
 }
 
 struct Tally {
@@ -191,7 +183,7 @@ void Inspect(const Subject& s, const std::string& cwd, Tally& tally) {
     }
     std::fputc('\n', stderr);
   }
-  tally.peakKb = PeakKb(term.Pid());
+  tally.peakKb = bench::PeakKb(term.Pid());
 }
 
 double Median(const std::vector<double>& v) { return bench::SpreadOf(v).median; }

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/process_status.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
 #include "tests/support/pty_terminal.h"
@@ -33,16 +33,6 @@ constexpr const char* kConfig = "ADA\r\nLOVELACE\r\nC:\\TMP\r\nC:\\TMP\r\nC:\\US
 bool MenuShown(const PtyTerminal& t) {
   return t.CellsText(6, 27, 30) == "\u2561 Vorn Arj Main Command Menu \u255E" && t.CellsText(13, 22, 1) == "\u2551" &&
          t.Bg(7, 23) == 7;
-}
-
-// Peak resident memory (VmHWM) in kB.
-long PeakKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
 }
 
 // Half the names are 8.3 names of their own, half need an alias.
@@ -76,7 +66,7 @@ void StartOnce(Place& place) {
     return;
   }
   place.times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  place.peakKb = std::max(place.peakKb, PeakKb(term.Pid()));
+  place.peakKb = std::max(place.peakKb, bench::PeakKb(term.Pid()));
 }
 
 }  // namespace
