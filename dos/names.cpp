@@ -212,21 +212,12 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
   }
 }
 
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
-                                      std::vector<std::string>* foldedNames) {
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames) {
   std::vector<ShortName> assigned;
   AssignDosNames(sortedHostNames, assigned);
   std::vector<std::string> names;
   names.reserve(assigned.size());
   for (const ShortName& name : assigned) names.emplace_back(name.view());
-  if (foldedNames) {
-    foldedNames->clear();
-    for (const std::string_view hostName : sortedHostNames) {
-      bool complete = false;
-      std::string upper = UpperAscii(Cp437Form(hostName, complete, '\x01'));
-      foldedNames->push_back(complete ? std::move(upper) : std::string());
-    }
-  }
   return names;
 }
 

@@ -58,10 +58,7 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
 // sorted (bytewise) order, none named before. A name that upper-cased is a valid 8.3 name in
 // CP437 keeps it, the first in order where several fold to the same one;
 // every other gets BASE~N.EXT, N counted in order.
-// `foldedNames`, when given, gets each name's CP437 form upper-cased, or
-// empty where the name has no complete CP437 form.
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames,
-                                      std::vector<std::string>* foldedNames = nullptr);
+std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
 
 // The file name rules' cut of one typed component to 8.3: a to z
 // upper-cased, a dot before a ninth name character, extension characters
