@@ -13,16 +13,12 @@ namespace console {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Appends the components of `path` to `stack`, resolving "." and "..".
 bool AddComponents(std::string_view path, std::vector<std::string>& stack) {
   std::size_t start = 0;
   std::string shortened;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (i < path.size() && !dos::IsPathSeparator(path[i])) continue;
     const std::string_view component = path.substr(start, i - start);
     start = i + 1;
     if (component.empty() || component == ".") continue;
@@ -43,13 +39,13 @@ ErrorNumber BuildFullName(std::string_view name, char currentDrive, const Curren
                   std::string& full) {
   char drive = currentDrive;
   std::string_view rest = name;
-  if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
+  if (dos::HasDrivePrefix(rest)) {
     drive = platform::UpperAscii(rest[0]);
     rest.remove_prefix(2);
   }
 
   std::vector<std::string> stack;
-  if (rest.empty() || !IsSeparator(rest.front())) {
+  if (rest.empty() || !dos::IsPathSeparator(rest.front())) {
     const std::optional<std::string> directory = currentDirectory(drive);
     if (directory && !AddComponents(*directory, stack)) return ErrorNumber::BadFileName;
   }
@@ -58,7 +54,7 @@ ErrorNumber BuildFullName(std::string_view name, char currentDrive, const Curren
   full.assign(1, drive);
   full += ':';
   for (const std::string& component : stack) full += "\\" + component;
-  const bool endsInSeparator = rest.empty() || IsSeparator(rest.back());
+  const bool endsInSeparator = rest.empty() || dos::IsPathSeparator(rest.back());
   if (stack.empty() || endsInSeparator) full += '\\';
   if (full.size() > kMaxFullName) return ErrorNumber::BadFileName;
   return ErrorNumber::None;
@@ -86,8 +82,8 @@ dos::Resolution Resolve(std::string_view name, dos::Last last, std::source_locat
 }
 
 bool EndsInSeparator(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':' && IsLetter(name[0])) name.remove_prefix(2);
-  return name.empty() || IsSeparator(name.back());
+  if (dos::HasDrivePrefix(name)) name.remove_prefix(2);
+  return name.empty() || dos::IsPathSeparator(name.back());
 }
 
 // The resolution, checked for length; with `wantFull` also its DOS path.

@@ -39,7 +39,7 @@ std::string EntryText(std::string_view name, std::uint8_t attributes) {
 
 bool NamesTheCurrentDirectory(std::string_view pattern) {
   if (pattern.size() == 2 && pattern[1] == ':') return true;
-  return pattern.empty() || pattern.back() == '\\' || pattern.back() == '/';
+  return pattern.empty() || dos::IsPathSeparator(pattern.back());
 }
 
 }  // namespace

@@ -14,17 +14,13 @@ namespace dos {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsSeparator(path[i])) {
+    if (i == path.size() || IsPathSeparator(path[i])) {
       if (i > start) parts.push_back(path.substr(start, i - start));
       start = i + 1;
     }
@@ -66,6 +62,13 @@ std::optional<std::string> FindComponent(const std::string& hostDir, std::string
 
 }  // namespace
 
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrivePrefix(std::string_view typed) {
+  return typed.size() >= 2 && typed[1] == ':' &&
+         ((typed[0] >= 'A' && typed[0] <= 'Z') || (typed[0] >= 'a' && typed[0] <= 'z'));
+}
+
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
 
 void Resolution::CompleteDosNames() {
@@ -103,8 +106,8 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
   Resolution result;
   HostLocation& location = result.location;
   location.drive = CurrentDrive();
-  if (typed.size() >= 2 && typed[1] == ':' && IsLetter(typed[0])) {
-    location.drive = UpperAscii(typed.substr(0, 1)).front();
+  if (HasDrivePrefix(typed)) {
+    location.drive = UpperAscii(typed.front());
     typed.remove_prefix(2);
   }
   const std::optional<std::string> root = DriveRoot(location.drive);
@@ -113,12 +116,12 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
   } else {
     result.error = ResolveError::NoDrive;
   }
-  if (typed.empty() || !IsSeparator(typed.front())) location.components = CurrentHostComponents(location.drive);
+  if (typed.empty() || !IsPathSeparator(typed.front())) location.components = CurrentHostComponents(location.drive);
 
   const std::vector<std::string_view> parts = SplitComponents(typed);
   const bool checkRules = options.newNames == NewNames::ShortNames;
   // A pattern ends the path unless the path ends in a separator.
-  const bool patternGiven = options.last == Last::Pattern && !typed.empty() && !IsSeparator(typed.back());
+  const bool patternGiven = options.last == Last::Pattern && !typed.empty() && !IsPathSeparator(typed.back());
   std::string scratch;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];

@@ -72,6 +72,12 @@ struct ResolveOptions {
   bool dosNames = false;
 };
 
+// A backslash or a slash: either separates the components of a typed path.
+bool IsPathSeparator(char c);
+
+// Whether `typed` starts with a drive: a letter and a colon ("D:").
+bool HasDrivePrefix(std::string_view typed);
+
 // Resolves `typed`: an optional drive ("D:"), then components separated
 // by backslashes or slashes, relative to the drive's current directory
 // unless it starts with one. The file name rules (ShortNames) are checked
