@@ -236,7 +236,7 @@ bool CutToShortName(std::string_view component, std::string& out) {
   std::size_t nameLength = 0, extensionLength = 0;
   for (const char raw : component) {
     if (isBad(static_cast<unsigned char>(raw))) return false;
-    const char c = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
+    const char c = UpperAscii(raw);
     if (c == '.') {
       if (inExtension) return false;
       inExtension = true;
