@@ -14,6 +14,7 @@
 
 #include "dos/directory.h"
 #include "dos/dos.h"
+#include "dos/files.h"
 
 namespace dos {
 
@@ -52,22 +53,6 @@ int FollowLinks(std::string path, std::string& target) {
   return ELOOP;
 }
 
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t count = write(fd, data.data(), data.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return count == 0 ? ENOSPC : errno;
-    data.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return 0;
-}
-
-// Devices and pipes cannot be synced; that is no write error.
-int Sync(int fd) {
-  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
-  return 0;
-}
-
 // The file's own place: write from the start, cut what is left of the old
 // content, sync. Writers in place take turns through the lock, so two of
 // them never mix their lines.
@@ -84,12 +69,15 @@ ErrorNumber RewriteInPlace(const std::string& path, std::string_view content) {
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  if (error == 0) error = WriteAll(fd, content);
-  if (error == 0 && plain && ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
-  if (error == 0) error = Sync(fd);
+  ErrorNumber result = ErrorFromErrno(Operation::Write, error);
+  if (result == ErrorNumber::None) result = WriteHandle(fd, content.data(), content.size());
+  if (result == ErrorNumber::None && plain && ftruncate(fd, static_cast<off_t>(content.size())) != 0) {
+    result = ErrorFromErrno(Operation::Write, errno);
+  }
+  if (result == ErrorNumber::None) result = CommitHandle(fd);
   close(fd);  // and the lock with it
   InvalidateCache();
-  return ErrorFromErrno(Operation::Write, error);
+  return result;
 }
 
 // A new entry beside `path` that no user and no second run uses: a hidden
@@ -150,11 +138,15 @@ ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view conten
     if (existing && DirectoryRefused(-fd)) return RewriteInPlace(path, content);
     return ErrorFromErrno(Operation::Create, -fd);
   }
-  const auto abandon = [&](int error) {
-    close(fd);
+  // On a failure the scratch goes; `abandon` closes it first.
+  const auto discard = [&](auto error) {
     unlink(scratch.c_str());
     InvalidateCache();
     return error;
+  };
+  const auto abandon = [&](auto error) {
+    close(fd);
+    return discard(error);
   };
   if (existing) {
     struct stat mine {};
@@ -165,21 +157,13 @@ ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view conten
       return RewriteInPlace(path, content);
     }
   }
-  if (const int error = WriteAll(fd, content)) return ErrorFromErrno(Operation::Write, abandon(error));
+  if (const ErrorNumber error = WriteHandle(fd, content.data(), content.size()); error != ErrorNumber::None) {
+    return abandon(error);
+  }
   if (existing && fchmod(fd, old.st_mode & 07777) != 0) return ErrorFromErrno(Operation::Create, abandon(errno));
-  if (const int error = Sync(fd)) return ErrorFromErrno(Operation::Write, abandon(error));
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(scratch.c_str());
-    InvalidateCache();
-    return ErrorFromErrno(Operation::Write, error);
-  }
-  if (rename(scratch.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(scratch.c_str());
-    InvalidateCache();
-    return ErrorFromErrno(Operation::Create, error);
-  }
+  if (const ErrorNumber error = CommitHandle(fd); error != ErrorNumber::None) return abandon(error);
+  if (close(fd) != 0) return ErrorFromErrno(Operation::Write, discard(errno));
+  if (rename(scratch.c_str(), path.c_str()) != 0) return ErrorFromErrno(Operation::Create, discard(errno));
   SyncDirectory(DirectoryOf(path));
   InvalidateCache();
   return ErrorNumber::None;
