@@ -68,21 +68,17 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
   if (const ErrorNumber error = ErrorOf(resolved); error != ErrorNumber::None) return error;
   const HostLocation& location = resolved.location;
   const std::string hostDir = location.hostPath();
-  std::shared_ptr<const Listing> listing;
-  if (const int error = ReadListing(hostDir, Detail::Full, listing); error != 0) return ErrorFromErrno(Operation::Find, error);
   const std::string_view pattern = resolved.pattern;
-  if (pattern.empty()) return ErrorNumber::None;
-
-  if (!location.components.empty() && Wanted(kDirectory, attributes)) {
+  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, out); error != ErrorNumber::None) return error;
+  // "." and ".." come first, in every directory but a drive's root.
+  if (!pattern.empty() && !location.components.empty() && Wanted(kDirectory, attributes)) {
     std::vector<std::string> parent = location.components;
     parent.pop_back();
-    if (WildcardMatch(pattern, ".")) out.push_back({".", kDirectory, 0, hostDir});
-    if (WildcardMatch(pattern, "..")) out.push_back({"..", kDirectory, 0, HostPathOf(location.root, parent)});
+    std::vector<DirEntry> dots;
+    if (WildcardMatch(pattern, ".")) dots.push_back({".", kDirectory, 0, hostDir});
+    if (WildcardMatch(pattern, "..")) dots.push_back({"..", kDirectory, 0, HostPathOf(location.root, parent)});
+    out.insert(out.begin(), dots.begin(), dots.end());
   }
-  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry) {
-    out.push_back({std::string(entry.dosName.view()), entry.attributes, entry.size,
-                   JoinHost(hostDir, listing->HostName(entry))});
-  });
   return ErrorNumber::None;
 }
 
