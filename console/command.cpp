@@ -70,7 +70,6 @@ int RunCommand(std::string_view command, std::source_location where) {
   static constexpr dos::ForegroundJob kJob{.groupChanged = platform::terminal::SetForegroundJob};
   const int status = dos::RunForegroundJob(*host, args, error, kJob);
   platform::terminal::Resume();
-  dos::InvalidateCache();
   detail::TakeCursorWhenUsed(TakeCursorFromScreen);
 
   // Only a failed start is a failure; the exit status goes to the caller.
