@@ -48,9 +48,8 @@ std::optional<std::string> HostPathAsTyped(std::string_view typed) {
 
 bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
   if (!hostPath) return false;
-  const HostFileKind found = dos::InspectHostFile(*hostPath);
-  if (kind == Program::Kind::Batch) return found == HostFileKind::File || found == HostFileKind::Executable;
-  return found == HostFileKind::Executable;
+  if (kind == Program::Kind::Batch) return IsHostFile(*hostPath);
+  return dos::InspectHostFile(*hostPath) == HostFileKind::Executable;
 }
 
 // Tries every candidate in one directory; `resolve` turns a file name into
