@@ -30,8 +30,10 @@ bool HasExtension(std::string_view word) {
   return word.substr(LastComponentStart(word)).find('.') != std::string_view::npos;
 }
 
-std::string HostFormOrTyped(std::string_view word) {
-  const std::optional<HostForm> host = HostFormOf(word);
+// The word as the program gets it, or as typed where a directory on the
+// way is missing.
+std::string HostFormOrTyped(std::string_view word, std::string_view typedBase = {}) {
+  const std::optional<HostForm> host = HostFormOf(word, typedBase);
   return host ? host->text : std::string(word);
 }
 
@@ -59,8 +61,7 @@ void AddHostFiles(const std::string& word, std::string_view typedBase, std::vect
       return;
     }
   }
-  const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  out.push_back(host ? host->text : word);
+  out.push_back(HostFormOrTyped(word, typedBase));
 }
 
 }  // namespace
