@@ -13,9 +13,7 @@ namespace {
 // The host directory that relative words are relative to.
 std::optional<std::string> BaseDirectory(std::string_view typedBase) {
   if (typedBase.empty()) return dos::HostWorkingDirectory();
-  const std::optional<Located> base = LocateTyped(typedBase);
-  if (!base) return std::nullopt;
-  return base->hostPath;
+  return HostPathAsTyped(typedBase);
 }
 
 std::string Typed(std::string_view word, std::string_view typedBase) {
@@ -41,6 +39,12 @@ std::optional<Located> LocateTyped(std::string_view typed) {
   const dos::Resolution resolved = dos::ResolvePath(typed, {dos::NewNames::AsTyped, dos::Last::Name, false});
   if (!resolved.ok()) return std::nullopt;
   return Located{resolved.location.hostPath(), resolved.location.lastExists};
+}
+
+std::optional<std::string> HostPathAsTyped(std::string_view typed) {
+  const std::optional<Located> located = LocateTyped(typed);
+  if (!located) return std::nullopt;
+  return located->hostPath;
 }
 
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name) {

@@ -18,6 +18,8 @@ struct Located {
 };
 // Empty where the drive or a directory on the way is missing.
 std::optional<Located> LocateTyped(std::string_view typed);
+// Its host path alone.
+std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
 // The entry of a host directory (a host PATH entry) that `name` names
 // in any case, as a host path.

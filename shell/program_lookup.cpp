@@ -39,13 +39,6 @@ std::vector<Candidate> CandidatesFor(std::string_view base) {
   return {{std::string(base), Program::Kind::Executable}};
 }
 
-// The host path of a file name typed as a path, where the DOS view has one.
-std::optional<std::string> HostPathAsTyped(std::string_view typed) {
-  const std::optional<Located> located = LocateTyped(typed);
-  if (!located) return std::nullopt;
-  return located->hostPath;
-}
-
 bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
   if (!hostPath) return false;
   if (kind == Program::Kind::Batch) return IsHostFile(*hostPath);
