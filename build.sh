@@ -76,6 +76,7 @@ configure() {
 # directory of its own; skipped with a line saying why when there is none.
 fuzz() {
   local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir=$build_dir-fuzz
+  local targets=(fuzz_key_decoder fuzz_file_names fuzz_file_lines)
   if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
   clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
   if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi
@@ -85,8 +86,8 @@ fuzz() {
     echo "fuzzing: skipped ($clang has no libFuzzer)"
     return
   fi
-  cmake --build "$fuzz_dir" -j 8 --target fuzz_key_decoder fuzz_file_names fuzz_file_lines
-  for target in fuzz_key_decoder fuzz_file_names fuzz_file_lines; do
+  cmake --build "$fuzz_dir" -j 8 --target "${targets[@]}"
+  for target in "${targets[@]}"; do
     echo "fuzzing: $target for $seconds s"
     mkdir -p "$fuzz_dir/corpus/$target"
     "$fuzz_dir/bin/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz_dir/$target-" \
