@@ -72,7 +72,8 @@ void RunLine(Session& session, std::string_view line) {
 
 int RunInterpreter(const std::vector<std::string>& arguments, std::istream& input) {
   Session session;
-  const std::optional<std::string> command = CommandOfParameterText(ParameterText(arguments));
+  const std::string parameters = ParameterText(arguments);
+  const std::optional<std::string> command = CommandOfParameterText(parameters);
   if (command && !command->empty()) {
     RunLine(session, *command);
     FlushOutput();
@@ -80,7 +81,7 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
   }
   // "vorncmd VORN.BAT" runs the batch file, as "sh FILE" runs a script;
   // any other first word is no command the interpreter can run.
-  const bool blank = ParameterText(arguments).find_first_not_of(" \t") == std::string::npos;
+  const bool blank = parameters.find_first_not_of(" \t") == std::string::npos;
   if (!command && !blank) {
     const std::optional<std::string> batch = FindBatchFile(arguments.front());
     if (!batch) {
