@@ -374,6 +374,14 @@ void Repaint(bool continued) {
   Flush();
 }
 
+// The modes waiting to go out and the frame that shows `screen`; the
+// bells rung so far are in it.
+std::string NextFrame(Terminal& t, const Screen& screen) {
+  std::string bytes = std::exchange(t.pendingModes, std::string()) + t.renderer->Frame(screen);
+  TheScreen().pendingBells = 0;
+  return bytes;
+}
+
 // The frame that leaves the terminal to someone else: the cursor shown
 // in its start shape where the screen has it, no pointer drawn.
 std::string ReleaseFrame(Terminal& t) {
@@ -381,10 +389,7 @@ std::string ReleaseFrame(Terminal& t) {
   last.cursorVisible = true;
   last.cursorShape = CursorShape::Start;
   last.pointerShown = false;
-  std::string bytes = t.pendingModes + t.renderer->Frame(last);
-  t.pendingModes.clear();
-  TheScreen().pendingBells = 0;
-  return bytes;
+  return NextFrame(t, last);
 }
 
 // The screen as it is now is what the terminal shows where the program
@@ -547,9 +552,7 @@ void Flush() {
     TheScreen().pendingBells = 0;  // nobody to hear them
     return;
   }
-  std::string frame = std::exchange(t.pendingModes, std::string()) + t.renderer->Frame(TheScreen());
-  TheScreen().pendingBells = 0;
-  WriteAll(t.fd, frame);  // one frame, one write
+  WriteAll(t.fd, NextFrame(t, TheScreen()));  // one frame, one write
   UpdateRestore(t);
 }
 
