@@ -110,10 +110,8 @@ std::optional<KeyCode> PeekKey() {
 }
 
 std::optional<KeyCode> TakeKey() {
-  Keyboard& kb = TheKeyboard();
-  if (kb.buffer.empty() && !KeyWaiting()) return std::nullopt;
-  const KeyCode key = kb.buffer.front();
-  kb.buffer.pop_front();
+  const std::optional<KeyCode> key = PeekKey();
+  if (key) TheKeyboard().buffer.pop_front();
   return key;
 }
 
