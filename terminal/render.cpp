@@ -154,6 +154,12 @@ bool Renderer::Visible(int row, int column) const {
   return row >= 0 && column >= 0 && row < std::min(rows_, kRows) && column < std::min(columns_, kColumns);
 }
 
+// Writing the terminal's bottom right cell would scroll it, where it
+// wraps at once.
+bool Renderer::WriteWouldScroll(int row, int column) const {
+  return !caps_.lastCellSafe && row == rows_ - 1 && column == columns_ - 1;
+}
+
 std::uint8_t Renderer::ShownAttribute(const Screen& screen, int row, int column) {
   const std::uint8_t attr = screen.at(row, column).attr;
   if (!(screen.pointerShown && screen.pointerRow == row && screen.pointerColumn == column)) return attr;
@@ -378,13 +384,11 @@ int Renderer::PaintBlankRun(const Screen& screen, int row, int column, std::stri
   const std::size_t lineCost = toLineEnd ? caps_.eraseToLineEnd.size() : SIZE_MAX;
   // Writing cannot reach the terminal's bottom right cell where that would
   // scroll; an erase can.
-  const bool holdsUnsafeCell = !caps_.lastCellSafe && row == rows_ - 1 && lastToSend == columns_ - 1;
+  const bool holdsUnsafeCell = WriteWouldScroll(row, lastToSend);
   const std::size_t eraseCost = std::min(cellsCost, lineCost);
   if (eraseCost == SIZE_MAX || (!holdsUnsafeCell && eraseCost >= static_cast<std::size_t>(span))) {
     for (int c = column; c <= lastToSend; ++c) {
-      // Writing the terminal's bottom right cell would scroll it.
-      if (!caps_.lastCellSafe && row == rows_ - 1 && c == columns_ - 1) continue;
-      if (NeedsSending(screen, row, c)) PutCell(row, c, screen.at(row, c).ch, attr, out);
+      if (!WriteWouldScroll(row, c) && NeedsSending(screen, row, c)) PutCell(row, c, screen.at(row, c).ch, attr, out);
     }
     return lastToSend + 1;
   }
@@ -492,8 +496,7 @@ std::string Renderer::PaintCells(const Screen& screen, const Background* backgro
       } else if (caps_.backColorErase && Erasable(screen, row, column)) {
         column = PaintBlankRun(screen, row, column, out);
       } else {
-        // Writing the terminal's bottom right cell would scroll it.
-        if (caps_.lastCellSafe || row != rows_ - 1 || column != columns_ - 1) {
+        if (!WriteWouldScroll(row, column)) {
           PutCell(row, column, screen.at(row, column).ch, ShownAttribute(screen, row, column), out);
         }
         ++column;

@@ -129,6 +129,7 @@ class Renderer {
   bool Erasable(const Screen& screen, int row, int column) const;
   bool NeedsSending(const Screen& screen, int row, int column) const;
   bool Visible(int row, int column) const;
+  bool WriteWouldScroll(int row, int column) const;
   static std::uint8_t ShownAttribute(const Screen& screen, int row, int column);
 
   // What the terminal shows of the cells, and the state painting them
