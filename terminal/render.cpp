@@ -323,9 +323,13 @@ const std::string& Renderer::EraseCells(int count) {
   return *erase;
 }
 
-const Glyph& Renderer::GlyphOf(std::uint8_t ch, std::uint8_t attr) const {
-  return caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? caps_.glyphs[' '] : caps_.glyphs[ch];
+// The character a cell shows: a blank where a monochrome display shows
+// the attribute as nothing.
+std::uint8_t Renderer::ShownChar(std::uint8_t ch, std::uint8_t attr) const {
+  return caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? std::uint8_t{' '} : ch;
 }
+
+const Glyph& Renderer::GlyphOf(std::uint8_t ch, std::uint8_t attr) const { return caps_.glyphs[ShownChar(ch, attr)]; }
 
 void Renderer::PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out) {
   MoveCursor(row, column, out);
@@ -357,8 +361,7 @@ bool Renderer::NeedsSending(const Screen& screen, int row, int column) const {
 // no bold, underline, blink or reverse).
 bool Renderer::Erasable(const Screen& screen, int row, int column) const {
   const std::uint8_t attr = ShownAttribute(screen, row, column);
-  const bool blank = caps_.colors == ColorMode::Mono && MonoInvisible(attr) ? blankGlyph_[' '] : blankGlyph_[screen.at(row, column).ch];
-  return blank && plainRendition_[attr];
+  return blankGlyph_[ShownChar(screen.at(row, column).ch, attr)] && plainRendition_[attr];
 }
 
 // Sends the run of blanks in one colour that starts at a cell to send, the

@@ -125,6 +125,7 @@ class Renderer {
   void PutCell(int row, int column, std::uint8_t ch, std::uint8_t attr, std::string& out);
   int PaintBlankRun(const Screen& screen, int row, int column, std::string& out);
   const std::string& EraseCells(int count);
+  std::uint8_t ShownChar(std::uint8_t ch, std::uint8_t attr) const;
   const Glyph& GlyphOf(std::uint8_t ch, std::uint8_t attr) const;
   bool Erasable(const Screen& screen, int row, int column) const;
   bool NeedsSending(const Screen& screen, int row, int column) const;
