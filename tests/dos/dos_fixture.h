@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -19,6 +18,7 @@
 #include "dos/dos.h"
 #include "dos/drives.h"
 #include "tests/support/machine_test.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos_test {
@@ -38,16 +38,7 @@ inline int FailureOf(const std::function<void()>& call) {
 // writes everything). The temporary tree must be open to others; 100
 // when the child cannot become nobody.
 inline int AsOrdinaryUser(const std::function<int()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    _exit(check());
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return geteuid() != 0 ? check() : test_support::InChild(true, check);
 }
 
 class DosTest : public test_support::MachineTest {

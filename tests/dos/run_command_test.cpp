@@ -13,6 +13,7 @@
 #include "dos/drives.h"
 #include "terminal/screen.h"
 #include "tests/support/binaries.h"
+#include "tests/support/dos_path.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,14 +31,7 @@ constexpr const char* kRecordingInterpreter =
     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
     "exit 3\n";
 
-// The DOS form of a host path on drive C: (C: is the host root).
-std::string DosPath(const fs::path& host) {
-  std::string dos = "C:" + host.string();
-  for (char& c : dos) {
-    if (c == '/') c = '\\';
-  }
-  return dos;
-}
+using test_support::DosPath;
 
 int FailureOf(std::string_view command) {
   try {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,7 +23,9 @@
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/dos_path.h"
 #include "tests/support/machine_test.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scripted_input.h"
 
@@ -33,13 +34,7 @@ namespace menu_test {
 using platform::KeyCode;
 using namespace std::chrono_literals;
 
-// The DOS form of a host path on drive C: (the host root).
-inline std::string DosPath(const std::filesystem::path& host) {
-  std::string dos = "C:" + host.string();
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
+using test_support::DosPath;
 
 // Lines as the program writes them: each ended by CR LF.
 inline std::string Lines(const std::vector<std::string>& lines) {
@@ -74,22 +69,8 @@ inline bool ScreenHas(std::string_view text) {
   return false;
 }
 
-inline constexpr uid_t kNobody = 65534;
-
-// Runs `body` in a child process (as the ordinary user `nobody` when
-// `ordinary` and the tests run as root: root may write any file) and
-// answers its exit status; -1 when the child did not end normally.
-inline int InChild(bool ordinary, const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (ordinary && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using test_support::InChild;
+using test_support::kNobody;
 
 class MenuTest : public test_support::MachineTest {
  protected:

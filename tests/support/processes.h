@@ -5,9 +5,19 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace test_support {
+
+// The ordinary user the tests become where they run as root.
+inline constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process (as the ordinary user `nobody` when
+// `ordinary` and the tests run as root: root may write any file) and
+// answers its exit status; 100 when the child could not become nobody,
+// -1 when it did not end normally.
+int InChild(bool ordinary, const std::function<int()>& body);
 
 // The live (not zombie) processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent);
