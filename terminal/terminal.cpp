@@ -292,10 +292,10 @@ std::optional<keyboard::CursorPosition> ReadCursorReportDirectly(int fd) {
   const TimePoint until = Clock::now() + kCursorReportWait;
   std::string got;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return std::nullopt;
+    const TimePoint now = Clock::now();
+    if (until <= now) return std::nullopt;
     pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left));
+    const int ready = poll(&p, 1, PollTimeout(until, now));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return std::nullopt;
     if (ready == 0) continue;  // the deadline is checked above

@@ -12,16 +12,15 @@
 #include "terminal/signals.h"
 
 namespace platform {
-namespace {
 
-// Milliseconds for poll() until `until`, rounded up so the wait never ends
-// early and spins.
 int PollTimeout(std::optional<TimePoint> until, TimePoint now) {
   if (!until) return -1;
   if (*until <= now) return 0;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
   return ms > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(ms);
 }
+
+namespace {
 
 std::optional<TimePoint> Earliest(std::optional<TimePoint> a, std::optional<TimePoint> b) {
   if (!a) return b;

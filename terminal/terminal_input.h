@@ -22,6 +22,10 @@ struct InputHooks {
   std::function<void()> keyboardProtocol;
 };
 
+// Milliseconds for poll() until `until` (none: -1, for ever), rounded up
+// so the wait never ends early and spins.
+int PollTimeout(std::optional<TimePoint> until, TimePoint now);
+
 // Output for the user went out (the terminal layer says so with each
 // write): what the user typed after seeing it may be there now.
 void NoteOutputSent();
