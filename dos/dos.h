@@ -11,6 +11,7 @@
 #include "dos/errors.h"
 #include "dos/files.h"
 #include "dos/find.h"
+#include "dos/home_directory.h"
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/program.h"

@@ -1,10 +1,12 @@
 #include "menu/commands.h"
 
+#include <source_location>
 #include <string_view>
 
 #include "console/channels.h"
 #include "console/command.h"
 #include "console/console.h"
+#include "console/directory_answer.h"
 #include "console/files.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
@@ -30,6 +32,19 @@ namespace {
 // black since background 8 shows as 0.
 void AnswerColor() { SetColor(12, 8); }
 
+// The directory a setting means where it is used, as a Linux user types
+// it: "~" the home directory, a relative answer below the start directory
+// (where VORNARJ.CFG is, wherever the items have moved since), and for
+// ArjDir the arj program's own file its directory. The setting itself
+// stays as typed.
+console::Text DirectoryOf(const console::Text& setting,
+                          std::source_location where = std::source_location::current()) {
+  return console::DirectoryOfAnswer(setting, State().StartDirectory, {}, where);
+}
+console::Text ArjDirectory(std::source_location where = std::source_location::current()) {
+  return console::DirectoryOfAnswer(State().ConfigRecord.ArjDir, State().StartDirectory, "ARJ", where);
+}
+
 // Waits for a key and takes it. Pause 0 blocks until a key goes down (and
 // leaves it in the buffer), so the wait takes no CPU.
 void TakeOneKey() {
@@ -54,7 +69,7 @@ void BuildExtractCommand() {
   const ConfigRecordFields& config = program.ConfigRecord;
   ClearScreen();
   SetColor(10, 0);
-  console::ChangeDir(config.ArchiveDir);
+  console::ChangeDir(DirectoryOf(config.ArchiveDir));
   console::ListFiles("");
   SetCursor(21, 8);
   PrintLine("Please Enter The Path And Name Of The Arj File You Want To Unpack");
@@ -63,10 +78,10 @@ void BuildExtractCommand() {
   SetCursor(24, 8);
   AnswerColor();
   program.ArchiveAnswer = ReadLine("Type The Name Of The File: ");
-  program.CommandLine =
-      ExtractCommand(config.ArjDir, config.ArchiveDir, program.ArchiveAnswer, config.ExtractDir);
+  program.CommandLine = ExtractCommand(ArjDirectory(), DirectoryOf(config.ArchiveDir), program.ArchiveAnswer,
+                                       DirectoryOf(config.ExtractDir));
   ClearScreen();
-  console::ChangeDir(config.ArjDir);
+  console::ChangeDir(ArjDirectory());
 }
 
 // Item 3: what to pack and the new archive asked for, the compress command
@@ -85,8 +100,8 @@ void BuildCompressCommand() {
   program.FilesAnswer = ReadLine("Type The Name Of The File(s) To Pack: ");
   SetCursor(14, 8);
   program.NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
-  program.CommandLine =
-      CompressCommand(config.ArjDir, config.ArchiveDir, program.NewArchiveAnswer, program.FilesAnswer);
+  program.CommandLine = CompressCommand(ArjDirectory(), DirectoryOf(config.ArchiveDir), program.NewArchiveAnswer,
+                                        program.FilesAnswer);
   ClearScreen();
 }
 
@@ -121,7 +136,7 @@ void ChangeArchiveDirectory() {
 // Item 7: the farewell in the extract directory, and the end.
 [[noreturn]] void Quit() {
   ClearScreen();
-  console::ChangeDir(State().ConfigRecord.ExtractDir);
+  console::ChangeDir(DirectoryOf(State().ConfigRecord.ExtractDir));
   SetCursor(12, 14);
   SetColor(12, 0);
   PrintLine(" Thanks For Using Vorn Arj From Lester Q. Vantom! ");

@@ -1,0 +1,84 @@
+// Directory answers: "~", relative answers and a program's own file turned
+// into the DOS paths they mean, once, where the answer is used.
+#include "console/directory_answer.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "console/error.h"
+#include "dos/dos.h"
+
+namespace console {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return upper(x) == upper(y);
+  });
+}
+
+// Whether the resolved path is the file of `program` ("ARJ", "arj.exe").
+bool IsProgramFile(const dos::Resolution& resolved, std::string_view program) {
+  const dos::HostLocation& location = resolved.location;
+  if (program.empty() || location.components.empty() || !location.lastExists) return false;
+  const dos::HostFileKind kind = dos::InspectHostFile(location.hostPath());
+  if (kind != dos::HostFileKind::File && kind != dos::HostFileKind::Executable) return false;
+  const std::string& name = location.components.back();
+  return SameIgnoringCase(std::string_view(name).substr(0, name.find('.')), program);
+}
+
+// `rest` (its separators in front dropped) below the full DOS path `dir`.
+std::string JoinPath(std::string dir, std::string_view rest) {
+  while (!rest.empty() && dos::IsPathSeparator(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return dir;
+  if (dir.back() != '\\') dir += '\\';
+  return dir + std::string(rest);
+}
+
+constexpr dos::ResolveOptions kResolve{dos::NewNames::ShortNames, dos::Last::Name, true};
+
+}  // namespace
+
+Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program,
+                       std::source_location where) {
+  const std::size_t lead = answer.find_first_not_of(' ');
+  if (lead == std::string_view::npos) return Text(answer);
+  const std::string_view typed = answer.substr(lead);
+  const bool home = typed.front() == '~';
+  const bool relative = !home && !dos::HasDrivePrefix(typed) && !dos::IsPathSeparator(typed.front());
+  if (!home && !relative && program.empty()) return Text(answer);
+
+  // What the DOS view makes of the answer, and the answer joined to its
+  // directory for when a directory on the way is missing.
+  dos::Resolution resolved;
+  std::string joined;
+  if (home) {
+    const std::size_t end = std::min(typed.find_first_of("\\/"), typed.size());
+    const std::optional<std::string> homeDirectory = dos::HomeDirectory(typed.substr(1, end - 1));
+    const std::optional<std::string> dosHome = homeDirectory ? dos::DosPathOfHost(*homeDirectory) : std::nullopt;
+    if (!dosHome) Fail(ErrorNumber::PathNotFound, where);
+    joined = JoinPath(*dosHome, typed.substr(end));
+    resolved = dos::ResolvePath(joined, kResolve);
+  } else if (relative) {
+    // Below `base`, whichever directory is current now.
+    const InDirectory inBase(base, where);
+    resolved = dos::ResolvePath(typed, kResolve);
+    if (!resolved.ok()) joined = JoinPath(dos::ResolvePath(".", kResolve).DosPath(), typed);
+  } else {
+    resolved = dos::ResolvePath(typed, kResolve);
+  }
+  if (resolved.error == dos::ResolveError::AboveRoot) Fail(ErrorNumber::PathNotFound, where);
+
+  // A trailing separator names a directory, never the program's file.
+  if (resolved.ok() && !dos::IsPathSeparator(typed.back()) && IsProgramFile(resolved, program)) {
+    resolved.location.components.pop_back();
+    resolved.dosNames.pop_back();
+    return Text(resolved.DosPath());
+  }
+  if (!home && !relative) return Text(answer);
+  return resolved.ok() ? Text(resolved.DosPath()) : Text(joined);
+}
+
+}  // namespace console

@@ -1,0 +1,25 @@
+// A directory answer read as a Linux user types it.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+#include "console/held_directory.h"
+#include "console/text.h"
+
+namespace console {
+
+// The directory that `answer` means, as a full DOS path where it is not
+// one already. Leading blanks aside: "~" and "~/..." (or "~\...") lie below
+// the user's home directory, "~name/..." below that user's; an answer
+// without a drive or a leading backslash or slash lies below `base`; any
+// other answer stands as it is. With `program` ("ARJ"), an answer that
+// names that program's file itself ("/usr/bin/arj", "C:\ARJ\ARJ.EXE")
+// means the directory that holds it. Where a directory on the way is
+// missing, the path is only joined, for the operation that uses it to
+// report. Fails with PathNotFound where there is no such home, it lies on
+// no drive, or the answer climbs above its drive's root.
+Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program = {},
+                       std::source_location where = std::source_location::current());
+
+}  // namespace console
