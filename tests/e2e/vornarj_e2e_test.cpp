@@ -796,4 +796,86 @@ TEST_F(SettingsPlaceTest, ANewcomerCanExtractThenReset) {
   ExtractThenReset("second", "try");
 }
 
+// The set-up answers as a Linux user types them, through the real program
+// and the real arj: "~" is the home directory, a relative answer lies
+// below the start directory also once item 2 has moved into ArjDir, and
+// the arj program's own file stands for its directory. The settings file
+// keeps the answers as typed, upper-cased, and the restart after the
+// questions reads them back.
+struct SetupAnswerCase {
+  const char* name;
+  const char* extractAnswer;
+  const char* archiveAnswer;
+  const char* arjAnswer;
+  const char* extractDir;  // where the files come out, below the test directory
+  const char* archiveDir;  // where the archives go
+  friend void PrintTo(const SetupAnswerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SetupAnswerTest : public VornArjTest, public testing::WithParamInterface<SetupAnswerCase> {};
+
+TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
+  const SetupAnswerCase& c = GetParam();
+  const fs::path start = dir_.MakeDir("start");
+  dir_.MakeDir("home/arc");
+  dir_.MakeDir("home/out");
+  dir_.MakeDir("start/arc");
+  dir_.MakeDir("start/out");
+  dir_.WriteFile("start/notes.txt", "notes\r\n");
+  extraEnv_ = {"HOME=" + (dir_ / "home").string()};
+  PtyTerminal::Options options;
+  options.argv = {BinaryPath("vornarj")};
+  options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0", extraEnv_[0]};
+  options.cwd = start.string();
+  term_ = std::make_unique<PtyTerminal>(options);
+
+  AnswerQuestionnaire({"ada", "l", c.extractAnswer, c.archiveAnswer, c.arjAnswer});
+  BuildCompressCommand("notes.txt", "papers");
+  RunCommandThatSucceeds();
+  ASSERT_TRUE(fs::exists(dir_ / c.archiveDir / "PAPERS.arj")) << T().Dump();
+
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("PAPERS  .ARJ")) << "item 2 lists the archive directory\n" << T().Dump();
+  T().Text("papers.arj");
+  T().Enter();
+  RunCommandThatSucceeds();
+  EXPECT_EQ(dir_.ReadFile(std::string(c.extractDir) + "/notes.txt"), "notes\r\n") << T().Dump();
+
+  // Item 2 has moved into ArjDir: the settings still mean the same places.
+  BuildCompressCommand(DosPath(start / "notes.txt"), "again");
+  RunCommandThatSucceeds();
+  EXPECT_TRUE(fs::exists(dir_ / c.archiveDir / "AGAIN.arj")) << T().Dump();
+  Pick(7);
+  ExpectEndsWithFarewell();
+  EXPECT_EQ(dir_.ReadFile("start/VORNARJ.CFG"),
+            ConfigBytes({"ADA", "L", Upper(c.extractAnswer), Upper(c.archiveAnswer), Upper(c.arjAnswer)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetupAnswerTest,
+    testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc"},
+                    SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home"},
+                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "start/out", "start/arc"},
+                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "start/out", "start/arc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that name no place: another user that does not exist, a climb
+// above the root. Item 2 fails, the questions come (the first run has used
+// the one recovery for the missing file, so the failure ends the program
+// with the DOS view's error).
+TEST_F(VornArjTest, AnAnswerThatNamesNoPlaceEndsInPathNotFound) {
+  for (const char* answer : {"~nosuchuser7/arc", "..\\..\\..\\..\\..\\..\\..\\..\\..\\.."}) {
+    SCOPED_TRACE(answer);
+    fs::remove(dir_ / "VORNARJ.CFG");
+    mark_ = 0;
+    Start();
+    AnswerQuestionnaire({"ada", "l", "out", answer, "c:\\usr\\bin"});
+    Pick(2);
+    ASSERT_TRUE(T().WaitForTextAnywhere("Path not found in module VORNARJ")) << T().Dump();
+    PressKeysUntilExit();
+    EXPECT_EQ(T().ExitStatus(), 76) << T().Dump();
+  }
+}
+
 }  // namespace
