@@ -4,11 +4,45 @@ namespace options {
 
 namespace {
 
-void UsageError(const ProgramOptions& program, std::string_view problem, std::string_view option,
+// The argument as the message shows it: a control byte as "?", so that
+// no argument sends the terminal a sequence of its own.
+std::string Shown(std::string_view argument) {
+  std::string shown(argument);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return shown;
+}
+
+void UsageError(const ProgramOptions& program, std::string_view problem, std::string_view argument,
                 std::ostream& err, ParsedOptions& parsed) {
-  err << program.program << ": " << problem << " '" << option << "'; see '" << program.program
+  err << program.program << ": " << problem << " '" << Shown(argument) << "'; see '" << program.program
       << " --help'\n";
   parsed.exitStatus = kUsageStatus;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// The DOS switch ("/X") that a command line's first word is, if it is one:
+// a slash and no other slash or backslash ("/tmp/x.bat" is a path).
+std::optional<std::string_view> DosSwitch(std::string_view argument) {
+  const std::string_view word = argument.substr(0, argument.find_first_of(" \t"));
+  if (word.size() < 2 || word[0] != '/' || word.find_first_of("/\\", 1) != std::string_view::npos)
+    return std::nullopt;
+  return word;
+}
+
+bool KnownDosSwitch(const ProgramOptions& program, std::string_view word) {
+  if (word == "/?") return true;
+  for (std::string_view known : program.dosSwitches)
+    if (SameIgnoringCase(word.substr(1), known)) return true;
+  return false;
 }
 
 // "-" alone names standard input or a file in most tools: no option.
@@ -93,6 +127,17 @@ ParsedOptions ParseOptions(const ProgramOptions& program, const std::vector<std:
     if (mayBeOption && (LooksLikeOption(argument) || (program.firstArgumentOnly && argument == "/?"))) {
       if (!TakeOption(program, arguments, index, out, err, parsed)) return parsed;
       continue;
+    }
+    if (mayBeOption && program.firstArgumentOnly) {
+      const std::optional<std::string_view> dosSwitch = DosSwitch(argument);
+      if (dosSwitch && !KnownDosSwitch(program, *dosSwitch)) {
+        UsageError(program, "unknown option", *dosSwitch, err, parsed);
+        return parsed;
+      }
+    }
+    if (!program.takesOperands) {
+      UsageError(program, "unexpected argument", argument, err, parsed);
+      return parsed;
     }
     parsed.operands.push_back(argument);
   }

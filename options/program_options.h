@@ -1,7 +1,8 @@
 // The command-line options of a program: --help and --version for every
 // program, and the options that take a value ("-P FILE"). Help and version
-// go to standard output with status 0; an unknown option or a missing value
-// is one line on standard error and status 2.
+// go to standard output with status 0; an unknown option, a missing value
+// or an argument the program does not take is one line on standard error
+// and status 2.
 #pragma once
 
 #include <optional>
@@ -28,8 +29,13 @@ struct ProgramOptions {
   std::vector<ValueOption> valueOptions{};
   // Only the first argument can be an option; the others are left as they
   // stand (a command line whose words may start with "-"). "/?" as the first
-  // argument asks for help too.
+  // argument asks for help too, and a DOS switch ("/X") as its first word
+  // must be one of `dosSwitches` ("C", either case).
   bool firstArgumentOnly = false;
+  std::vector<std::string_view> dosSwitches{};
+  // Whether arguments that are no options are taken (as operands); without,
+  // each is a usage error.
+  bool takesOperands = false;
 };
 
 struct ParsedOptions {

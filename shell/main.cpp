@@ -26,7 +26,8 @@ constexpr std::string_view kUsage =
 
 // Only the first argument can be an option: after it comes a DOS command
 // line, whose words ("-i2") belong to the programs it starts.
-const options::ProgramOptions kOptions{.program = "vorncmd", .usage = kUsage, .firstArgumentOnly = true};
+const options::ProgramOptions kOptions{
+    .program = "vorncmd", .usage = kUsage, .firstArgumentOnly = true, .dosSwitches = {"C"}, .takesOperands = true};
 
 }  // namespace
 

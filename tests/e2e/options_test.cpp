@@ -1,7 +1,8 @@
 // The command-line options of the three programs, run as a user types them:
 // help and version on standard output with status 0, an unknown option or
-// a missing value as one line on standard error with status 2, and the
-// words of vorncmd's command line left to the command.
+// a missing value or an argument the program does not take as one line on
+// standard error with status 2, and the words of vorncmd's command line
+// left to the command.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,8 @@ TEST_P(OptionsTest, StatusAndStreams) {
       EXPECT_TRUE(result.stderrBytes.starts_with(c.program + ": ")) << result.stderrBytes;
       EXPECT_TRUE(result.stderrBytes.ends_with("; see '" + c.program + " --help'\n")) << result.stderrBytes;
       EXPECT_EQ(result.stderrBytes.find('\n'), result.stderrBytes.size() - 1) << result.stderrBytes;
+      for (char byte : result.stderrBytes.substr(0, result.stderrBytes.size() - 1))
+        EXPECT_GE(static_cast<unsigned char>(byte), 32) << "a control byte reaches the terminal: " << c;
       break;
     case Output::Text:
       EXPECT_EQ(result.stdoutBytes, c.text);
@@ -78,15 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"vornarj", {"--bogus"}, 2, Output::OneErrorLine},
         OptionCase{"vornarj", {"-P"}, 2, Output::OneErrorLine},
         OptionCase{"vornarj", {"--printwd"}, 2, Output::OneErrorLine},
+        // The menu program takes no arguments but its options.
+        OptionCase{"vornarj", {"foo"}, 2, Output::OneErrorLine},
+        OptionCase{"vornarj", {"-P", "out", "foo"}, 2, Output::OneErrorLine},
+        OptionCase{"vornarj", {"--", "-P"}, 2, Output::OneErrorLine},
+        OptionCase{"vornarj", {"a\x1b[2Jb"}, 2, Output::OneErrorLine},
         OptionCase{"vorn", {"--help"}, 0, Output::Usage},
         OptionCase{"vorn", {"--version"}, 0, Output::Version},
         OptionCase{"vorn", {"-P", "out"}, 2, Output::OneErrorLine},
         OptionCase{"vorn", {"--bogus"}, 2, Output::OneErrorLine},
+        OptionCase{"vorn", {"foo"}, 2, Output::OneErrorLine},
+        OptionCase{"vorn", {"--", "foo"}, 2, Output::OneErrorLine},
         OptionCase{"vorncmd", {"--help"}, 0, Output::Usage},
         OptionCase{"vorncmd", {"/?"}, 0, Output::Usage},
         OptionCase{"vorncmd", {"--version"}, 0, Output::Version},
         OptionCase{"vorncmd", {"-x"}, 2, Output::OneErrorLine},
         OptionCase{"vorncmd", {"--bogus", "/C", "ECHO", "hi"}, 2, Output::OneErrorLine},
+        // In place of /C, a switch it does not know; a path is a batch file's
+        // name, and the words after a batch file's name are its parameters.
+        OptionCase{"vorncmd", {"/K", "ECHO", "hi"}, 2, Output::OneErrorLine},
+        OptionCase{"vorncmd", {"/k ECHO hi"}, 2, Output::OneErrorLine},
+        OptionCase{"vorncmd", {"/CECHO", "hi"}, 2, Output::OneErrorLine},
+        OptionCase{"vorncmd", {"/no/such.bat", "x"}, 1, Output::Text, "Bad command or file name\n"},
+        OptionCase{"vorncmd", {"NOSUCH", "x"}, 1, Output::Text, "Bad command or file name\n"},
+        OptionCase{"vorncmd", {"/C ECHO", "hi"}, 0, Output::Text, "hi\n"},
         // After the first argument the words are the command line's.
         OptionCase{"vorncmd", {"/C", "ECHO", "--help", "-x", "/?"}, 0, Output::Text, "--help -x /?\n"},
         OptionCase{"vorncmd", {"/c", "ECHO", "--version"}, 0, Output::Text, "--version\n"}));
