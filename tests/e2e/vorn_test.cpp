@@ -174,4 +174,30 @@ TEST_F(VornTest, TheSameFailureReportsTheSameAddress) {
   EXPECT_EQ(addresses[0], addresses[1]);
 }
 
+// Installed from the package, the programs are on PATH and the launcher goes
+// into a directory of the user's own: VORN.BAT, run from anywhere, changes
+// into it and starts the vornarj found on PATH, which reads its settings
+// there.
+TEST_F(VornTest, TheBatchFileStartsTheMenuProgramFoundOnPath) {
+  c_.MakeDir("home/alice/vorn");
+  c_.MakeDir("elsewhere");
+  c_.WriteFile("home/alice/vorn/VORNARJ.CFG", "INVORN\r\nX\r\nC:\\\r\nC:\\\r\nC:\\\r\n");
+  ExpectDone(*Install("C:\\", "home\\alice\\vorn"));
+  ASSERT_FALSE(c_.Exists("home/alice/vorn/vornarj"));
+
+  PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd"), "/C", "C:\\HOME\\ALICE\\VORN\\VORN.BAT"};
+  options.env = {"VORN_DRIVES=C=" + c_.str(), "COMSPEC", "VORN_MOUSE=0",
+                 "PATH=" + fs::path(BinaryPath("vornarj")).parent_path().string() + ":/usr/bin:/bin"};
+  options.cwd = (c_ / "elsewhere").string();
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForTextAnywhere("INVORN, Here Is The Current Arj Default Set Up")) << term.Dump();
+  ASSERT_TRUE(term.WaitForText(6, 27, "\u2561 Vorn Arj Main Command Menu \u255E")) << term.Dump();
+  term.Text("7");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0) << term.Dump();
+  EXPECT_TRUE(fs::is_empty(c_ / "elsewhere"));
+}
+
 }  // namespace
