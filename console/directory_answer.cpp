@@ -12,13 +12,6 @@
 namespace console {
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return upper(x) == upper(y);
-  });
-}
-
 // Whether the resolved path is the file of `program` ("ARJ", "arj.exe").
 bool IsProgramFile(const dos::Resolution& resolved, std::string_view program) {
   const dos::HostLocation& location = resolved.location;
@@ -26,7 +19,7 @@ bool IsProgramFile(const dos::Resolution& resolved, std::string_view program) {
   const dos::HostFileKind kind = dos::InspectHostFile(location.hostPath());
   if (kind != dos::HostFileKind::File && kind != dos::HostFileKind::Executable) return false;
   const std::string& name = location.components.back();
-  return SameIgnoringCase(std::string_view(name).substr(0, name.find('.')), program);
+  return dos::UpperAscii(std::string_view(name).substr(0, name.find('.'))) == dos::UpperAscii(program);
 }
 
 // `rest` (its separators in front dropped) below the full DOS path `dir`.
