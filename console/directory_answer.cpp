@@ -22,6 +22,15 @@ bool IsProgramFile(const dos::Resolution& resolved, std::string_view program) {
   return dos::UpperAscii(std::string_view(name).substr(0, name.find('.'))) == dos::UpperAscii(program);
 }
 
+// Whether the first component is an alias without a base ("~1", "~2.TXT",
+// for a name with no character a DOS name may hold) rather than "~name":
+// a user name is never all digits.
+bool IsBareAlias(std::string_view typed) {
+  const std::string_view first = typed.substr(0, typed.find_first_of("\\/"));
+  const std::string_view number = first.substr(1, first.find('.') - 1);
+  return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // `rest` (its separators in front dropped) below the full DOS path `dir`.
 std::string JoinPath(std::string dir, std::string_view rest) {
   while (!rest.empty() && dos::IsPathSeparator(rest.front())) rest.remove_prefix(1);
@@ -30,7 +39,34 @@ std::string JoinPath(std::string dir, std::string_view rest) {
   return dir + std::string(rest);
 }
 
-constexpr dos::ResolveOptions kResolve{dos::NewNames::ShortNames, dos::Last::Name, true};
+// The full DOS path of a location, each component by its long name where
+// that name, upper-cased as the command line is when it runs, still names
+// it for whichever program reads it, else by its DOS name: an alias is
+// worked out afresh by a program started later, and may by then name
+// another entry.
+std::string FullDosPath(const dos::HostLocation& location) {
+  std::string path{location.drive};
+  path += ":\\";
+  std::string hostDir = location.root;
+  for (std::size_t i = 0; i < location.components.size(); ++i) {
+    const std::string& part = location.components[i];
+    const bool isNew = i + 1 == location.components.size() && !location.lastExists;
+    bool complete = false;
+    const std::string cp437 = dos::HostNameToCp437(part, complete);
+    const bool printable = std::all_of(cp437.begin(), cp437.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 32 && byte != 127 && c != '"';
+    });
+    const bool longNameHolds =
+        complete && printable && (isNew || dos::FindWholeName(hostDir, dos::UpperAscii(cp437)) == part);
+    if (i > 0) path += '\\';
+    path += longNameHolds ? cp437 : std::string(dos::DosNameOf(hostDir, part).view());
+    hostDir = dos::JoinHost(hostDir, part);
+  }
+  return path;
+}
+
+constexpr dos::ResolveOptions kResolve{dos::NewNames::ShortNames, dos::Last::Name, false};
 
 }  // namespace
 
@@ -39,7 +75,7 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
   const std::size_t lead = answer.find_first_not_of(' ');
   if (lead == std::string_view::npos) return Text(answer);
   const std::string_view typed = answer.substr(lead);
-  const bool home = typed.front() == '~';
+  const bool home = typed.front() == '~' && !IsBareAlias(typed);
   const bool relative = !home && !dos::HasDrivePrefix(typed) && !dos::IsPathSeparator(typed.front());
   if (!home && !relative && program.empty()) return Text(answer);
 
@@ -58,7 +94,7 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
     // Below `base`, whichever directory is current now.
     const InDirectory inBase(base, where);
     resolved = dos::ResolvePath(typed, kResolve);
-    if (!resolved.ok()) joined = JoinPath(dos::ResolvePath(".", kResolve).DosPath(), typed);
+    if (!resolved.ok()) joined = JoinPath(FullDosPath(dos::ResolvePath(".", kResolve).location), typed);
   } else {
     resolved = dos::ResolvePath(typed, kResolve);
   }
@@ -67,11 +103,10 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
   // A trailing separator names a directory, never the program's file.
   if (resolved.ok() && !dos::IsPathSeparator(typed.back()) && IsProgramFile(resolved, program)) {
     resolved.location.components.pop_back();
-    resolved.dosNames.pop_back();
-    return Text(resolved.DosPath());
+    return Text(FullDosPath(resolved.location));
   }
   if (!home && !relative) return Text(answer);
-  return resolved.ok() ? Text(resolved.DosPath()) : Text(joined);
+  return resolved.ok() ? Text(FullDosPath(resolved.location)) : Text(joined);
 }
 
 }  // namespace console

@@ -11,7 +11,8 @@ namespace console {
 
 // The directory that `answer` means, as a full DOS path where it is not
 // one already. Leading blanks aside: "~" and "~/..." (or "~\...") lie below
-// the user's home directory, "~name/..." below that user's; an answer
+// the user's home directory, "~name/..." below that user's (an alias such
+// as "~1" is no user's name); an answer
 // without a drive or a leading backslash or slash lies below `base`; any
 // other answer stands as it is. With `program` ("ARJ"), an answer that
 // names that program's file itself ("/usr/bin/arj", "C:\ARJ\ARJ.EXE")

@@ -11,7 +11,9 @@
 
 #include "console/directory_answer.h"
 #include "console/held_directory.h"
+#include "dos/directory.h"
 #include "dos/drives.h"
+#include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/dos/dos_fixture.h"
 
@@ -59,19 +61,21 @@ struct AnswerCase {
 TEST_F(DirectoryAnswerTest, Table) {
   const AnswerCase cases[] = {
       // The home directory, as a shell reads "~".
-      {"~", "", "C:\\HOME\\ALICE"},
-      {"~/arc", "", "C:\\HOME\\ALICE\\ARC"},
-      {"~\\ARC", "", "C:\\HOME\\ALICE\\ARC"},
-      {"~/", "", "C:\\HOME\\ALICE"},
-      {"~/new", "", "C:\\HOME\\ALICE\\NEW"},
+      {"~", "", "C:\\HOME\\alice"},
+      {"~/arc", "", "C:\\HOME\\alice\\arc"},
+      {"~\\ARC", "", "C:\\HOME\\alice\\arc"},
+      {"~/", "", "C:\\HOME\\alice"},
+      {"~/new", "", "C:\\HOME\\alice\\NEW"},
       {"~/no/such", "", "C:\\HOME\\ALICE\\no/such"},
       {"~/../../..", "", "error 76"},
       {"~nosuchuser7/x", "", "error 76"},
+      {"~1", "", "C:\\WORK\\~1"},  // an alias, not a user named 1
+      {"~12.TXT\\X", "", "C:\\WORK\\~12.TXT\\X"},
       // Relative answers below the start directory, not the current one.
-      {"arc", "", "C:\\WORK\\ARC"},
-      {"ARC", "", "C:\\WORK\\ARC"},
-      {".\\arc", "", "C:\\WORK\\ARC"},
-      {"  arc", "", "C:\\WORK\\ARC"},
+      {"arc", "", "C:\\WORK\\arc"},
+      {"ARC", "", "C:\\WORK\\arc"},
+      {".\\arc", "", "C:\\WORK\\arc"},
+      {"  arc", "", "C:\\WORK\\arc"},
       {".", "", "C:\\WORK"},
       {"..\\ELSE", "", "C:\\ELSE"},
       {"NEW", "", "C:\\WORK\\NEW"},
@@ -94,9 +98,38 @@ TEST_F(DirectoryAnswerTest, Table) {
       {"C:\\BIN\\OTHER", "ARJ", "C:\\BIN\\OTHER"},
       {"C:\\BIN\\ARJ\\", "ARJ", "C:\\BIN\\ARJ\\"},
       {"C:\\NO\\ARJ", "ARJ", "C:\\NO\\ARJ"},
-      {"~/arc", "ARJ", "C:\\HOME\\ALICE\\ARC"},
+      {"~/arc", "ARJ", "C:\\HOME\\alice\\arc"},
   };
   for (const AnswerCase& c : cases) EXPECT_EQ(Meant(c.answer, c.program), c.meant) << "answer \"" << c.answer << "\"";
+}
+
+// The command line is upper-cased when it runs, and the interpreter works
+// out aliases afresh: a long name is kept where it still names its entry
+// upper-cased, and only a name that does not (a sibling differing by case,
+// a name without a CP437 form) goes by its alias.
+TEST_F(DirectoryAnswerTest, TheMeantPathNamesTheDirectoryUpperCased) {
+  MakeDir("WORK/Dup");
+  MakeDir("WORK/dup");
+  MakeDir("WORK/long directory name");
+  MakeDir("WORK/\xE6\x97\xA5\xE6\x9C\xAC");
+  const struct {
+    const char* answer;
+    const char* host;  // below C:'s root
+  } cases[] = {{"dup", "WORK/dup"},
+               {"Dup", "WORK/Dup"},
+               {"long directory name", "WORK/long directory name"},
+               {"\xE6\x97\xA5\xE6\x9C\xAC", "WORK/\xE6\x97\xA5\xE6\x9C\xAC"}};
+  for (const auto& c : cases) {
+    // The user types the alias for a name without a CP437 form.
+    std::string answer = c.answer;
+    if (answer.front() & 0x80) {
+      dos::Resolution typed = dos::ResolvePath("C:\\WORK", {});
+      answer = std::string(dos::DosNameOf(typed.location.hostPath(), answer).view());
+    }
+    const std::string meant = Meant(answer);
+    EXPECT_EQ(dos::HostPathAsTyped(dos::UpperAscii(meant)), OnC(c.host)) << c.answer << " meant " << meant;
+  }
+  EXPECT_EQ(Meant("long directory name"), "C:\\WORK\\long directory name");
 }
 
 // HOME unset or empty: the user database's home, never the root; a home
@@ -107,20 +140,19 @@ TEST_F(DirectoryAnswerTest, HomeWithoutHome) {
   const std::string name = self->pw_name;
   const std::string ownHome = self->pw_dir;
   MapDrives("E=/");
-  const std::optional<std::string> expected = dos::DosPathOfHost(ownHome);
-  ASSERT_TRUE(expected.has_value());
   std::string upperName = name;
   for (char& c : upperName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
+  const auto hostOf = [&](const std::string& answer) { return dos::HostPathAsTyped(Meant(answer)); };
   for (const char* home : {"", "relative/dir"}) {
     env_.Set("HOME", home);
-    EXPECT_EQ(Meant("~"), *expected) << "HOME=" << home;
+    EXPECT_EQ(hostOf("~"), ownHome) << "HOME=" << home;
   }
   env_.Unset("HOME");
-  EXPECT_EQ(Meant("~"), *expected);
+  EXPECT_EQ(hostOf("~"), ownHome);
   // A named user, as the settings file keeps the name: upper-cased.
-  EXPECT_EQ(Meant("~" + name), *expected);
-  EXPECT_EQ(Meant("~" + upperName), *expected);
+  EXPECT_EQ(hostOf("~" + name), ownHome);
+  EXPECT_EQ(hostOf("~" + upperName), ownHome);
 
   MapDrives("");
   env_.Set("HOME", "/");
