@@ -807,7 +807,8 @@ struct SetupAnswerCase {
   const char* extractAnswer;
   const char* archiveAnswer;
   const char* arjAnswer;
-  const char* extractDir;  // where the files come out, below the test directory
+  // Below the start directory, which holds "home" too.
+  const char* extractDir;  // where the files come out
   const char* archiveDir;  // where the archives go
   friend void PrintTo(const SetupAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -816,18 +817,13 @@ class SetupAnswerTest : public VornArjTest, public testing::WithParamInterface<S
 
 TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
   const SetupAnswerCase& c = GetParam();
-  const fs::path start = dir_.MakeDir("start");
   dir_.MakeDir("home/arc");
   dir_.MakeDir("home/out");
-  dir_.MakeDir("start/arc");
-  dir_.MakeDir("start/out");
-  dir_.WriteFile("start/notes.txt", "notes\r\n");
+  dir_.MakeDir("arc");
+  dir_.MakeDir("out");
+  dir_.WriteFile("notes.txt", "notes\r\n");
   extraEnv_ = {"HOME=" + (dir_ / "home").string()};
-  PtyTerminal::Options options;
-  options.argv = {BinaryPath("vornarj")};
-  options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0", extraEnv_[0]};
-  options.cwd = start.string();
-  term_ = std::make_unique<PtyTerminal>(options);
+  Start();
 
   AnswerQuestionnaire({"ada", "l", c.extractAnswer, c.archiveAnswer, c.arjAnswer});
   BuildCompressCommand("notes.txt", "papers");
@@ -843,12 +839,12 @@ TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
   EXPECT_EQ(dir_.ReadFile(std::string(c.extractDir) + "/notes.txt"), "notes\r\n") << T().Dump();
 
   // Item 2 has moved into ArjDir: the settings still mean the same places.
-  BuildCompressCommand(DosPath(start / "notes.txt"), "again");
+  BuildCompressCommand(DosPath(dir_ / "notes.txt"), "again");
   RunCommandThatSucceeds();
   EXPECT_TRUE(fs::exists(dir_ / c.archiveDir / "AGAIN.arj")) << T().Dump();
   Pick(7);
   ExpectEndsWithFarewell();
-  EXPECT_EQ(dir_.ReadFile("start/VORNARJ.CFG"),
+  EXPECT_EQ(dir_.ReadFile("VORNARJ.CFG"),
             ConfigBytes({"ADA", "L", Upper(c.extractAnswer), Upper(c.archiveAnswer), Upper(c.arjAnswer)}));
 }
 
@@ -856,8 +852,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SetupAnswerTest,
     testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc"},
                     SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home"},
-                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "start/out", "start/arc"},
-                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "start/out", "start/arc"}),
+                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc"},
+                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Answers that name no place: another user that does not exist, a climb
