@@ -42,6 +42,8 @@ volatile sig_atomic_t g_restoreInUse = 0;
 volatile sig_atomic_t g_haveTerminal = 0;
 volatile sig_atomic_t g_suspended = 0;
 volatile sig_atomic_t g_childGroup = 0;
+std::atomic<bool> g_restoreWritten{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 int g_pipe[2] = {-1, -1};
 
 void Note(char what) {
@@ -66,6 +68,7 @@ void RestoreNow() {
   const RestoreText& text = g_terminal.restore[g_restoreInUse];
   WriteAllNow(g_terminal.fd, text.bytes, text.size);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
+  g_restoreWritten = true;
 }
 
 // The child's process group, continued so that a stopped one sees the end.
@@ -191,6 +194,8 @@ void SetRestore(std::string_view bytes) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_restoreInUse = next;
 }
+
+bool TakeRestoreWritten() { return g_restoreWritten.exchange(false); }
 
 void SetSuspended(bool suspended) { g_suspended = suspended ? 1 : 0; }
 

@@ -33,6 +33,11 @@ void SetTerminal(int fd, const termios& saved, const termios& raw);
 // date after every frame; a handler always sees one whole version.
 void SetRestore(std::string_view bytes);
 
+// Whether a handler has given the terminal back (written the restore
+// text and set the saved modes) since the last call: a continue after such
+// a stop finds the terminal the user's again.
+bool TakeRestoreWritten();
+
 // While a child program has the terminal, the handlers leave it alone and
 // an outside SIGINT is the child's business.
 void SetSuspended(bool suspended);

@@ -44,7 +44,8 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?
 // The normal screen again, where a child left the alternate one.
 constexpr char kNormalScreen[] = "\x1b[?1047l";
 // The private modes the program changes: application cursor keys (smkx),
-// auto-margins, Alt sends Esc, mouse tracking; saved at the take and
+// auto-margins, Alt sends Esc, mouse tracking; saved while the terminal is
+// the user's (at the start, and after a stop that gave it back) and
 // restored after the terminfo resets where the terminal keeps them.
 constexpr char kSaveModes[] = "\x1b[?1;7;1036;1003;1006s";
 constexpr char kRestoreModes[] = "\x1b[?1;7;1036;1003;1006r";
@@ -66,6 +67,8 @@ struct Terminal {
   int rows = kRows;
   std::vector<Mode> modes;   // in the order they were set
   std::string pendingModes;  // sent with the next frame
+  bool saveQueued = false;   // pendingModes holds the save of the user's modes
+  bool modesSaved = false;   // that save has reached the terminal
   std::string showCursor, startCursor, exitLineDrawing, sgr0;
   std::function<std::string(int, int)> moveTo;
   std::array<Cell, kColumns * kRows> startCells{};  // the screen when the terminal was taken
@@ -206,16 +209,37 @@ std::optional<keyboard::CursorPosition> ReadCursorReportDirectly(int fd) {
 
 // What the program switches on while it has the terminal, and its undo.
 std::string TakeBytes(const Terminal& t) {
-  std::string bytes = t.features.savesModes ? kSaveModes : "";
+  std::string bytes;
   for (const Mode& mode : t.modes) bytes += mode.set;
   if (t.mouseOn) bytes += kMouseOn;
   return bytes;
 }
 
+// The modes switched on again with the next frame. Only where the terminal
+// is the user's (`usersTerminal`: the start, a continue after a stop that
+// gave it back) are its modes saved first, ahead of anything else pending:
+// a save taken after a child or a stop the program never saw would save
+// the program's own modes, and the end would put them back on.
+void QueueTake(Terminal& t, bool usersTerminal) {
+  if (usersTerminal && t.features.savesModes) {
+    t.pendingModes.insert(0, kSaveModes);
+    t.saveQueued = true;
+  }
+  t.pendingModes += TakeBytes(t);
+}
+
+// The pending modes, for a write to the terminal.
+std::string TakePendingModes(Terminal& t) {
+  if (std::exchange(t.saveQueued, false)) t.modesSaved = true;
+  return std::exchange(t.pendingModes, std::string());
+}
+
 std::string ReleaseBytes(const Terminal& t) {
   std::string bytes = kMouseOff;
   for (auto mode = t.modes.rbegin(); mode != t.modes.rend(); ++mode) bytes += mode->undo;
-  if (t.features.savesModes) bytes += kRestoreModes;
+  // Restored only once saved: a restore of slots never filled would put
+  // back whatever an earlier program saved there.
+  if (t.modesSaved) bytes += kRestoreModes;
   return bytes + t.exitLineDrawing + t.sgr0;
 }
 
@@ -256,8 +280,11 @@ void Repaint(bool continued) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.suspended || t.stopped) return;
   if (continued) {
-    // The stop let go of the terminal: take it again, and draw everything.
-    t.pendingModes += TakeBytes(t);
+    // Our modes on again and everything drawn anew. The modes are saved
+    // again only where the stop gave the terminal back (it is the user's
+    // now); a continue nobody stopped for, or after a stop the program
+    // never saw, finds the terminal still ours.
+    QueueTake(t, signals::TakeRestoreWritten());
     t.renderer->FullRepaint();
   }
   QueryTerminalSize(t);
@@ -267,7 +294,7 @@ void Repaint(bool continued) {
 // The modes waiting to go out and the frame that shows `screen`; the
 // bells rung so far are in it.
 std::string NextFrame(Terminal& t, const Screen& screen) {
-  std::string bytes = std::exchange(t.pendingModes, std::string()) + t.renderer->Frame(screen);
+  std::string bytes = TakePendingModes(t) + t.renderer->Frame(screen);
   TheScreen().pendingBells = 0;
   return bytes;
 }
@@ -373,7 +400,7 @@ void Start(bool keysFromStdin) {
     Refuse(std::string("cannot set the terminal's modes: ") + std::strerror(error));
   }
   // The modes go out with the first frame, in its one write.
-  t.pendingModes = TakeBytes(t);
+  QueueTake(t, true);
   UpdateRestore(t);
   QueryTerminalSize(t);
 
@@ -421,7 +448,8 @@ void LocateCursor() {
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown) return;
   t.cursorUnknown = false;
   // Modes first (none moves the cursor); no cells, which would.
-  WriteAll(t.fd, std::exchange(t.pendingModes, std::string()) + "\x1b[6n");
+  WriteAll(t.fd, TakePendingModes(t) + "\x1b[6n");
+  UpdateRestore(t);
   std::optional<keyboard::CursorPosition> at;
   if (t.input != nullptr) {
     t.input->Decoder().ExpectCursorReport();
@@ -450,7 +478,9 @@ void Suspend() {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended) return;
   Flush();
-  WriteAll(t.fd, ReleaseFrame(t) + ReleaseBytes(t));
+  std::string bytes = ReleaseFrame(t);
+  bytes += ReleaseBytes(t);
+  WriteAll(t.fd, bytes);
   SetModes(t.fd, t.saved);  // where the terminal refuses, the child gets it as it is
   t.suspended = true;
   signals::SetSuspended(true);
@@ -463,7 +493,10 @@ void Resume() {
   t.suspended = false;
   signals::SetSuspended(false);
   // What a child may have left on goes off; ours come on again.
-  t.pendingModes = kMouseOff + std::string(t.features.alternateScreen ? kNormalScreen : "") + TakeBytes(t);
+  // Not saved again: the terminal holds what the child left, not the
+  // user's modes.
+  t.pendingModes = kMouseOff + std::string(t.features.alternateScreen ? kNormalScreen : "");
+  QueueTake(t, false);
   // The child wrote where it liked: nothing of the model holds. The
   // terminal keeps what the child left until the program draws again; the
   // cursor is asked for where output depends on it.
@@ -483,8 +516,7 @@ bool WriteLineAfterChild(std::string_view cp437) {
   // where the child left the cursor after some text.
   LocateCursor();
   const bool midLine = t.cursorLocated && TheScreen().cursorColumn > 0;
-  WriteAll(t.fd, t.pendingModes + (midLine ? "\r\n" : "") + Cp437ToUtf8(cp437) + "\r\n");
-  t.pendingModes.clear();
+  WriteAll(t.fd, TakePendingModes(t) + (midLine ? "\r\n" : "") + Cp437ToUtf8(cp437) + "\r\n");
   t.cursorUnknown = true;  // the line moved it
   t.cursorLocated = false;
   return true;
@@ -503,7 +535,14 @@ void Stop() {
   Terminal& t = TheTerminal();
   if (!t.started || t.stopped) return;
   if (t.fd >= 0) {
-    if (!t.suspended) WriteAll(t.fd, ReleaseFrame(t) + EndPosition(t, TheScreen()) + ReleaseBytes(t));
+    if (!t.suspended) {
+      // In this order: the last frame may carry the save that the restore
+      // at the end depends on.
+      std::string bytes = ReleaseFrame(t);
+      bytes += EndPosition(t, TheScreen());
+      bytes += ReleaseBytes(t);
+      WriteAll(t.fd, bytes);
+    }
     SetModes(t.fd, t.saved);
     signals::SetTerminal(-1, t.saved, t.raw);
   }
