@@ -28,7 +28,7 @@ constexpr int kWaysOut[] = {
 // data only. The restore text has two buffers: the main program fills the
 // one not in use and then switches, so a handler never sees half of one.
 struct RestoreText {
-  char bytes[1024] = {};
+  char bytes[kRestoreCapacity] = {};
   std::size_t size = 0;
 };
 struct TerminalState {
@@ -63,12 +63,16 @@ void WriteAllNow(int fd, const char* p, std::size_t left) {
   }
 }
 
+// The restore text goes out once until the program takes the terminal
+// again: a second signal on the way out (SIGHUP, then SIGTERM) finds the
+// modes already back and must not move the cursor again.
 void RestoreNow() {
   if (!g_haveTerminal || g_suspended) return;
-  const RestoreText& text = g_terminal.restore[g_restoreInUse];
-  WriteAllNow(g_terminal.fd, text.bytes, text.size);
+  if (!g_restoreWritten.exchange(true)) {
+    const RestoreText& text = g_terminal.restore[g_restoreInUse];
+    WriteAllNow(g_terminal.fd, text.bytes, text.size);
+  }
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
-  g_restoreWritten = true;
 }
 
 // The child's process group, continued so that a stopped one sees the end.
@@ -186,13 +190,15 @@ void SetTerminal(int fd, const termios& saved, const termios& raw) {
   g_haveTerminal = fd >= 0 ? 1 : 0;
 }
 
-void SetRestore(std::string_view bytes) {
+bool SetRestore(std::string_view bytes) {
+  if (bytes.size() > kRestoreCapacity) return false;
   const int next = 1 - g_restoreInUse;
   RestoreText& text = g_terminal.restore[next];
-  text.size = std::min(bytes.size(), sizeof text.bytes);
+  text.size = bytes.size();
   std::memcpy(text.bytes, bytes.data(), text.size);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_restoreInUse = next;
+  return true;
 }
 
 bool TakeRestoreWritten() { return g_restoreWritten.exchange(false); }

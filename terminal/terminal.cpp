@@ -50,6 +50,14 @@ constexpr char kNormalScreen[] = "\x1b[?1047l";
 constexpr char kSaveModes[] = "\x1b[?1;7;1036;1003;1006s";
 constexpr char kRestoreModes[] = "\x1b[?1;7;1036;1003;1006r";
 
+// The restore of the last resort: the cursor shown on a line of its own,
+// every mode the program may set reset (the keyboard protocol's flags
+// popped, application keys, Alt-sends-Esc and mouse tracking off,
+// autowrap on), the colours plain; then xterm's saved modes back.
+constexpr char kPlainRestore[] =
+    "\r\n\x1b[?25h\x1b[0 q\x1b[<u\x1b[?1l\x1b>\x1b[?1036l\x1b[?7h\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l"
+    "\x1b[?1002l\x1b[?1000l\x1b[m";
+
 // A mode switched on while the program has the terminal, with its undo.
 struct Mode {
   std::string set;
@@ -271,8 +279,16 @@ std::string EndPosition(const Terminal& t, const Screen& screen) {
 
 // What a way out through a signal writes: the end position as the last
 // frame left the screen, and every mode back.
+// Where the terminal's strings make that too long for the handlers (a
+// terminfo entry with huge strings), the modes go back with the cursor
+// shown plainly where it stands, and failing that the plain resets of
+// what the program sets.
 void UpdateRestore(const Terminal& t) {
-  signals::SetRestore(EndPosition(t, TheScreen()) + ReleaseBytes(t));
+  const std::string modes = ReleaseBytes(t);
+  if (signals::SetRestore(EndPosition(t, TheScreen()) + modes)) return;
+  if (signals::SetRestore("\r\n\x1b[?25h" + modes)) return;
+  static_assert(sizeof kPlainRestore + sizeof kRestoreModes <= signals::kRestoreCapacity);
+  signals::SetRestore(std::string(kPlainRestore) + (t.modesSaved ? kRestoreModes : ""));
 }
 
 // After SIGWINCH or SIGCONT: the size again, and everything drawn anew.

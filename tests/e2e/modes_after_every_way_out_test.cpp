@@ -34,6 +34,7 @@ enum class Way {
   OutsideSigint,  // SIGINT from outside, while a ReadLine waits
   Sigterm,
   Sighup,
+  TwoSignals,          // SIGTERM and SIGHUP at once
   StopContinue,        // TSTP then CONT, no shell that could continue it
   StopUnderShell,      // TSTP, then `fg` from a job-control shell
   HardStopUnderShell,  // STOP (never seen by the program), then `fg`
@@ -199,6 +200,10 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
       case Way::Sighup:
         kill(ProgramPid(), way == Way::Sigterm ? SIGTERM : SIGHUP);
         return;
+      case Way::TwoSignals:
+        kill(ProgramPid(), SIGTERM);
+        kill(ProgramPid(), SIGHUP);
+        return;
       case Way::StopContinue:
         kill(ProgramPid(), SIGTSTP);
         SignalAndWaitForRepaint(SIGCONT);
@@ -263,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ModesAfterEveryWayOut,
     testing::Values(VORN_WAY(Vornarj, NormalEnd), VORN_WAY(Vornarj, FatalReport), VORN_WAY(Vornarj, Break),
                     VORN_WAY(Vornarj, OutsideSigint), VORN_WAY(Vornarj, Sigterm), VORN_WAY(Vornarj, Sighup),
+                    VORN_WAY(Vornarj, TwoSignals),
                     VORN_WAY(Vornarj, StopContinue), VORN_WAY(Vornarj, StopUnderShell),
                     VORN_WAY(Vornarj, HardStopUnderShell), VORN_WAY(Vornarj, ContinueDuringChild),
                     VORN_WAY(Vorn, NormalEnd), VORN_WAY(Vorn, FatalReport), VORN_WAY(Vorn, Break),
