@@ -41,8 +41,6 @@ constexpr char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseTrackingOff[] = "\x1b[?1006l\x1b[?1003l";
 // Every mouse mode, ours (1003, 1006) and those a child may have left on.
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-// The normal screen again, where a child left the alternate one.
-constexpr char kNormalScreen[] = "\x1b[?1047l";
 // The private modes the program changes: application cursor keys (smkx),
 // auto-margins, Alt sends Esc, mouse tracking; saved while the terminal is
 // the user's (at the start, and after a stop that gave it back) and
@@ -73,6 +71,12 @@ struct Terminal {
   std::unique_ptr<Renderer> renderer;
   TerminalFeatures features;
   int rows = kRows;
+  int columns = 0;  // the window's width; 0 where the terminal does not say
+  // Writing past the last column goes on at the next line (am, or smam to
+  // switch it on), and how to switch that on and back off for a moment
+  // where the program keeps it off (empty where it never does).
+  bool wrapsAtLineEnd = false;
+  std::string wrapOn, wrapOff;
   std::vector<Mode> modes;   // in the order they were set
   std::string pendingModes;  // sent with the next frame
   bool saveQueued = false;   // pendingModes holds the save of the user's modes
@@ -181,6 +185,7 @@ void QueryTerminalSize(Terminal& t) {
   winsize size{};
   if (ioctl(t.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     t.rows = size.ws_row;
+    t.columns = size.ws_col;
     t.renderer->SetTerminalSize(size.ws_row, size.ws_col);
   } else {
     t.renderer->FullRepaint();
@@ -275,6 +280,19 @@ std::string EndPosition(const Terminal& t, const Screen& screen) {
   const int row = std::max(lastUsed + 1, screen.cursorRow + (screen.cursorColumn > 0 ? 1 : 0));
   if (row < t.rows) return t.moveTo(row, 0) + shown;
   return t.moveTo(t.rows - 1, 0) + "\r\n" + shown;
+}
+
+// To the start of a line of its own where the cursor stands in the middle
+// of one, else where it is, without asking the terminal where that is:
+// blanks to the end of the cursor's line, then CR. From column 1 the
+// blanks end in the last column with the wrap still pending, which CR
+// cancels: the cursor stays on that line. From any other column they wrap
+// onto the next line, where CR takes the cursor to its start (a terminal
+// that wraps at once gives an empty line at most). Where the terminal
+// does not wrap, or its width is unknown, a line end.
+std::string FreshLine(const Terminal& t) {
+  if (!t.wrapsAtLineEnd || t.columns <= 0) return "\r\n";
+  return std::string(static_cast<std::size_t>(t.columns), ' ') + "\r";
 }
 
 // What a way out through a signal writes: the end position as the last
@@ -394,7 +412,12 @@ void Start(bool keysFromStdin) {
   // What we switch on while we run, each with how it is put back.
   if (t.features.altSendsEscape) t.modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
   t.modes.push_back({terminfo::Output("smkx"), terminfo::Output("rmkx")});
-  if (autoMarginsOff) t.modes.push_back({terminfo::Output("rmam"), terminfo::Output("smam")});
+  if (autoMarginsOff) {
+    t.modes.push_back({terminfo::Output("rmam"), terminfo::Output("smam")});
+    t.wrapOn = terminfo::Output("smam");
+    t.wrapOff = terminfo::Output("rmam");
+  }
+  t.wrapsAtLineEnd = terminfo::Flag("am") || autoMarginsOff;
 
   // Raw mode with signals off: Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-\ are keys.
   t.raw = t.saved;
@@ -511,7 +534,7 @@ void Resume() {
   // What a child may have left on goes off; ours come on again.
   // Not saved again: the terminal holds what the child left, not the
   // user's modes.
-  t.pendingModes = kMouseOff + std::string(t.features.alternateScreen ? kNormalScreen : "");
+  t.pendingModes = kMouseOff + std::string(t.features.normalScreen);
   QueueTake(t, false);
   // The child wrote where it liked: nothing of the model holds. The
   // terminal keeps what the child left until the program draws again; the
@@ -528,13 +551,10 @@ bool WriteLineAfterChild(std::string_view cp437) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown || TheScreen().cells != t.startCells) return false;
   // The modes taken back first, so that the line lands where the child's
-  // output is (not on an alternate screen it left on); a line of its own
-  // where the child left the cursor after some text.
-  LocateCursor();
-  const bool midLine = t.cursorLocated && TheScreen().cursorColumn > 0;
-  WriteAll(t.fd, TakePendingModes(t) + (midLine ? "\r\n" : "") + Cp437ToUtf8(cp437) + "\r\n");
-  t.cursorUnknown = true;  // the line moved it
-  t.cursorLocated = false;
+  // output is (not on an alternate screen it left on), in plain colours,
+  // at the start of a line of its own; the terminal is asked nothing.
+  WriteAll(t.fd, TakePendingModes(t) + t.sgr0 + t.wrapOn + FreshLine(t) + Cp437ToUtf8(cp437) + "\r\n" + t.wrapOff);
+  t.cursorLocated = false;  // the line moved the cursor; it is still unknown
   return true;
 }
 
