@@ -385,29 +385,32 @@ TEST(TerminalModes, SavedAndRestoredWhereTheTerminalKeepsThem) {
   }
 }
 
-// A terminal whose strings make the restore text long (here a cursor-show
-// string of 1,500 bytes): a signal still puts back every mode and shows
-// the cursor; nothing of the text is cut off.
+// A terminal whose strings make the restore text long (a cursor-show
+// string of 1,500 bytes, and one longer than the handlers' room): a signal
+// still puts back every mode and shows the cursor; nothing is cut off.
 TEST(TerminalModes, ALongRestoreTextGoesOutWhole) {
-  test_support::TempDir dir;
-  std::string cnorm;
-  for (int i = 0; i < 250; ++i) cnorm += "\\E[?25h";
-  dir.WriteFile("long.ti", "vorn-long|xterm with a long cursor-show string,\n\tcnorm=" + cnorm +
-                               ",\n\tuse=xterm-256color,\n");
-  const test_support::PipedResult compiled =
-      test_support::RunPiped({"tic", "-o", (dir / "db").string(), (dir / "long.ti").string()});
-  ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrBytes;
-  PtyTerminal::Options options = DemoOptions();
-  options.env = {"TERMINFO=" + (dir / "db").string(), "TERM=vorn-long"};
-  PtyTerminal term(options);
-  TypeIntoReadLine(term, Setup::Standard);
-  if (HasFatalFailure()) return;
-  term.Kill(SIGTERM);
-  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-  test_support::TerminalModes modes;
-  modes.Feed(term.RawOutput());
-  EXPECT_EQ(modes.Changed(), std::vector<std::string>{});
-  ExpectTerminalRestored(term);
+  for (const int repeats : {250, 900}) {
+    test_support::TempDir dir;
+    std::string cnorm;
+    for (int i = 0; i < repeats; ++i) cnorm += "\\E[?25h";
+    dir.WriteFile("long.ti", "vorn-long|xterm with a long cursor-show string,\n\tcnorm=" + cnorm +
+                                 ",\n\tuse=xterm-256color,\n");
+    const test_support::PipedResult compiled =
+        test_support::RunPiped({"tic", "-o", (dir / "db").string(), (dir / "long.ti").string()});
+    ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrBytes;
+    PtyTerminal::Options options = DemoOptions();
+    options.env = {"TERMINFO=" + (dir / "db").string(), "TERM=vorn-long"};
+    PtyTerminal term(options);
+    TypeIntoReadLine(term, Setup::Standard);
+    if (HasFatalFailure()) return;
+    term.Kill(SIGTERM);
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    test_support::TerminalModes modes;
+    modes.Feed(term.RawOutput());
+    EXPECT_EQ(modes.Changed(), std::vector<std::string>{}) << repeats * 6 << " bytes";
+    ExpectTerminalRestored(term);
+    EXPECT_EQ(term.CursorCol(), 1) << term.Dump();
+  }
 }
 
 // A terminal that cannot show the screen: a message that says what to
