@@ -61,8 +61,8 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
     PtyTerminal::Options options;
     const std::string program = BinaryPath(c.program == Program::Vornarj ? "vornarj" : "vorn");
     if (UnderShell(c.way)) {
-      // The shell reports the stop, waits for a line, then continues it.
-      options.argv = {"/bin/sh", "-c", std::string("set -m; \"$0\"; echo ") + kStopped + "; read line; fg", program};
+      // bash reports the stop, waits for a line, then continues it.
+      options.argv = {"/bin/bash", "-c", std::string("set -m; \"$0\"; echo ") + kStopped + "; read line; fg", program};
     } else {
       options.argv = {program};
     }
@@ -257,7 +257,11 @@ TEST_P(ModesAfterEveryWayOut, LeaveEachModeAsBefore) {
   test_support::TerminalModes modes;
   modes.Feed(T().RawOutput());
   EXPECT_EQ(modes.Changed(), std::vector<std::string>{}) << T().RawOutput();
-  EXPECT_EQ(T().SlaveTermios().c_lflag, T().InitialTermios().c_lflag) << "line mode and echo";
+  // bash puts back, once its job has ended, the line modes it found when
+  // the job stopped: a stop the program never saw leaves them raw there.
+  if (GetParam().way != Way::HardStopUnderShell) {
+    EXPECT_EQ(T().SlaveTermios().c_lflag, T().InitialTermios().c_lflag) << "line mode and echo";
+  }
 }
 
 #define VORN_WAY(program, way)                                          \
