@@ -63,16 +63,15 @@ void WriteAllNow(int fd, const char* p, std::size_t left) {
   }
 }
 
-// The restore text goes out once until the program takes the terminal
-// again: a second signal on the way out (SIGHUP, then SIGTERM) finds the
-// modes already back and must not move the cursor again.
+// Every handler blocks all signals while it runs, so a second signal never
+// lands inside the restore; one that comes after it writes it again, which
+// changes nothing.
 void RestoreNow() {
   if (!g_haveTerminal || g_suspended) return;
-  if (!g_restoreWritten.exchange(true)) {
-    const RestoreText& text = g_terminal.restore[g_restoreInUse];
-    WriteAllNow(g_terminal.fd, text.bytes, text.size);
-  }
+  const RestoreText& text = g_terminal.restore[g_restoreInUse];
+  WriteAllNow(g_terminal.fd, text.bytes, text.size);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
+  g_restoreWritten = true;
 }
 
 // The child's process group, continued so that a stopped one sees the end.

@@ -41,8 +41,7 @@ bool SetRestore(std::string_view bytes);
 
 // Whether a handler has given the terminal back (written the restore
 // text and set the saved modes) since the last call: a continue after such
-// a stop finds the terminal the user's again. The call is the program
-// taking the terminal back: a later way out writes the restore again.
+// a stop finds the terminal the user's again.
 bool TakeRestoreWritten();
 
 // While a child program has the terminal, the handlers leave it alone and
