@@ -46,6 +46,7 @@ struct Case {
   Program program;
   Way way;
   bool unaskedContinue;  // a `kill -CONT` first, with nothing stopped
+  const char* term = "xterm-256color";  // rxvt keeps no saved modes: resets alone
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -67,7 +68,7 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
       options.argv = {program};
     }
     // The installer's drive C: is the test directory.
-    options.env = {"TERM=xterm-256color", "VORN_MOUSE", "COMSPEC",
+    options.env = {std::string("TERM=") + c.term, "VORN_MOUSE", "COMSPEC",
                    c.program == Program::Vornarj ? "VORN_DRIVES=C=/" : "VORN_DRIVES=C=" + dir_.str()};
     if (c.way == Way::ContinueDuringChild) {
       // A command that shows a line, waits for one, and fails.
@@ -254,7 +255,7 @@ TEST_P(ModesAfterEveryWayOut, LeaveEachModeAsBefore) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(T().WaitForExit()) << T().Dump();
 
-  test_support::TerminalModes modes;
+  test_support::TerminalModes modes(std::string_view(GetParam().term).starts_with("xterm"));
   modes.Feed(T().RawOutput());
   EXPECT_EQ(modes.Changed(), std::vector<std::string>{}) << T().RawOutput();
   // bash puts back, once its job has ended, the line modes it found when
@@ -278,7 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                     VORN_WAY(Vorn, NormalEnd), VORN_WAY(Vorn, FatalReport), VORN_WAY(Vorn, Break),
                     VORN_WAY(Vorn, OutsideSigint), VORN_WAY(Vorn, Sigterm), VORN_WAY(Vorn, Sighup),
                     VORN_WAY(Vorn, StopContinue), VORN_WAY(Vorn, StopUnderShell),
-                    VORN_WAY(Vorn, HardStopUnderShell)),
+                    VORN_WAY(Vorn, HardStopUnderShell),
+                    Case{"RxvtVornarjSigtermAfterUnaskedContinue", Program::Vornarj, Way::Sigterm, true,
+                         "rxvt-unicode-256color"},
+                    Case{"RxvtVornarjStopUnderShellAfterUnaskedContinue", Program::Vornarj, Way::StopUnderShell,
+                         true, "rxvt-unicode-256color"},
+                    Case{"RxvtVornFatalReportAfterUnaskedContinue", Program::Vorn, Way::FatalReport, true,
+                         "rxvt-unicode-256color"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
