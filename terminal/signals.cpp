@@ -28,7 +28,7 @@ constexpr int kWaysOut[] = {
 // data only. The restore text has two buffers: the main program fills the
 // one not in use and then switches, so a handler never sees half of one.
 struct RestoreText {
-  char bytes[1024] = {};
+  char bytes[kRestoreCapacity] = {};
   std::size_t size = 0;
 };
 struct TerminalState {
@@ -42,6 +42,8 @@ volatile sig_atomic_t g_restoreInUse = 0;
 volatile sig_atomic_t g_haveTerminal = 0;
 volatile sig_atomic_t g_suspended = 0;
 volatile sig_atomic_t g_childGroup = 0;
+std::atomic<bool> g_restoreWritten{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 int g_pipe[2] = {-1, -1};
 
 void Note(char what) {
@@ -61,11 +63,15 @@ void WriteAllNow(int fd, const char* p, std::size_t left) {
   }
 }
 
+// Every handler blocks all signals while it runs, so a second signal never
+// lands inside the restore; one that comes after it writes it again, which
+// changes nothing.
 void RestoreNow() {
   if (!g_haveTerminal || g_suspended) return;
   const RestoreText& text = g_terminal.restore[g_restoreInUse];
   WriteAllNow(g_terminal.fd, text.bytes, text.size);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
+  g_restoreWritten = true;
 }
 
 // The child's process group, continued so that a stopped one sees the end.
@@ -183,14 +189,18 @@ void SetTerminal(int fd, const termios& saved, const termios& raw) {
   g_haveTerminal = fd >= 0 ? 1 : 0;
 }
 
-void SetRestore(std::string_view bytes) {
+bool SetRestore(std::string_view bytes) {
+  if (bytes.size() > kRestoreCapacity) return false;
   const int next = 1 - g_restoreInUse;
   RestoreText& text = g_terminal.restore[next];
-  text.size = std::min(bytes.size(), sizeof text.bytes);
+  text.size = bytes.size();
   std::memcpy(text.bytes, bytes.data(), text.size);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_restoreInUse = next;
+  return true;
 }
+
+bool TakeRestoreWritten() { return g_restoreWritten.exchange(false); }
 
 void SetSuspended(bool suspended) { g_suspended = suspended ? 1 : 0; }
 

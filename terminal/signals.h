@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +29,20 @@ void Install();
 // when the program continues after a stop. fd -1: no terminal.
 void SetTerminal(int fd, const termios& saved, const termios& raw);
 
+// The longest restore text a handler can write (it cannot allocate).
+inline constexpr std::size_t kRestoreCapacity = 4096;
+
 // What a way out writes to the terminal before its modes are set back:
 // the cursor to a fresh line, shown, and every mode put back. Kept up to
-// date after every frame; a handler always sees one whole version.
-void SetRestore(std::string_view bytes);
+// date after every frame; a handler always sees one whole version. A text
+// longer than kRestoreCapacity is refused whole (false: the last one
+// stands), never cut, so that no half sequence reaches the terminal.
+bool SetRestore(std::string_view bytes);
+
+// Whether a handler has given the terminal back (written the restore
+// text and set the saved modes) since the last call: a continue after such
+// a stop finds the terminal the user's again.
+bool TakeRestoreWritten();
 
 // While a child program has the terminal, the handlers leave it alone and
 // an outside SIGINT is the child's business.

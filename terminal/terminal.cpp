@@ -1,9 +1,9 @@
-// The terminal layer: terminfo, raw mode, the renderer's frames, the input
-// source, and putting the terminal back on every way out.
+// The terminal layer's lifecycle: the terminal taken at the start, raw
+// mode, the renderer's frames, the input source, setting the terminal aside
+// for a child, and putting it back on every way out.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "terminal/render.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
+#include "terminal/terminal_caps.h"
 #include "terminal/terminal_features.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminfo.h"
@@ -41,13 +41,20 @@ constexpr char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseTrackingOff[] = "\x1b[?1006l\x1b[?1003l";
 // Every mouse mode, ours (1003, 1006) and those a child may have left on.
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-// The normal screen again, where a child left the alternate one.
-constexpr char kNormalScreen[] = "\x1b[?1047l";
 // The private modes the program changes: application cursor keys (smkx),
-// auto-margins, Alt sends Esc, mouse tracking; saved at the take and
+// auto-margins, Alt sends Esc, mouse tracking; saved while the terminal is
+// the user's (at the start, and after a stop that gave it back) and
 // restored after the terminfo resets where the terminal keeps them.
 constexpr char kSaveModes[] = "\x1b[?1;7;1036;1003;1006s";
 constexpr char kRestoreModes[] = "\x1b[?1;7;1036;1003;1006r";
+
+// The restore of the last resort: the cursor shown on a line of its own,
+// every mode the program may set reset (the keyboard protocol's flags
+// popped, application keys, Alt-sends-Esc and mouse tracking off,
+// autowrap on), the colours plain; then xterm's saved modes back.
+constexpr char kPlainRestore[] =
+    "\r\n\x1b[?25h\x1b[0 q\x1b[<u\x1b[?1l\x1b>\x1b[?1036l\x1b[?7h\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l"
+    "\x1b[?1002l\x1b[?1000l\x1b[m";
 
 // A mode switched on while the program has the terminal, with its undo.
 struct Mode {
@@ -64,8 +71,16 @@ struct Terminal {
   std::unique_ptr<Renderer> renderer;
   TerminalFeatures features;
   int rows = kRows;
+  int columns = 0;  // the window's width; 0 where the terminal does not say
+  // Writing past the last column goes on at the next line (am, or smam to
+  // switch it on), and how to switch that on and back off for a moment
+  // where the program keeps it off (empty where it never does).
+  bool wrapsAtLineEnd = false;
+  std::string wrapOn, wrapOff;
   std::vector<Mode> modes;   // in the order they were set
   std::string pendingModes;  // sent with the next frame
+  bool saveQueued = false;   // pendingModes holds the save of the user's modes
+  bool modesSaved = false;   // that save has reached the terminal
   std::string showCursor, startCursor, exitLineDrawing, sgr0;
   std::function<std::string(int, int)> moveTo;
   std::array<Cell, kColumns * kRows> startCells{};  // the screen when the terminal was taken
@@ -166,124 +181,15 @@ bool NamesATerminal(const char* term) {
   return true;
 }
 
-bool ColorTermSays24Bit() {
-  const char* colorTerm = std::getenv("COLORTERM");
-  return colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
-}
-
-ColorMode ChooseColors() {
-  const char* noColor = std::getenv("NO_COLOR");
-  if (noColor != nullptr && *noColor != '\0') return ColorMode::Mono;
-  const int colors = terminfo::Number("colors");
-  if (colors < 8) return ColorMode::Mono;
-  if (ColorTermSays24Bit()) return ColorMode::TrueColor;
-  return colors >= 16 ? ColorMode::Ansi16 : ColorMode::Ansi8;
-}
-
-// The locale's character set, looked at without changing the locale the
-// rest of the program runs in.
-std::string LocaleCodeset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return codeset;
-}
-
-TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
-  TerminalCaps caps;
-  caps.colors = ChooseColors();
-
-  const std::string codeset = LocaleCodeset();
-  if (codeset != "UTF-8" && codeset != "utf8") {
-    caps.enterLineDrawing = terminfo::Output("smacs");
-    caps.exitLineDrawing = terminfo::Output("rmacs");
-    const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : terminfo::String("acsc");
-    caps.glyphs = FallbackGlyphs(acsc, codeset == "ISO-8859-1" || codeset == "ISO-8859-15");
-  }
-
-  const std::string cup = terminfo::String("cup");
-  caps.moveTo = [cup](int row, int column) { return terminfo::Padded(terminfo::Fill(cup, row, column)); };
-  caps.hideCursor = terminfo::Output("civis");
-  caps.showCursor = terminfo::Output("cnorm");
-  if (std::string bel = terminfo::Output("bel"); !bel.empty()) caps.bell = bel;
-
-  // Cursor shapes: terminfo's Ss/Se where it has them, else DECSCUSR where
-  // the family takes it; none for the others (the Linux console).
-  const std::string ss = terminfo::String("Ss");
-  if (!ss.empty()) {
-    caps.underlineCursor = terminfo::Padded(terminfo::Fill(ss, 4));
-    caps.blockCursor = terminfo::Padded(terminfo::Fill(ss, 2));
-    // DECSCUSR 0 is the shape the user set up; Se may force one of its own.
-    const std::string se = terminfo::Output("Se");
-    caps.startCursor = se.empty() || ss.find(" q") != std::string::npos ? terminfo::Padded(terminfo::Fill(ss, 0)) : se;
-  } else if (!features.cursorShapes) {
-    caps.underlineCursor.clear();
-    caps.blockCursor.clear();
-    caps.startCursor.clear();
-  }
-
-  // Writing the bottom right cell must not scroll: auto-margins off while
-  // we run, or a terminal that waits before it wraps.
-  autoMarginsOff = !terminfo::String("rmam").empty() && !terminfo::String("smam").empty();
-  caps.lastCellSafe = autoMarginsOff || !terminfo::Flag("am") || terminfo::Flag("xenl");
-
-  // Where the terminal erases with the background in force, blank runs are
-  // erased rather than written.
-  caps.backColorErase = features.backgroundErase;
-  caps.eraseToScreenEnd = terminfo::Output("ed");
-  caps.eraseToLineEnd = terminfo::Output("el");
-  const std::string ech = terminfo::String("ech");
-  caps.eraseCells = [ech](int count) {
-    return ech.empty() ? std::string() : terminfo::Padded(terminfo::Fill(ech, count));
-  };
-  return caps;
-}
-
 void QueryTerminalSize(Terminal& t) {
   winsize size{};
   if (ioctl(t.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     t.rows = size.ws_row;
+    t.columns = size.ws_col;
     t.renderer->SetTerminalSize(size.ws_row, size.ws_col);
   } else {
     t.renderer->FullRepaint();
   }
-}
-
-// The terminal's key strings, added to the decoder's own table.
-void AddTerminfoKeys(KeyDecoder& decoder) {
-  auto add = [&](const char* name, KeyCode key) {
-    const std::string s = terminfo::String(name);
-    if (s.size() > 1 && key != 0) decoder.AddSequence(s, key);
-  };
-  for (int n = 1; n <= 12; ++n) add(("kf" + std::to_string(n)).c_str(), FunctionKey(n, kNone));
-  // kf13 and up are modified function keys where they follow xterm's
-  // numbering (Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift by twelves); the
-  // Linux console numbers them otherwise, and its decoder entries stand.
-  if (terminfo::String("kf13").find(";2") != std::string::npos) {
-    const unsigned groups[] = {kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
-    for (int n = 13; n <= 63; ++n) {
-      add(("kf" + std::to_string(n)).c_str(), FunctionKey((n - 1) % 12 + 1, groups[(n - 13) / 12]));
-    }
-  }
-  add("khome", key::Home);
-  add("kend", key::End);
-  add("kich1", key::Ins);
-  add("kdch1", key::Del);
-  add("kpp", key::PgUp);
-  add("knp", key::PgDn);
-  add("kcuu1", key::Up);
-  add("kcud1", key::Down);
-  add("kcub1", key::Left);
-  add("kcuf1", key::Right);
-  add("kcbt", key::ShiftTab);
-  add("kLFT5", key::CtrlLeft);
-  add("kRIT5", key::CtrlRight);
-  add("kHOM5", key::CtrlHome);
-  add("kEND5", key::CtrlEnd);
-  add("kPRV5", key::CtrlPgUp);
-  add("kNXT5", key::CtrlPgDn);
 }
 
 // Reads the cursor position answer straight from the terminal where the
@@ -316,16 +222,37 @@ std::optional<keyboard::CursorPosition> ReadCursorReportDirectly(int fd) {
 
 // What the program switches on while it has the terminal, and its undo.
 std::string TakeBytes(const Terminal& t) {
-  std::string bytes = t.features.savesModes ? kSaveModes : "";
+  std::string bytes;
   for (const Mode& mode : t.modes) bytes += mode.set;
   if (t.mouseOn) bytes += kMouseOn;
   return bytes;
 }
 
+// The modes switched on again with the next frame. Only where the terminal
+// is the user's (`usersTerminal`: the start, a continue after a stop that
+// gave it back) are its modes saved first, ahead of anything else pending:
+// a save taken after a child or a stop the program never saw would save
+// the program's own modes, and the end would put them back on.
+void QueueTake(Terminal& t, bool usersTerminal) {
+  if (usersTerminal && t.features.savesModes) {
+    t.pendingModes.insert(0, kSaveModes);
+    t.saveQueued = true;
+  }
+  t.pendingModes += TakeBytes(t);
+}
+
+// The pending modes, for a write to the terminal.
+std::string TakePendingModes(Terminal& t) {
+  if (std::exchange(t.saveQueued, false)) t.modesSaved = true;
+  return std::exchange(t.pendingModes, std::string());
+}
+
 std::string ReleaseBytes(const Terminal& t) {
   std::string bytes = kMouseOff;
   for (auto mode = t.modes.rbegin(); mode != t.modes.rend(); ++mode) bytes += mode->undo;
-  if (t.features.savesModes) bytes += kRestoreModes;
+  // Restored only once saved: a restore of slots never filled would put
+  // back whatever an earlier program saved there.
+  if (t.modesSaved) bytes += kRestoreModes;
   return bytes + t.exitLineDrawing + t.sgr0;
 }
 
@@ -355,10 +282,31 @@ std::string EndPosition(const Terminal& t, const Screen& screen) {
   return t.moveTo(t.rows - 1, 0) + "\r\n" + shown;
 }
 
+// To the start of a line of its own where the cursor stands in the middle
+// of one, else where it is, without asking the terminal where that is:
+// blanks to the end of the cursor's line, then CR. From column 1 the
+// blanks end in the last column with the wrap still pending, which CR
+// cancels: the cursor stays on that line. From any other column they wrap
+// onto the next line, where CR takes the cursor to its start (a terminal
+// that wraps at once gives an empty line at most). Where the terminal
+// does not wrap, or its width is unknown, a line end.
+std::string FreshLine(const Terminal& t) {
+  if (!t.wrapsAtLineEnd || t.columns <= 0) return "\r\n";
+  return std::string(static_cast<std::size_t>(t.columns), ' ') + "\r";
+}
+
 // What a way out through a signal writes: the end position as the last
 // frame left the screen, and every mode back.
+// Where the terminal's strings make that too long for the handlers (a
+// terminfo entry with huge strings), the modes go back with the cursor
+// shown plainly where it stands, and failing that the plain resets of
+// what the program sets.
 void UpdateRestore(const Terminal& t) {
-  signals::SetRestore(EndPosition(t, TheScreen()) + ReleaseBytes(t));
+  const std::string modes = ReleaseBytes(t);
+  if (signals::SetRestore(EndPosition(t, TheScreen()) + modes)) return;
+  if (signals::SetRestore("\r\n\x1b[?25h" + modes)) return;
+  static_assert(sizeof kPlainRestore + sizeof kRestoreModes <= signals::kRestoreCapacity);
+  signals::SetRestore(std::string(kPlainRestore) + (t.modesSaved ? kRestoreModes : ""));
 }
 
 // After SIGWINCH or SIGCONT: the size again, and everything drawn anew.
@@ -366,8 +314,11 @@ void Repaint(bool continued) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.suspended || t.stopped) return;
   if (continued) {
-    // The stop let go of the terminal: take it again, and draw everything.
-    t.pendingModes += TakeBytes(t);
+    // Our modes on again and everything drawn anew. The modes are saved
+    // again only where the stop gave the terminal back (it is the user's
+    // now); a continue nobody stopped for, or after a stop the program
+    // never saw, finds the terminal still ours.
+    QueueTake(t, signals::TakeRestoreWritten());
     t.renderer->FullRepaint();
   }
   QueryTerminalSize(t);
@@ -377,7 +328,7 @@ void Repaint(bool continued) {
 // The modes waiting to go out and the frame that shows `screen`; the
 // bells rung so far are in it.
 std::string NextFrame(Terminal& t, const Screen& screen) {
-  std::string bytes = std::exchange(t.pendingModes, std::string()) + t.renderer->Frame(screen);
+  std::string bytes = TakePendingModes(t) + t.renderer->Frame(screen);
   TheScreen().pendingBells = 0;
   return bytes;
 }
@@ -461,7 +412,12 @@ void Start(bool keysFromStdin) {
   // What we switch on while we run, each with how it is put back.
   if (t.features.altSendsEscape) t.modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
   t.modes.push_back({terminfo::Output("smkx"), terminfo::Output("rmkx")});
-  if (autoMarginsOff) t.modes.push_back({terminfo::Output("rmam"), terminfo::Output("smam")});
+  if (autoMarginsOff) {
+    t.modes.push_back({terminfo::Output("rmam"), terminfo::Output("smam")});
+    t.wrapOn = terminfo::Output("smam");
+    t.wrapOff = terminfo::Output("rmam");
+  }
+  t.wrapsAtLineEnd = terminfo::Flag("am") || autoMarginsOff;
 
   // Raw mode with signals off: Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-\ are keys.
   t.raw = t.saved;
@@ -483,7 +439,7 @@ void Start(bool keysFromStdin) {
     Refuse(std::string("cannot set the terminal's modes: ") + std::strerror(error));
   }
   // The modes go out with the first frame, in its one write.
-  t.pendingModes = TakeBytes(t);
+  QueueTake(t, true);
   UpdateRestore(t);
   QueryTerminalSize(t);
 
@@ -531,7 +487,8 @@ void LocateCursor() {
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown) return;
   t.cursorUnknown = false;
   // Modes first (none moves the cursor); no cells, which would.
-  WriteAll(t.fd, std::exchange(t.pendingModes, std::string()) + "\x1b[6n");
+  WriteAll(t.fd, TakePendingModes(t) + "\x1b[6n");
+  UpdateRestore(t);
   std::optional<keyboard::CursorPosition> at;
   if (t.input != nullptr) {
     t.input->Decoder().ExpectCursorReport();
@@ -560,7 +517,9 @@ void Suspend() {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended) return;
   Flush();
-  WriteAll(t.fd, ReleaseFrame(t) + ReleaseBytes(t));
+  std::string bytes = ReleaseFrame(t);
+  bytes += ReleaseBytes(t);
+  WriteAll(t.fd, bytes);
   SetModes(t.fd, t.saved);  // where the terminal refuses, the child gets it as it is
   t.suspended = true;
   signals::SetSuspended(true);
@@ -573,7 +532,10 @@ void Resume() {
   t.suspended = false;
   signals::SetSuspended(false);
   // What a child may have left on goes off; ours come on again.
-  t.pendingModes = kMouseOff + std::string(t.features.alternateScreen ? kNormalScreen : "") + TakeBytes(t);
+  // Not saved again: the terminal holds what the child left, not the
+  // user's modes.
+  t.pendingModes = kMouseOff + std::string(t.features.normalScreen);
+  QueueTake(t, false);
   // The child wrote where it liked: nothing of the model holds. The
   // terminal keeps what the child left until the program draws again; the
   // cursor is asked for where output depends on it.
@@ -589,14 +551,10 @@ bool WriteLineAfterChild(std::string_view cp437) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown || TheScreen().cells != t.startCells) return false;
   // The modes taken back first, so that the line lands where the child's
-  // output is (not on an alternate screen it left on); a line of its own
-  // where the child left the cursor after some text.
-  LocateCursor();
-  const bool midLine = t.cursorLocated && TheScreen().cursorColumn > 0;
-  WriteAll(t.fd, t.pendingModes + (midLine ? "\r\n" : "") + Cp437ToUtf8(cp437) + "\r\n");
-  t.pendingModes.clear();
-  t.cursorUnknown = true;  // the line moved it
-  t.cursorLocated = false;
+  // output is (not on an alternate screen it left on), in plain colours,
+  // at the start of a line of its own; the terminal is asked nothing.
+  WriteAll(t.fd, TakePendingModes(t) + t.sgr0 + t.wrapOn + FreshLine(t) + Cp437ToUtf8(cp437) + "\r\n" + t.wrapOff);
+  t.cursorLocated = false;  // the line moved the cursor; it is still unknown
   return true;
 }
 
@@ -613,7 +571,14 @@ void Stop() {
   Terminal& t = TheTerminal();
   if (!t.started || t.stopped) return;
   if (t.fd >= 0) {
-    if (!t.suspended) WriteAll(t.fd, ReleaseFrame(t) + EndPosition(t, TheScreen()) + ReleaseBytes(t));
+    if (!t.suspended) {
+      // In this order: the last frame may carry the save that the restore
+      // at the end depends on.
+      std::string bytes = ReleaseFrame(t);
+      bytes += EndPosition(t, TheScreen());
+      bytes += ReleaseBytes(t);
+      WriteAll(t.fd, bytes);
+    }
     SetModes(t.fd, t.saved);
     signals::SetTerminal(-1, t.saved, t.raw);
   }

@@ -54,9 +54,11 @@ void Resume();
 
 // After a child program, before the program draws again: one line of text
 // (code page 437, shown as its glyphs) on the terminal where the child left
-// the cursor, as the child's own output would stand, so that what the child
-// left stays in view. False, and nothing written, without a terminal or
-// once the program has drawn since the child.
+// the cursor, at the start of a line of its own, as the child's own output
+// would stand, so that what the child left stays in view. Nothing is asked
+// of the terminal, so a terminal that never answers costs no wait. False,
+// and nothing written, without a terminal or once the program has drawn
+// since the child.
 bool WriteLineAfterChild(std::string_view cp437);
 
 // The process group of the child program that has the terminal now (0:

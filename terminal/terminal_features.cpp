@@ -10,23 +10,29 @@ struct Family {
   TerminalFeatures features;
 };
 
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1047l";
+// rxvt's 1047 reset erases the screen in front, the normal one too.
+constexpr std::string_view kPlainNormalScreen = "\x1b[?47l";
+
 constexpr TerminalFeatures kXterm{.cursorShapes = true, .mouse = true, .backgroundErase = true,
                                   .savesModes = true, .keyboardProtocol = true, .altSendsEscape = true,
-                                  .alternateScreen = true};
+                                  .normalScreen = kLeaveAlternateScreen};
 // Today's emulators: xterm's modes but not its saving of them, and Alt
 // sends Esc without being asked.
 constexpr TerminalFeatures kEmulator{.cursorShapes = true, .mouse = true, .backgroundErase = true,
-                                     .keyboardProtocol = true, .alternateScreen = true};
+                                     .keyboardProtocol = true, .normalScreen = kLeaveAlternateScreen};
+constexpr TerminalFeatures kRxvt{.cursorShapes = true, .mouse = true, .backgroundErase = true,
+                                 .keyboardProtocol = true, .normalScreen = kPlainNormalScreen};
 // The multiplexers (screen, tmux) erase with the default background.
 constexpr TerminalFeatures kMultiplexer{.cursorShapes = true, .mouse = true, .keyboardProtocol = true,
-                                   .alternateScreen = true};
+                                        .normalScreen = kLeaveAlternateScreen};
 constexpr TerminalFeatures kLinuxConsole{.backgroundErase = true};
 
 constexpr Family kFamilies[] = {
     {"xterm", kXterm},
     {"tmux", kMultiplexer},
     {"screen", kMultiplexer},
-    {"rxvt", kEmulator},
+    {"rxvt", kRxvt},
     {"vte", kEmulator},
     {"gnome", kEmulator},
     {"konsole", kEmulator},

@@ -13,7 +13,12 @@ struct TerminalFeatures {
   bool savesModes = false;        // XTSAVE / XTRESTORE of private modes
   bool keyboardProtocol = false;  // may offer the progressive keyboard protocol (CSI u)
   bool altSendsEscape = false;    // mode 1036: Alt sends ESC before the key
-  bool alternateScreen = false;   // a child may switch to the alternate screen
+  // What takes the normal screen back where a child left the alternate
+  // one on, keeping the normal screen's text: xterm and the multiplexers
+  // clear only the alternate screen on a 1047 reset, rxvt clears whichever
+  // screen shows (and its 1049 reset moves the cursor), but switches back
+  // plainly on a 47 reset. Empty: nothing is sent.
+  std::string_view normalScreen;
 };
 
 // The features of the terminal that TERM names; `entryFound` false when

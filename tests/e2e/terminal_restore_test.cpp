@@ -17,6 +17,9 @@
 #include "tests/support/binaries.h"
 #include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_piped.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/terminal_modes.h"
 
 namespace {
 
@@ -379,6 +382,34 @@ TEST(TerminalModes, SavedAndRestoredWhereTheTerminalKeepsThem) {
       EXPECT_EQ(restore, std::string::npos) << c.term;
     }
     ExpectTerminalRestored(term);
+  }
+}
+
+// A terminal whose strings make the restore text long (a cursor-show
+// string of 1,500 bytes, and one longer than the handlers' room): a signal
+// still puts back every mode and shows the cursor; nothing is cut off.
+TEST(TerminalModes, ALongRestoreTextGoesOutWhole) {
+  for (const int repeats : {250, 900}) {
+    test_support::TempDir dir;
+    std::string cnorm;
+    for (int i = 0; i < repeats; ++i) cnorm += "\\E[?25h";
+    dir.WriteFile("long.ti", "vorn-long|xterm with a long cursor-show string,\n\tcnorm=" + cnorm +
+                                 ",\n\tuse=xterm-256color,\n");
+    const test_support::PipedResult compiled =
+        test_support::RunPiped({"tic", "-o", (dir / "db").string(), (dir / "long.ti").string()});
+    ASSERT_EQ(compiled.exitStatus, 0) << compiled.stderrBytes;
+    PtyTerminal::Options options = DemoOptions();
+    options.env = {"TERMINFO=" + (dir / "db").string(), "TERM=vorn-long"};
+    PtyTerminal term(options);
+    TypeIntoReadLine(term, Setup::Standard);
+    if (HasFatalFailure()) return;
+    term.Kill(SIGTERM);
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    test_support::TerminalModes modes;
+    modes.Feed(term.RawOutput());
+    EXPECT_EQ(modes.Changed(), std::vector<std::string>{}) << repeats * 6 << " bytes";
+    ExpectTerminalRestored(term);
+    EXPECT_EQ(term.CursorCol(), 1) << term.Dump();
   }
 }
 
