@@ -1,6 +1,8 @@
 #include "terminal/signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,12 +70,44 @@ void RestoreNow() {
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
 }
 
-// The child's process group, continued so that a stopped one sees the end.
+// How long the child's process group has to end after SIGTERM (or SIGHUP)
+// before SIGKILL ends what is left of it, looked at every few ms.
+constexpr long kChildGraceNs = 500'000'000;
+constexpr long kChildLookNs = 10'000'000;
+
+// Whether a process of the group is still alive; the leader, our child,
+// is reaped once it has ended, so that it does not count as a zombie.
+bool GroupAlive(pid_t group) {
+  int status = 0;
+  while (waitpid(group, &status, WNOHANG) < 0 && errno == EINTR) {
+  }
+  return kill(-group, 0) == 0 || errno != ESRCH;
+}
+
+// Whether the group ends within the grace.
+bool AwaitGroupEnd(pid_t group) {
+  for (long waited = 0; waited < kChildGraceNs; waited += kChildLookNs) {
+    if (!GroupAlive(group)) return true;
+    timespec look{0, kChildLookNs};
+    nanosleep(&look, nullptr);
+  }
+  return !GroupAlive(group);
+}
+
+// The child's process group: asked to end (continued, so that a stopped
+// one sees it), then killed where it has not ended after the grace, so that
+// nothing of it runs once the terminal is given back. Once only: a second
+// signal finds no group.
 void EndChildGroup(int signal) {
   const pid_t group = static_cast<pid_t>(g_childGroup);
   if (group <= 0) return;
+  g_childGroup = 0;
   kill(-group, signal == SIGHUP ? SIGHUP : SIGTERM);
   kill(-group, SIGCONT);
+  if (!AwaitGroupEnd(group)) {
+    kill(-group, SIGKILL);
+    AwaitGroupEnd(group);
+  }
 }
 
 // A way out: the child's group ended, the terminal back, then the default

@@ -38,7 +38,8 @@ void SetRestore(std::string_view bytes);
 void SetSuspended(bool suspended);
 
 // The process group of the child that runs now (0: none): a way out ends
-// it before the program ends.
+// it before the program ends, SIGTERM (SIGHUP for a hang-up) first, then
+// SIGKILL for what is left after a short grace.
 void SetChildGroup(pid_t group);
 
 // Whether a job-control shell could continue this program if it stopped:

@@ -608,6 +608,52 @@ TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
   }
 }
 
+// A command that ignores SIGTERM and SIGHUP, as does the program it waits
+// for: a way out of the menu program while it runs ends its whole process
+// group (SIGKILL after a short grace) before the menu program is gone, also
+// when the signal comes twice.
+struct StubbornWayOut {
+  const char* name;
+  std::vector<int> signals;
+  friend void PrintTo(const StubbornWayOut& c, std::ostream* os) { *os << c.name; }
+};
+
+class StubbornChild : public VornArjTest, public testing::WithParamInterface<StubbornWayOut> {};
+
+TEST_P(StubbornChild, EndsWithTheMenuProgram) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  const fs::path child =
+      dir_.WriteFile("stubborn.sh", "#!/bin/sh\ntrap '' TERM HUP\necho stubborn-ran\nsleep 60\necho not-ended\n");
+  fs::permissions(child, fs::perms::owner_all);
+  extraEnv_ = {"COMSPEC=" + child.string()};
+  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
+  Pick(1);
+  ASSERT_TRUE(T().WaitForTextAnywhere("stubborn-ran")) << T().Dump();
+  const std::vector<pid_t> shellChildren = test_support::ChildrenOf(T().Pid());
+  ASSERT_EQ(shellChildren.size(), 1u);
+  const pid_t vornarj = shellChildren[0];
+  std::vector<pid_t> scripts = test_support::ChildrenOf(vornarj);
+  ASSERT_EQ(scripts.size(), 1u);
+  std::vector<pid_t> sleeps;
+  ASSERT_TRUE(T().WaitFor([&] { return !(sleeps = test_support::ChildrenOf(scripts[0])).empty(); }));
+  for (const int sig : GetParam().signals) kill(vornarj, sig);
+  ASSERT_TRUE(test_support::EndsWithin(vornarj, test_support::kDefaultWait));
+  // Gone, or dead and waiting to be reaped, by the time the menu program is.
+  for (const pid_t pid : {scripts[0], sleeps[0]}) {
+    const char state = test_support::ProcessState(pid);
+    EXPECT_TRUE(state == 0 || state == 'Z') << "process " << pid << " is " << state;
+  }
+  EXPECT_FALSE(T().Find("not-ended")) << T().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, StubbornChild,
+                         testing::Values(StubbornWayOut{"Sigterm", {SIGTERM}},
+                                         StubbornWayOut{"SigtermTwice", {SIGTERM, SIGTERM}},
+                                         StubbornWayOut{"Sighup", {SIGHUP}},
+                                         StubbornWayOut{"SighupThenSigterm", {SIGHUP, SIGTERM}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // A command that leaves the alternate screen and mouse reporting on: the
 // menu program switches both off when it takes the terminal back, and the
 // end finds them off.
