@@ -459,6 +459,17 @@ std::string JoinHost(std::string_view dir, std::string_view name) {
   return path;
 }
 
+std::string HostDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string HostBaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group) {
   if (S_ISDIR(mode)) return false;
   // Who we are does not change while we run.

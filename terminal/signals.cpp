@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 
@@ -44,6 +45,9 @@ volatile sig_atomic_t g_restoreInUse = 0;
 volatile sig_atomic_t g_haveTerminal = 0;
 volatile sig_atomic_t g_suspended = 0;
 volatile sig_atomic_t g_childGroup = 0;
+// The file a way out removes: read by a handler only while the flag is set.
+char g_leftover[PATH_MAX] = {};
+volatile sig_atomic_t g_haveLeftover = 0;
 int g_pipe[2] = {-1, -1};
 
 void Note(char what) {
@@ -114,6 +118,10 @@ void EndChildGroup(int signal) {
 // action of the signal.
 void OnFatal(int sig) {
   const int saved = errno;
+  if (g_haveLeftover) {
+    g_haveLeftover = 0;
+    unlink(g_leftover);
+  }
   EndChildGroup(sig);
   RestoreNow();
   signal(sig, SIG_DFL);
@@ -229,6 +237,15 @@ void SetRestore(std::string_view bytes) {
 void SetSuspended(bool suspended) { g_suspended = suspended ? 1 : 0; }
 
 void SetChildGroup(pid_t group) { g_childGroup = group; }
+
+void SetLeftover(const char* path) {
+  g_haveLeftover = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (path == nullptr || std::strlen(path) >= sizeof g_leftover) return;
+  std::memcpy(g_leftover, path, std::strlen(path) + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_haveLeftover = 1;
+}
 
 int WakeFd() { return g_pipe[0]; }
 

@@ -42,6 +42,11 @@ void SetSuspended(bool suspended);
 // SIGKILL for what is left after a short grace.
 void SetChildGroup(pid_t group);
 
+// A file that a way out through a signal removes before the program ends
+// (a scratch file being written); nullptr: none. A path longer than the
+// host takes is not kept.
+void SetLeftover(const char* path);
+
 // Whether a job-control shell could continue this program if it stopped:
 // some process of its session outside its process group is an ancestor.
 // False in an orphaned process group (the terminal's first process,
