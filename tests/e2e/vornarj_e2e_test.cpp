@@ -2,7 +2,11 @@
 // through a terminal emulator: the questionnaire of a first run, the main
 // screen and the menu box, archiving and extracting through the real arj,
 // the directory changes, the reset, the ways out, and the error recovery.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -606,6 +610,39 @@ TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
   for (const pid_t interpreter : interpreters) {
     EXPECT_TRUE(test_support::EndsWithin(interpreter, test_support::kDefaultWait)) << "interpreter " << interpreter;
   }
+}
+
+// A VORNARJ.CFG that is a FIFO trickling a byte every half second: Ctrl-C
+// while the start waits for it is the break, as at a prompt.
+TEST_F(VornArjTest, CtrlCEndsTheWaitForATricklingSettingsFile) {
+  const fs::path file = dir_ / "VORNARJ.CFG";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  int opened[2];
+  ASSERT_EQ(pipe(opened), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(opened[0]);
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(file.c_str(), O_WRONLY);  // returns once the program opens it
+    if (fd < 0 || write(opened[1], "o", 1) != 1) _exit(1);
+    for (int i = 0; i < 60 && write(fd, "A", 1) == 1; ++i) usleep(500'000);
+    _exit(0);
+  }
+  close(opened[1]);
+  Start();
+  char byte = 0;
+  pollfd watch{opened[0], POLLIN, 0};
+  ASSERT_EQ(poll(&watch, 1, static_cast<int>(test_support::kDefaultWait.count())), 1);
+  ASSERT_EQ(read(opened[0], &byte, 1), 1) << "the program opened the FIFO";
+  close(opened[0]);
+  T().Ctrl('C');
+  EXPECT_TRUE(T().WaitForTextAnywhere("*Break*")) << T().Dump();
+  EXPECT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
+  PressKeysUntilExit();
+  EXPECT_EQ(T().ExitStatus(), 0);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
 }
 
 // A command that ignores SIGTERM and SIGHUP, as does the program it waits
