@@ -1,7 +1,8 @@
 // Signals while the program has the terminal. Every signal whose default
 // ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGALRM, SIGUSR1,
-// the crash signals, ...) first ends the child's process group where a
-// child runs and puts the terminal back, then takes its default action.
+// the crash signals, ...) first removes the scratch file being written,
+// ends the child's process group where a child runs and puts the terminal
+// back, then takes its default action.
 // SIGPIPE is ignored: a closed output is seen as EPIPE where it is written.
 // SIGINT from outside is Ctrl-Break; SIGWINCH and SIGCONT ask for a full
 // repaint; SIGTSTP from outside lets go of the terminal before the stop,
