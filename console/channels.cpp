@@ -5,19 +5,25 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "console/error.h"
 #include "console/file_names.h"
+#include "console/pc_keys.h"
+#include "console/program.h"
 #include "console/text.h"
 #include "dos/dos.h"
 #include "dos/files.h"
+#include "terminal/keyboard.h"
 
 namespace console {
 
 namespace {
+
+namespace keyboard = platform::keyboard;
 
 constexpr std::size_t kBufferSize = 512;
 constexpr std::uint64_t kMarkWindow = 128;
@@ -33,6 +39,8 @@ struct Channel {
   std::size_t position = 0;  // next byte to read from it
   bool atEnd = false;
   bool written = false;      // something went to the file since it was opened
+  // A file that is a pipe has ended by then, however its bytes trickle.
+  std::chrono::steady_clock::time_point readUntil;
 };
 
 std::map<int, Channel>& Channels() {
@@ -66,13 +74,51 @@ ErrorNumber Flush(Channel& channel) {
   return error;
 }
 
+// Wakes in a row that took in nothing new after which the keyboard is no
+// longer watched during a read (its buffer is full, or it has nothing to
+// give): the read must not spin until its deadline.
+constexpr int kIdleWakes = 3;
+
+// While a read waits for a slow file: the break (Ctrl-C or Ctrl-Break
+// typed next, or from outside) ends the program as it does at a prompt.
+void BreakIfAsked() {
+  if (keyboard::BreakPending()) {
+    keyboard::TakeBreak();
+    BreakProgram();
+  }
+  if (const std::optional<platform::KeyCode> next = keyboard::PeekKey()) {
+    const pc_keys::ConsoleKey key = pc_keys::Classify(*next);
+    if (pc_keys::IsBreak(*next) || (!key.extended && key.code == 3)) {
+      keyboard::TakeKey();
+      BreakProgram();
+    }
+  }
+}
+
+// Fills the channel's buffer; `got` 0 at the end of the file. The keyboard
+// is watched meanwhile, so that a break ends a wait for a slow pipe.
+ErrorNumber Fill(Channel& channel, std::size_t& got) {
+  dos::PipeWait wait{.deadline = channel.readUntil, .alsoWatch = keyboard::WakeDescriptors()};
+  std::size_t buffered = keyboard::Buffered();
+  int idle = 0;
+  for (;;) {
+    const ErrorNumber error = dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got, &wait);
+    if (error != ErrorNumber::None || !wait.woken) return error;
+    wait.woken = false;
+    BreakIfAsked();
+    idle = keyboard::Buffered() != buffered ? 0 : idle + 1;
+    buffered = keyboard::Buffered();
+    if (idle >= kIdleWakes || keyboard::InputEnded()) wait.alsoWatch = {-1, -1};
+  }
+}
+
 // The next byte without taking it; none at the end of the file or at an
 // end-of-file mark, after which the channel stays at its end.
 std::optional<unsigned char> Peek(int number, Channel& channel, std::source_location where) {
   if (channel.atEnd) return std::nullopt;
   if (channel.position == channel.length) {
     std::size_t got = 0;
-    const ErrorNumber error = dos::ReadHandle(channel.handle, channel.buffer.data(), kBufferSize, got);
+    const ErrorNumber error = Fill(channel, got);
     if (error != ErrorNumber::None) FailAndClose(number, error, where);
     channel.position = 0;
     channel.length = got;
@@ -165,6 +211,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
               where);
 
   Channel& opened = channels[channel];
+  opened.readUntil = std::chrono::steady_clock::now() + dos::kPipeReadLimit;
   opened.mode = mode;
   opened.handle = handle;
   opened.drive = fileName.drive;

@@ -1,7 +1,11 @@
 #include "console/error.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace console {
@@ -74,6 +78,25 @@ void Fail(ErrorNumber number, std::source_location where) { throw DosError(numbe
 
 void FailOnError(ErrorNumber number, std::source_location where) {
   if (number != ErrorNumber::None) Fail(number, where);
+}
+
+ErrorNumber ErrorNumberOf(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DosError& error) {
+    return error.number();
+  } catch (const std::bad_alloc&) {
+    return ErrorNumber::OutOfStringSpace;
+  } catch (const std::length_error&) {
+    return ErrorNumber::OutOfStringSpace;  // a text longer than the library can hold
+  } catch (const std::system_error& error) {
+    const std::error_condition condition = error.code().default_error_condition();
+    const bool noResources = condition.category() == std::generic_category() &&
+                             (condition.value() == ENOMEM || condition.value() == EAGAIN);
+    return noResources ? ErrorNumber::OutOfMemory : ErrorNumber::IllegalFunctionCall;
+  } catch (...) {
+    return ErrorNumber::IllegalFunctionCall;
+  }
 }
 
 std::string_view ErrorMessage(ErrorNumber number) {

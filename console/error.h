@@ -42,6 +42,12 @@ class DosError : public std::exception {
 // the DOS view.
 void FailOnError(ErrorNumber number, std::source_location where);
 
+// The error number of a C++ failure that is no DosError (thrown by the
+// library, not by an operation): memory or texts used up is
+// OutOfStringSpace, a host that has no resources left for a thread or a
+// random source is OutOfMemory, anything else IllegalFunctionCall.
+ErrorNumber ErrorNumberOf(std::exception_ptr failure);
+
 // The message of an error number; "Unprintable error" where there is none.
 std::string_view ErrorMessage(ErrorNumber number);
 

@@ -9,6 +9,7 @@
 #include "console/file_names.h"
 #include "dos/dos.h"
 #include "dos/replace.h"
+#include "terminal/signals.h"
 
 namespace console {
 
@@ -22,7 +23,9 @@ void ReplaceFileLines(std::string_view name, std::span<const Text> lines, std::s
     content += line;
     content += "\r\n";
   }
-  FailOnError(dos::ReplaceHostFile(*host, content), where);
+  // A way out through a signal during the replace takes its scratch file.
+  static constexpr dos::ScratchWatch kWatch{.changed = platform::signals::SetLeftover};
+  FailOnError(dos::ReplaceHostFile(*host, content, kWatch), where);
 }
 
 }  // namespace console

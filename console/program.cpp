@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <new>
 #include <string>
 
 #include "console/channels.h"
@@ -95,9 +94,15 @@ int RunProgram(std::string_view module, std::function<void()> body) {
     try {
       try {
         next();
-      } catch (const std::bad_alloc&) {
-        // Memory for texts used up.
-        throw DosError(ErrorNumber::OutOfStringSpace, std::source_location::current());
+      } catch (const DosError&) {
+        throw;
+      } catch (const ProgramEnd&) {
+        throw;
+      } catch (...) {
+        // A failure of the library below an operation (memory used up, a
+        // host that refuses a thread) is a failure like any other, with
+        // its number, so that it reaches the trap or the report.
+        throw DosError(ErrorNumberOf(std::current_exception()), std::source_location::current());
       }
       // The end of the program's statements ends it as EndProgram does.
       CloseAllChannelsQuietly();

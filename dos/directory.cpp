@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -93,10 +94,16 @@ void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, D
     return;
   }
   std::vector<std::thread> threads;
+  threads.reserve(workers);
   const std::size_t share = (which.size() + workers - 1) / workers;
   for (std::size_t from = share; from < which.size(); from += share) {
-    threads.emplace_back(LookRange, fd, std::ref(listing), std::cref(which), detail, std::ref(gone), from,
-                         std::min(which.size(), from + share));
+    const std::size_t to = std::min(which.size(), from + share);
+    try {
+      threads.emplace_back(LookRange, fd, std::ref(listing), std::cref(which), detail, std::ref(gone), from, to);
+    } catch (const std::system_error&) {
+      // The host has no thread to spare: this one looks at the range itself.
+      LookRange(fd, listing, which, detail, gone, from, to);
+    }
   }
   LookRange(fd, listing, which, detail, gone, 0, std::min(which.size(), share));
   for (std::thread& thread : threads) thread.join();
@@ -457,6 +464,17 @@ std::string JoinHost(std::string_view dir, std::string_view name) {
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+std::string HostDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string HostBaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group) {

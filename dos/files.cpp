@@ -54,20 +54,28 @@ ErrorNumber CreateNewFile(const std::string& hostPath) {
   return ErrorNumber::None;
 }
 
-// A FIFO whose writer sends nothing for this long has ended, so that a
-// file that is a silent FIFO never holds the program until a signal.
-constexpr int kSilentFifoMs = 2000;
-
-ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got) {
+ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got, PipeWait* wait) {
+  using Clock = std::chrono::steady_clock;
   got = 0;
+  const Clock::time_point deadline = wait != nullptr ? wait->deadline : Clock::now() + kPipeReadLimit;
   ssize_t count = 0;
   while ((count = read(handle, buffer, size)) < 0) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN) return ErrorFromErrno(Operation::Read, errno);
-    pollfd watch{handle, POLLIN, 0};
-    const int ready = poll(&watch, 1, kSilentFifoMs);
-    if (ready == 0) return ErrorNumber::None;  // silent: the end of what it holds
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return ErrorNumber::None;  // silent: the end of what it holds
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    pollfd watch[3] = {{handle, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+    if (wait != nullptr) {
+      watch[1].fd = wait->alsoWatch[0];
+      watch[2].fd = wait->alsoWatch[1];
+    }
+    const int ready = poll(watch, 3, static_cast<int>(left));
     if (ready < 0 && errno != EINTR) return ErrorFromErrno(Operation::Read, errno);
+    if (ready > 0 && watch[0].revents == 0 && (watch[1].revents != 0 || watch[2].revents != 0)) {
+      wait->woken = true;
+      return ErrorNumber::None;
+    }
   }
   got = static_cast<std::size_t>(count);
   return ErrorNumber::None;

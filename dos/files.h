@@ -3,6 +3,8 @@
 // operation (ErrorFromErrno).
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +28,27 @@ ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op,
 // when it exists already.
 ErrorNumber CreateNewFile(const std::string& hostPath);
 
-ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got);
+// A pipe (a FIFO, a socket) that has sent nothing for this long has ended,
+// so that a file that is a silent or trickling pipe never holds the program.
+inline constexpr std::chrono::milliseconds kPipeReadLimit{2000};
+
+// How long a read of a pipe may wait for its writer, and what else ends
+// the wait: the read of a whole file keeps one deadline however its bytes
+// trickle, and a key or a break is seen meanwhile.
+struct PipeWait {
+  // By then the pipe has ended for the reader: what it has not sent is
+  // not part of the file.
+  std::chrono::steady_clock::time_point deadline;
+  // Descriptors (-1: none) whose input ends the wait early: the read then
+  // answers nothing, with `woken` set, for the caller to look and read again.
+  std::array<int, 2> alsoWatch{-1, -1};
+  bool woken = false;
+};
+
+// Reads what is there, up to `size` bytes; `got` 0 at the end of the file.
+// A pipe is waited for until kPipeReadLimit has passed without a byte, or
+// until `wait`'s deadline.
+ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got, PipeWait* wait = nullptr);
 // Writes all of `data`; fewer bytes than asked is DiskFull (what was
 // written stays written).
 ErrorNumber WriteHandle(int handle, const char* data, std::size_t size);

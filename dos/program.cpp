@@ -29,8 +29,17 @@ std::optional<std::string> BundledInterpreter() {
   return path;
 }
 
-// What the child must not inherit from us: signal dispositions and the mask.
+// What the child must not inherit from us: signal dispositions and the
+// mask. Every handler of ours goes first (a signal between fork and exec
+// must not run this program's way out in the child), then the mask, which
+// held every signal since before the fork.
 void ResetSignalsForChild() {
+  for (int number = 1; number < NSIG; ++number) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
+      ::signal(number, SIG_DFL);
+    }
+  }
   for (const int number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGHUP, SIGTERM, SIGWINCH, SIGXFSZ}) {
     ::signal(number, SIG_DFL);
   }
@@ -38,6 +47,29 @@ void ResetSignalsForChild() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
+
+// Every signal held from before the fork until the child's process group is
+// known to the way out: a SIGTERM in between then ends the group too,
+// instead of leaving a child that nobody ends.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { Release(); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  void Release() {
+    if (held_) sigprocmask(SIG_SETMASK, &before_, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sigset_t before_{};
+  bool held_ = true;
+};
 
 // The controlling terminal where this program is in its foreground
 // process group (so that it may hand the terminal to a job); else -1.
@@ -102,6 +134,7 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
     return -1;
   }
   const int terminal = job != nullptr ? ForegroundTerminal() : -1;
+  SignalsHeld held;
   const pid_t child = fork();
   if (child < 0) {
     error = errno;
@@ -127,6 +160,7 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
     MakeForegroundGroup(terminal, child);
     if (job->groupChanged != nullptr) job->groupChanged(child);
   }
+  held.Release();
   close(report[1]);
   int failed = 0;
   ssize_t got = 0;

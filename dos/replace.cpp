@@ -10,11 +10,12 @@
 
 #include <cerrno>
 #include <optional>
-#include <random>
+#include <utility>
 
 #include "dos/directory.h"
 #include "dos/dos.h"
 #include "dos/files.h"
+#include "dos/scratch.h"
 
 namespace dos {
 
@@ -22,18 +23,6 @@ namespace {
 
 // As the host resolves names: a longer chain of links is a loop.
 constexpr int kMaxLinks = 40;
-constexpr int kScratchAttempts = 100;
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file a chain of symbolic links ends at (which need not exist); an
 // errno for a loop or an unreadable link.
@@ -48,7 +37,7 @@ int FollowLinks(std::string path, std::string& target) {
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return errno;
     link.resize(static_cast<std::size_t>(length));
-    path = !link.empty() && link.front() == '/' ? link : JoinHost(DirectoryOf(path), link);
+    path = !link.empty() && link.front() == '/' ? link : JoinHost(HostDirectoryOf(path), link);
   }
   return ELOOP;
 }
@@ -80,23 +69,6 @@ ErrorNumber RewriteInPlace(const std::string& path, std::string_view content) {
   return result;
 }
 
-// A new entry beside `path` that no user and no second run uses: a hidden
-// name with random letters, created exclusively (never through a link).
-int CreateScratch(const std::string& path, mode_t mode, std::string& scratch) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  const std::string stem = JoinHost(DirectoryOf(path), "." + BaseOf(path) + ".");
-  for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
-    scratch = stem;
-    for (int i = 0; i < 8; ++i) scratch += kLetters[pick(random)];
-    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) return -errno;
-  }
-  return -EEXIST;
-}
-
 void SyncDirectory(const std::string& directory) {
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -112,7 +84,7 @@ bool DirectoryRefused(int error) {
 
 }  // namespace
 
-ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content) {
+ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content, const ScratchWatch& watch) {
   std::string path;
   if (const int error = FollowLinks(hostPath, path)) return ErrorFromErrno(Operation::Create, error);
 
@@ -130,17 +102,18 @@ ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view conten
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1) return RewriteInPlace(path, content);
   }
 
+  // What earlier runs killed before their rename left behind goes first.
+  RemoveStaleScratches(path);
   // A new file gets the usual mode (the umask applies); the copy of an old
   // one stays private until it has the old one's mode.
-  std::string scratch;
-  const int fd = CreateScratch(path, existing ? 0600 : 0666, scratch);
+  ScratchFile scratch(path, existing ? 0600 : 0666, watch);
+  const int fd = scratch.fd();
   if (fd < 0) {
     if (existing && DirectoryRefused(-fd)) return RewriteInPlace(path, content);
     return ErrorFromErrno(Operation::Create, -fd);
   }
-  // On a failure the scratch goes; `abandon` closes it first.
+  // On a failure the scratch goes (with `scratch`); `abandon` closes it first.
   const auto discard = [&](auto error) {
-    unlink(scratch.c_str());
     InvalidateCache();
     return error;
   };
@@ -154,6 +127,7 @@ ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view conten
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
       // The scratch cannot have the old owner: the file keeps it in place.
       abandon(errno);
+      scratch.Remove();
       return RewriteInPlace(path, content);
     }
   }
@@ -163,8 +137,9 @@ ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view conten
   if (existing && fchmod(fd, old.st_mode & 07777) != 0) return ErrorFromErrno(Operation::Create, abandon(errno));
   if (const ErrorNumber error = CommitHandle(fd); error != ErrorNumber::None) return abandon(error);
   if (close(fd) != 0) return ErrorFromErrno(Operation::Write, discard(errno));
-  if (rename(scratch.c_str(), path.c_str()) != 0) return ErrorFromErrno(Operation::Create, discard(errno));
-  SyncDirectory(DirectoryOf(path));
+  if (rename(scratch.path().c_str(), path.c_str()) != 0) return ErrorFromErrno(Operation::Create, discard(errno));
+  scratch.Keep();
+  SyncDirectory(HostDirectoryOf(path));
   InvalidateCache();
   return ErrorNumber::None;
 }

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "dos/errors.h"
+#include "dos/scratch.h"
 
 namespace dos {
 
 // Makes `content` the whole content of the file `hostPath` (created when
 // missing). The new content goes to a scratch file beside the file, under
-// a name nobody else uses, is synced, takes the file's place in one rename,
-// and the directory is synced after. The file's mode and owner are kept;
+// a name nobody else uses (it names this process), is synced, takes the
+// file's place in one rename, and the directory is synced after. The file's mode and owner are kept;
 // a symbolic link is followed to its target, which is replaced.
 //
 // The file is rewritten in place instead (under an exclusive lock, data
@@ -25,7 +26,9 @@ namespace dos {
 // or a directory, PathNotFound for a missing directory, TooManyFiles when
 // the directory has no room, DiskFull when the data does not fit. On a
 // failure the file is as it was (in place: as far as the host wrote it),
-// and no scratch file is left.
-ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content);
+// and no scratch file is left. `watch` hears of the scratch file while it
+// exists. Scratch files of the same file that earlier runs left (killed
+// before their rename) are removed first where their writers are gone.
+ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content, const ScratchWatch& watch = {});
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 // vorncmd: the command interpreter that the programs start through
 // COMSPEC. "vorncmd /C command" runs the command and ends with its exit
 // status; without /C it reads command lines from standard input.
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -29,9 +30,7 @@ constexpr std::string_view kUsage =
 const options::ProgramOptions kOptions{
     .program = "vorncmd", .usage = kUsage, .firstArgumentOnly = true, .dosSwitches = {"C"}, .takesOperands = true};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   const options::ParsedOptions parsed =
       options::ParseOptions(kOptions, {argv + 1, argv + argc}, std::cout, std::cerr);
   if (parsed.exitStatus) return *parsed.exitStatus;
@@ -41,4 +40,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   return shell::RunInterpreter(parsed.operands, std::cin);
+}
+
+}  // namespace
+
+// The interpreter has no report of its own: a failure of the library below
+// it (memory used up, a host that refuses a thread) ends it with a message
+// that says so and status 1, never with an abort.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& failure) {
+    std::cerr << "vorncmd: " << failure.what() << "\n";
+  } catch (...) {
+    std::cerr << "vorncmd: an unknown failure\n";
+  }
+  return 1;
 }

@@ -55,6 +55,10 @@ class InputSource {
   virtual void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) = 0;
 
   virtual TimePoint Now() = 0;
+
+  // The descriptor whose readiness means input has come, for a wait
+  // elsewhere that must see a key; -1 where there is none (a script).
+  virtual int Descriptor() const { return -1; }
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terminal/mouse.h"
+#include "terminal/signals.h"
 
 namespace platform::keyboard {
 
@@ -152,6 +153,11 @@ std::optional<CursorPosition> WaitForCursorReport(TimePoint deadline) {
     if (kb.cursorReport || kb.ended || DeadlinePassed(deadline)) break;
   }
   return std::exchange(kb.cursorReport, std::nullopt);
+}
+
+std::array<int, 2> WakeDescriptors() {
+  const int source = TheKeyboard().source->Descriptor();
+  return {source, source >= 0 ? signals::WakeFd() : -1};
 }
 
 bool BreakPending() {

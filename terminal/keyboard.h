@@ -2,6 +2,7 @@
 // order; mouse reports go on to the mouse state; a break is remembered.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -44,6 +45,11 @@ WaitResult WaitForInput(std::optional<TimePoint> deadline);
 // as always. Empty when no answer came in time or the input ended.
 struct CursorPosition { int row = 0, column = 0; };
 std::optional<CursorPosition> WaitForCursorReport(TimePoint deadline);
+
+// What a wait outside the keyboard (a file that is slow to deliver) watches
+// besides, so that a key or a break ends it: the input source's
+// descriptor and the signal pipe's, -1 for each that is not there.
+std::array<int, 2> WakeDescriptors();
 
 // Ctrl-Break: pending once seen, until taken.
 bool BreakPending();

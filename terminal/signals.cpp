@@ -1,11 +1,14 @@
 #include "terminal/signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 
@@ -44,6 +47,9 @@ volatile sig_atomic_t g_suspended = 0;
 volatile sig_atomic_t g_childGroup = 0;
 std::atomic<bool> g_restoreWritten{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// The file a way out removes: read by a handler only while the flag is set.
+char g_leftover[PATH_MAX] = {};
+volatile sig_atomic_t g_haveLeftover = 0;
 int g_pipe[2] = {-1, -1};
 
 void Note(char what) {
@@ -74,18 +80,54 @@ void RestoreNow() {
   g_restoreWritten = true;
 }
 
-// The child's process group, continued so that a stopped one sees the end.
+// How long the child's process group has to end after SIGTERM (or SIGHUP)
+// before SIGKILL ends what is left of it, looked at every few ms.
+constexpr long kChildGraceNs = 500'000'000;
+constexpr long kChildLookNs = 10'000'000;
+
+// Whether a process of the group is still alive; the leader, our child,
+// is reaped once it has ended, so that it does not count as a zombie.
+bool GroupAlive(pid_t group) {
+  int status = 0;
+  while (waitpid(group, &status, WNOHANG) < 0 && errno == EINTR) {
+  }
+  return kill(-group, 0) == 0 || errno != ESRCH;
+}
+
+// Whether the group ends within the grace.
+bool AwaitGroupEnd(pid_t group) {
+  for (long waited = 0; waited < kChildGraceNs; waited += kChildLookNs) {
+    if (!GroupAlive(group)) return true;
+    timespec look{0, kChildLookNs};
+    nanosleep(&look, nullptr);
+  }
+  return !GroupAlive(group);
+}
+
+// The child's process group: asked to end (continued, so that a stopped
+// one sees it), then killed where it has not ended after the grace, so that
+// nothing of it runs once the terminal is given back. Once only: a second
+// signal finds no group.
 void EndChildGroup(int signal) {
   const pid_t group = static_cast<pid_t>(g_childGroup);
   if (group <= 0) return;
+  g_childGroup = 0;
   kill(-group, signal == SIGHUP ? SIGHUP : SIGTERM);
   kill(-group, SIGCONT);
+  if (!AwaitGroupEnd(group)) {
+    kill(-group, SIGKILL);
+    AwaitGroupEnd(group);
+  }
 }
 
 // A way out: the child's group ended, the terminal back, then the default
 // action of the signal.
 void OnFatal(int sig) {
   const int saved = errno;
+  if (g_haveLeftover) {
+    g_haveLeftover = 0;
+    unlink(g_leftover);
+  }
   EndChildGroup(sig);
   RestoreNow();
   signal(sig, SIG_DFL);
@@ -205,6 +247,15 @@ bool TakeRestoreWritten() { return g_restoreWritten.exchange(false); }
 void SetSuspended(bool suspended) { g_suspended = suspended ? 1 : 0; }
 
 void SetChildGroup(pid_t group) { g_childGroup = group; }
+
+void SetLeftover(const char* path) {
+  g_haveLeftover = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (path == nullptr || std::strlen(path) >= sizeof g_leftover) return;
+  std::memcpy(g_leftover, path, std::strlen(path) + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_haveLeftover = 1;
+}
 
 int WakeFd() { return g_pipe[0]; }
 

@@ -1,7 +1,8 @@
 // Signals while the program has the terminal. Every signal whose default
 // ends the process (SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGALRM, SIGUSR1,
-// the crash signals, ...) first ends the child's process group where a
-// child runs and puts the terminal back, then takes its default action.
+// the crash signals, ...) first removes the scratch file being written,
+// ends the child's process group where a child runs and puts the terminal
+// back, then takes its default action.
 // SIGPIPE is ignored: a closed output is seen as EPIPE where it is written.
 // SIGINT from outside is Ctrl-Break; SIGWINCH and SIGCONT ask for a full
 // repaint; SIGTSTP from outside lets go of the terminal before the stop,
@@ -49,8 +50,14 @@ bool TakeRestoreWritten();
 void SetSuspended(bool suspended);
 
 // The process group of the child that runs now (0: none): a way out ends
-// it before the program ends.
+// it before the program ends, SIGTERM (SIGHUP for a hang-up) first, then
+// SIGKILL for what is left after a short grace.
 void SetChildGroup(pid_t group);
+
+// A file that a way out through a signal removes before the program ends
+// (a scratch file being written); nullptr: none. A path longer than the
+// host takes is not kept.
+void SetLeftover(const char* path);
 
 // Whether a job-control shell could continue this program if it stopped:
 // some process of its session outside its process group is an ancestor.

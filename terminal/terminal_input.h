@@ -41,6 +41,7 @@ class PolledInput : public InputSource {
   PolledInput(int fd, InputHooks hooks);
   void Read(bool wait, std::optional<TimePoint> deadline, std::vector<InputEvent>& out) final;
   TimePoint Now() override { return Clock::now(); }
+  int Descriptor() const final { return fd_; }
 
  protected:
   // Bytes that arrived at `now`.

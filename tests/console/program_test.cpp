@@ -1,6 +1,10 @@
 // Error numbers and call sites, the error trap used once per run, the fatal
 // error report, the break, and the exit status of every way out.
+#include <cerrno>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "console/console.h"
 #include "console/error.h"
@@ -145,6 +149,50 @@ TEST_F(ConsoleTest, RunningOutOfMemoryIsOutOfStringSpace) {
   Reset(false, true);
   EXPECT_EQ(RunProgram("VORNBAT ", [] { throw std::bad_alloc(); }), 14);
   EXPECT_EQ(test_support::StandardOutput().substr(0, 21), "\r\nOut of string space");
+}
+
+// What the library throws below an operation reaches the report too, with
+// a fitting number, instead of ending the program in an abort.
+struct LibraryFailure {
+  const char* name;
+  std::function<void()> thrower;
+  int number;
+  const char* message;
+  friend void PrintTo(const LibraryFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class LibraryFailures : public ConsoleTest, public ::testing::WithParamInterface<LibraryFailure> {};
+
+TEST_P(LibraryFailures, EndInTheFatalReport) {
+  Reset(false, true);
+  EXPECT_EQ(RunProgram("VORNBAT ", GetParam().thrower), GetParam().number);
+  const std::string out = test_support::StandardOutput();
+  EXPECT_EQ(out.rfind(std::string("\r\n") + GetParam().message + " in module VORNBAT  at address ", 0), 0u) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thrown, LibraryFailures,
+    ::testing::Values(
+        LibraryFailure{"NoThreadLeft", [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); }, 7,
+                       "Out of memory"},
+        LibraryFailure{"NoRandomSource", [] { throw std::system_error(ENOSYS, std::system_category(), "random"); },
+                       5, "Illegal function call"},
+        LibraryFailure{"TextTooLong", [] { throw std::length_error("basic_string"); }, 14, "Out of string space"},
+        LibraryFailure{"AnyOther", [] { throw std::runtime_error("odd"); }, 5, "Illegal function call"},
+        LibraryFailure{"NoStandardType", [] { throw 42; }, 5, "Illegal function call"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Such a failure is a failure like any other: the trap takes the first.
+TEST_F(ConsoleTest, TheTrapTakesALibraryFailure) {
+  Reset(false, true);
+  bool handled = false;
+  const int status = RunProgram("VORNARJ ", [&] {
+    console::ArmErrorTrap([&] { handled = true; });
+    throw std::system_error(ENOMEM, std::generic_category());
+  });
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(test_support::StandardOutput(), "");
 }
 
 TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {

@@ -1,6 +1,8 @@
 // The DOS view of a host directory tree: drives and current directories,
 // host paths for DOS paths and typed paths, find first/next with its
 // attributes, order and "." / "..", and entries that are hard to show.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "dos/resolver.h"
 #include "tests/dos/dos_fixture.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -253,3 +256,31 @@ TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
   EXPECT_FALSE(Exists("long directory b/VORNARJ.CFG"));
   EXPECT_TRUE(Exists("long directory a/VORNARJ.CFG"));
 }
+
+namespace {
+
+// A directory large enough that its entries are looked at by several
+// threads, where the host gives no thread (the process limit is reached):
+// the listing is whole all the same, looked at by the one thread.
+TEST_F(DosTest, ALargeDirectoryIsListedWhereNoThreadCanStart) {
+  constexpr int kFiles = 5000;
+  const std::filesystem::path big = dir_.MakeDir("C/BIG");
+  for (int i = 0; i < kFiles; ++i) {
+    const int fd = open((big / ("F" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  // The ordinary user that the child becomes must see the tree.
+  for (const std::filesystem::path& d : {dir_.path(), dir_ / "C", big}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  const int status = test_support::InChild(true, [] {
+    const rlimit none{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) return 101;
+    std::vector<dos::DirEntry> found;
+    if (dos::FindFiles("C:\\BIG\\*.*", 0, found) != dos::ErrorNumber::None) return 102;
+    return found.size() == static_cast<std::size_t>(kFiles) ? 0 : 103;
+  });
+  if (status == 100) GTEST_SKIP() << "cannot become an ordinary user";
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -2,7 +2,11 @@
 // through a terminal emulator: the questionnaire of a first run, the main
 // screen and the menu box, archiving and extracting through the real arj,
 // the directory changes, the reset, the ways out, and the error recovery.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -607,6 +611,85 @@ TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
     EXPECT_TRUE(test_support::EndsWithin(interpreter, test_support::kDefaultWait)) << "interpreter " << interpreter;
   }
 }
+
+// A VORNARJ.CFG that is a FIFO trickling a byte every half second: Ctrl-C
+// while the start waits for it is the break, as at a prompt.
+TEST_F(VornArjTest, CtrlCEndsTheWaitForATricklingSettingsFile) {
+  const fs::path file = dir_ / "VORNARJ.CFG";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  int opened[2];
+  ASSERT_EQ(pipe(opened), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(opened[0]);
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(file.c_str(), O_WRONLY);  // returns once the program opens it
+    if (fd < 0 || write(opened[1], "o", 1) != 1) _exit(1);
+    for (int i = 0; i < 60 && write(fd, "A", 1) == 1; ++i) usleep(500'000);
+    _exit(0);
+  }
+  close(opened[1]);
+  Start();
+  char byte = 0;
+  pollfd watch{opened[0], POLLIN, 0};
+  ASSERT_EQ(poll(&watch, 1, static_cast<int>(test_support::kDefaultWait.count())), 1);
+  ASSERT_EQ(read(opened[0], &byte, 1), 1) << "the program opened the FIFO";
+  close(opened[0]);
+  T().Ctrl('C');
+  EXPECT_TRUE(T().WaitForTextAnywhere("*Break*")) << T().Dump();
+  EXPECT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
+  PressKeysUntilExit();
+  EXPECT_EQ(T().ExitStatus(), 0);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+}
+
+// A command that ignores SIGTERM and SIGHUP, as does the program it waits
+// for: a way out of the menu program while it runs ends its whole process
+// group (SIGKILL after a short grace) before the menu program is gone, also
+// when the signal comes twice.
+struct StubbornWayOut {
+  const char* name;
+  std::vector<int> signals;
+  friend void PrintTo(const StubbornWayOut& c, std::ostream* os) { *os << c.name; }
+};
+
+class StubbornChild : public VornArjTest, public testing::WithParamInterface<StubbornWayOut> {};
+
+TEST_P(StubbornChild, EndsWithTheMenuProgram) {
+  dir_.MakeDir("OUT");
+  WriteConfig(StandardConfig());
+  const fs::path child =
+      dir_.WriteFile("stubborn.sh", "#!/bin/sh\ntrap '' TERM HUP\necho stubborn-ran\nsleep 60\necho not-ended\n");
+  fs::permissions(child, fs::perms::owner_all);
+  extraEnv_ = {"COMSPEC=" + child.string()};
+  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
+  Pick(1);
+  ASSERT_TRUE(T().WaitForTextAnywhere("stubborn-ran")) << T().Dump();
+  const std::vector<pid_t> shellChildren = test_support::ChildrenOf(T().Pid());
+  ASSERT_EQ(shellChildren.size(), 1u);
+  const pid_t vornarj = shellChildren[0];
+  std::vector<pid_t> scripts = test_support::ChildrenOf(vornarj);
+  ASSERT_EQ(scripts.size(), 1u);
+  std::vector<pid_t> sleeps;
+  ASSERT_TRUE(T().WaitFor([&] { return !(sleeps = test_support::ChildrenOf(scripts[0])).empty(); }));
+  for (const int sig : GetParam().signals) kill(vornarj, sig);
+  ASSERT_TRUE(test_support::EndsWithin(vornarj, test_support::kDefaultWait));
+  // Gone, or dead and waiting to be reaped, by the time the menu program is.
+  for (const pid_t pid : {scripts[0], sleeps[0]}) {
+    const char state = test_support::ProcessState(pid);
+    EXPECT_TRUE(state == 0 || state == 'Z') << "process " << pid << " is " << state;
+  }
+  EXPECT_FALSE(T().Find("not-ended")) << T().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, StubbornChild,
+                         testing::Values(StubbornWayOut{"Sigterm", {SIGTERM}},
+                                         StubbornWayOut{"SigtermTwice", {SIGTERM, SIGTERM}},
+                                         StubbornWayOut{"Sighup", {SIGHUP}},
+                                         StubbornWayOut{"SighupThenSigterm", {SIGHUP, SIGTERM}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A command that leaves the alternate screen and mouse reporting on: the
 // menu program switches both off when it takes the terminal back, and the

@@ -10,14 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/error.h"
+#include "dos/files.h"
 #include "menu/program_state.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -223,6 +224,40 @@ TEST_F(MenuTest, ASilentFifoEndsLikeAnEmptyFile) {
   SetFields(kBefore);
   EXPECT_EQ(ErrorOf(menu::ReadConfig), 62);
   EXPECT_EQ(Fields(), kBefore);
+  close(holder);
+}
+
+// A FIFO that trickles, a byte every 300 ms for half a minute: the whole
+// read ends at the same deadline as a silent one (each byte does not buy
+// the writer more time), with what came by then.
+TEST_F(MenuTest, ATricklingFifoEndsAtTheSameDeadline) {
+  const fs::path file = dir_ / "VORNARJ.CFG";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  // Held open for writing here too, so that the read never finds the FIFO
+  // without a writer however the writer is scheduled.
+  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(holder);
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(file.c_str(), O_WRONLY);
+    const std::string lines = "FIRST\r\nLAST\r\nC:\\OUT\r\nC:\\ARC\r\nC:\\ARJ\r\n";
+    for (int i = 0; fd >= 0 && i < 100; ++i) {
+      if (write(fd, &lines[static_cast<std::size_t>(i) % lines.size()], 1) != 1) break;
+      usleep(300'000);
+    }
+    _exit(0);
+  }
+  SetFields(kBefore);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf(menu::ReadConfig), 62);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, dos::kPipeReadLimit + std::chrono::seconds(5)) << "the read outlasted its deadline";
+  EXPECT_NE(Fields(), kBefore) << "what came before the deadline was read";
+  kill(writer, SIGKILL);
+  EXPECT_EQ(waitpid(writer, nullptr, 0), writer);
   close(holder);
 }
 

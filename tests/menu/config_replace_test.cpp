@@ -1,11 +1,17 @@
 // The write of VORNARJ.CFG replaces the file safely: mode, owner and links
 // kept, no scratch name that anyone else could hold, the file rewritten in
-// place where the directory takes no new entry, and two runs at once leave
-// one whole answer set.
+// place where the directory takes no new entry, two runs at once leave
+// one whole answer set, and no scratch file outlives its writer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
 
 #include <filesystem>
 #include <functional>
@@ -14,8 +20,10 @@
 #include <vector>
 
 #include "console/error.h"
+#include "dos/scratch.h"
 #include "menu/config_file.h"
 #include "menu/program_state.h"
+#include "terminal/signals.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menu_test {
@@ -176,6 +184,152 @@ INSTANTIATE_TEST_SUITE_P(
         LeftoverCase{"a link to a directory", [](const auto& dir) {
                        fs::create_symlink("/", dir / "VORNARJ.$$$");
                      }}));
+
+// The scratch files in the directory: every entry but the file itself.
+std::set<std::string> ScratchesIn(const std::set<std::string>& entries) {
+  std::set<std::string> scratches = entries;
+  scratches.erase("VORNARJ.CFG");
+  return scratches;
+}
+
+// A writer killed at any point of its replace, 100 times over: the file is
+// always one whole answer set. SIGKILL leaves scratch files behind, which
+// the next replace removes (their writers are gone); SIGTERM leaves none,
+// since its way out removes the scratch file being written.
+struct KillCase {
+  const char* name;
+  int signal;
+  friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KilledWriterTest : public ReplaceTest, public testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledWriterTest, LeavesNoScratchBehindTheNextReplace) {
+  dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+  // The kill follows the creation of a scratch file, so that it falls
+  // between the creation and the rename as often as the host allows.
+  const int events = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(events, 0);
+  ASSERT_GE(inotify_add_watch(events, dir_.path().c_str(), IN_CREATE), 0);
+  std::size_t leftovers = 0;
+  for (int round = 0; round < 100; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::signals::Install();
+      for (int i = 0;; ++i) {
+        if (WriteFields(i % 2 == 0 ? kNew : kOld) != 0) _exit(1);
+      }
+    }
+    // A failed check below must not leave the writer running.
+    pid_t running = child;
+    const std::unique_ptr<pid_t, void (*)(pid_t*)> reaper(&running, [](pid_t* pid) {
+      if (*pid > 0 && kill(*pid, SIGKILL) == 0) waitpid(*pid, nullptr, 0);
+    });
+    alignas(inotify_event) char buffer[4096];
+    ASSERT_GT(read(events, buffer, sizeof buffer), 0) << "round " << round;
+    kill(child, GetParam().signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    running = 0;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+    const std::string content = ReadConfigFile();
+    ASSERT_TRUE(content == Lines(kOld) || content == Lines(kNew)) << "round " << round;
+    // What the killed writer left; its successor's first replace takes it.
+    const std::size_t left = ScratchesIn(Entries()).size();
+    EXPECT_LE(left, GetParam().signal == SIGKILL ? 1u : 0u) << "round " << round;
+    leftovers += left;
+  }
+  close(events);
+  std::cout << "[          ] " << leftovers << " scratch files left by 100 killed writers\n";
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWriterTest,
+                         testing::Values(KillCase{"Sigkill", SIGKILL}, KillCase{"Sigterm", SIGTERM},
+                                         KillCase{"Sighup", SIGHUP}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A scratch file as a writer makes it, left by a writer that ends (or is
+// killed) before its rename; `hold` keeps the writer alive until the pipe
+// closes (`hold` its two ends). Answers the scratch's name.
+std::string ScratchOfAnotherWriter(const fs::path& file, const int* hold = nullptr) {
+  int name[2];
+  if (pipe(name) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(name[0]);
+    dos::ScratchFile scratch(file.string(), 0600, {});
+    const std::string base = fs::path(scratch.path()).filename().string();
+    if (write(name[1], base.data(), base.size()) != static_cast<ssize_t>(base.size())) _exit(1);
+    close(name[1]);
+    if (hold != nullptr) {
+      close(hold[1]);
+      char byte;
+      [[maybe_unused]] const ssize_t n = read(hold[0], &byte, 1);
+    }
+    _exit(0);  // as a killed writer: the scratch stays
+  }
+  close(name[1]);
+  char bytes[256];
+  const ssize_t n = child > 0 ? read(name[0], bytes, sizeof bytes) : -1;
+  close(name[0]);
+  if (hold == nullptr && child > 0) waitpid(child, nullptr, 0);
+  return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : std::string();
+}
+
+TEST_F(ReplaceTest, AScratchOfALiveWriterIsKeptAndOfAGoneOneRemoved) {
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+  int hold[2];
+  ASSERT_EQ(pipe(hold), 0);
+  const std::string live = ScratchOfAnotherWriter(file, hold);
+  const std::string gone = ScratchOfAnotherWriter(file);
+  ASSERT_FALSE(live.empty());
+  ASSERT_FALSE(gone.empty());
+  EXPECT_EQ(ScratchesIn(Entries()), (std::set<std::string>{live, gone}));
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(ScratchesIn(Entries()), std::set<std::string>{live}) << "a live writer's scratch stays";
+  close(hold[1]);
+  close(hold[0]);
+  while (wait(nullptr) > 0) {
+  }
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
+}
+
+// A gone writer's scratch name that now holds a symbolic link, or a file
+// of another owner: neither removed nor followed.
+struct ForeignScratchCase {
+  const char* name;
+  bool link;
+  friend void PrintTo(const ForeignScratchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ForeignScratchTest : public ReplaceTest, public testing::WithParamInterface<ForeignScratchCase> {};
+
+TEST_P(ForeignScratchTest, IsLeftAlone) {
+  if (!GetParam().link && geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld));
+  const fs::path victim = dir_.WriteFile("victim", "KEEP\r\n");
+  const std::string gone = ScratchOfAnotherWriter(file);
+  ASSERT_FALSE(gone.empty());
+  if (GetParam().link) {
+    fs::remove(dir_ / gone);
+    fs::create_symlink(victim, dir_ / gone);
+  } else {
+    ASSERT_EQ(chown((dir_ / gone).c_str(), test_support::kNobody, test_support::kNobody), 0);
+  }
+  EXPECT_EQ(WriteFields(kNew), 0);
+  EXPECT_EQ(ScratchesIn(Entries()), (std::set<std::string>{gone, "victim"}));
+  EXPECT_EQ(fs::is_symlink(dir_ / gone), GetParam().link);
+  EXPECT_EQ(dir_.ReadFile("victim"), "KEEP\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignScratchTest,
+                         testing::Values(ForeignScratchCase{"SymbolicLink", true},
+                                         ForeignScratchCase{"OtherOwner", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct InPlaceCase {
   const char* what;
