@@ -10,10 +10,11 @@
 # Standard headers that any layer may use: computation only, nothing that
 # reaches the host (files, streams, clocks, signals, processes).
 set(VORN_PORTABLE_HEADERS
-    algorithm any array atomic bit bitset cassert cctype cinttypes climits cmath compare concepts
-    cstddef cstdint cstring deque exception functional initializer_list iterator limits list map
-    memory new numeric optional ranges set source_location span stdexcept string string_view tuple
-    type_traits typeinfo unordered_map unordered_set utility variant vector)
+    algorithm any array atomic bit bitset cassert cctype charconv cinttypes climits cmath compare
+    concepts cstddef cstdint cstring deque exception functional initializer_list iterator limits
+    list map memory new numeric optional ranges set source_location span stdexcept string
+    string_view system_error tuple type_traits typeinfo unordered_map unordered_set utility
+    variant vector)
 
 # Folders outside the layers, which may include any of them.
 set(VORN_FREE_FOLDERS tests bench fuzz demo)
