@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -203,7 +202,7 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
 
   const dos::Operation op =
       mode == FileMode::Read ? dos::Operation::OpenRead : dos::Operation::OpenAppend;
-  if (!hostPath) Fail(dos::ErrorFromErrno(op, ENOTDIR), where);
+  if (!hostPath) Fail(dos::MissingDirectoryError(op), where);
 
   int handle = -1;
   FailOnError(mode == FileMode::Read ? dos::OpenHandle(*hostPath, dos::Access::Read, op, handle)

@@ -1,7 +1,6 @@
 #include "console/error.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -91,8 +90,8 @@ ErrorNumber ErrorNumberOf(std::exception_ptr failure) {
     return ErrorNumber::OutOfStringSpace;  // a text longer than the library can hold
   } catch (const std::system_error& error) {
     const std::error_condition condition = error.code().default_error_condition();
-    const bool noResources = condition.category() == std::generic_category() &&
-                             (condition.value() == ENOMEM || condition.value() == EAGAIN);
+    const bool noResources = condition == std::errc::not_enough_memory ||
+                             condition == std::errc::resource_unavailable_try_again;
     return noResources ? ErrorNumber::OutOfMemory : ErrorNumber::IllegalFunctionCall;
   } catch (...) {
     return ErrorNumber::IllegalFunctionCall;

@@ -1,7 +1,6 @@
 // Deleting files and changing the current directory.
 #include "console/files.h"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace console {
 
 void DeleteFiles(std::string_view pattern, std::source_location where) {
   const FilePattern filePattern = LocateFilePattern(pattern, where);
-  if (!filePattern.directory) Fail(dos::ErrorFromErrno(dos::Operation::Find, ENOENT), where);
+  if (!filePattern.directory) Fail(dos::MissingDirectoryError(dos::Operation::Find), where);
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
   FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, found), where);

@@ -3,6 +3,9 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 
 #include "console/console.h"
 #include "console/error.h"
@@ -37,6 +40,13 @@ bool IsTypedCharacter(std::uint8_t ch) {
 
 void Beep() { ++platform::TheScreen().pendingBells; }
 
+// A key of the line editor's bindings: a character code, or an extended
+// key's PC key code (scan code, character 0) with a mark above both.
+using ConsoleKeyId = std::uint32_t;
+constexpr std::uint32_t kExtendedMark = 0x10000;
+constexpr ConsoleKeyId CharacterKey(std::uint8_t ch) { return ch; }
+constexpr ConsoleKeyId ExtendedKey(platform::KeyCode key) { return kExtendedMark | key; }
+
 class LineEditor {
  public:
   explicit LineEditor(std::source_location where) : where_(where) {
@@ -54,7 +64,8 @@ class LineEditor {
         TypeBatch(k.code);
         continue;
       }
-      if (Act(k)) break;
+      Act(k);
+      if (done_) break;
       Show();
     }
     platform::TheScreen().cursorVisible = false;
@@ -62,117 +73,62 @@ class LineEditor {
   }
 
  private:
-  // One key; answers true when the input ends.
-  bool Act(pc_keys::ConsoleKey k) {
-    using namespace platform;
-    if (!k.extended) {
-      switch (k.code) {
-        case 13:  // Enter, Ctrl-M
-          insert_ = false;
-          return true;
-        case 8:  // Backspace, Ctrl-H
-          Backspace();
-          return false;
-        case 9:  // Tab, Ctrl-I
-          Type(std::string(kTabWidth - place_ % kTabWidth, ' '));
-          return false;
-        case 27:  // Esc
-        case 21:  // Ctrl-U
-          insert_ = false;
-          answer_.clear();
-          place_ = 0;
-          return false;
-        case 29:  // Ctrl-]
-          MoveLeft();
-          return false;
-        case 28:  // Ctrl-backslash
-          MoveRight();
-          return false;
-        case 11:  // Ctrl-K
-          insert_ = false;
-          place_ = 0;
-          return false;
-        case 14:  // Ctrl-N
-          insert_ = false;
-          place_ = answer_.size();
-          return false;
-        case 2:  // Ctrl-B
-          WordLeft();
-          return false;
-        case 6:  // Ctrl-F
-          WordRight();
-          return false;
-        case 5:  // Ctrl-E
-          DeleteToEnd();
-          return false;
-        case 18:  // Ctrl-R
-          insert_ = !insert_;
-          return false;
-        case 20:  // Ctrl-T
-          ToggleKeyLine();
-          return false;
-        case 3:  // Ctrl-C
-          insert_ = false;
-          Break();
-        case 10:  // Ctrl-J
-          insert_ = false;
-          return false;
-        case 7:   // Ctrl-G
-        case 12:  // Ctrl-L
-        case 30:  // Ctrl-^
-        case 31:  // Ctrl-_
-          Beep();
-          return false;
-        default:
-          return false;
+  // What a key does: one of these, taken from Bindings().
+  using Edit = void (LineEditor::*)();
+  struct Binding {
+    ConsoleKeyId key;
+    Edit edit;
+  };
+  static std::span<const Binding> Bindings();
+
+  // One key, by the bindings; an extended key they do not name does
+  // nothing, but Alt with a character and a modified function key beep.
+  void Act(pc_keys::ConsoleKey k) {
+    const ConsoleKeyId id = k.extended ? ExtendedKey(platform::MakeKey(k.code, 0)) : CharacterKey(k.code);
+    for (const Binding& binding : Bindings()) {
+      if (binding.key == id) {
+        (this->*binding.edit)();
+        return;
       }
     }
-    switch (MakeKey(k.code, 0)) {
-      case key::Del:
-        if (place_ < answer_.size()) answer_.erase(place_, 1);
-        return false;
-      case key::Left:
-        MoveLeft();
-        return false;
-      case key::Right:
-        MoveRight();
-        return false;
-      case key::Home:
-        insert_ = false;
-        place_ = 0;
-        return false;
-      case key::End:
-        insert_ = false;
-        place_ = answer_.size();
-        return false;
-      case key::CtrlLeft:
-        WordLeft();
-        return false;
-      case key::CtrlRight:
-        WordRight();
-        return false;
-      case key::CtrlEnd:
-        DeleteToEnd();
-        return false;
-      case key::Ins:
-        insert_ = !insert_;
-        return false;
-      case key::Up:
-      case key::Down:
-      case key::PgUp:
-      case key::PgDn:
-      case key::CtrlHome:
-      case key::CtrlPgUp:
-      case key::CtrlPgDn:
-      case key::CtrlPrtSc:
-      case key::ShiftTab:
-      case key::Ctrl2:
-        Beep();
-        return false;
-      default:
-        if (pc_keys::IsAltCharacter(k.code) || pc_keys::IsModifiedFunctionKey(k.code)) Beep();
-        return false;  // F1 to F12 and every other extended key: nothing
-    }
+    if (k.extended && (pc_keys::IsAltCharacter(k.code) || pc_keys::IsModifiedFunctionKey(k.code))) Beep();
+  }
+
+  void Finish() {
+    insert_ = false;
+    done_ = true;
+  }
+
+  void TabToNextStop() { Type(std::string(kTabWidth - place_ % kTabWidth, ' ')); }
+
+  void ClearAnswer() {
+    insert_ = false;
+    answer_.clear();
+    place_ = 0;
+  }
+
+  void GoToStart() {
+    insert_ = false;
+    place_ = 0;
+  }
+
+  void GoToEnd() {
+    insert_ = false;
+    place_ = answer_.size();
+  }
+
+  void DeleteUnder() {
+    if (place_ < answer_.size()) answer_.erase(place_, 1);
+  }
+
+  void ToggleInsert() { insert_ = !insert_; }
+  void Overwrite() { insert_ = false; }
+  void Refuse() { Beep(); }
+
+  // Ctrl-C typed as a character: the break, in overwrite mode.
+  void BreakByKey() {
+    insert_ = false;
+    Break();
   }
 
   void Backspace() {
@@ -333,9 +289,57 @@ class LineEditor {
   std::size_t place_ = 0;
   std::size_t shownLength_ = 0;
   bool insert_ = false;
+  bool done_ = false;  // Enter: the answer is complete
   int startRow_ = 1;
   int startColumn_ = 1;
 };
+
+// The editing keys, each with what it does. Every other character key from
+// 32 up, and the Ctrl letters IsTypedCharacter names, are typed.
+std::span<const LineEditor::Binding> LineEditor::Bindings() {
+  static const auto bindings = std::to_array<Binding>({
+      {CharacterKey(13), &LineEditor::Finish},          // Enter, Ctrl-M
+      {CharacterKey(8), &LineEditor::Backspace},        // Backspace, Ctrl-H
+      {CharacterKey(9), &LineEditor::TabToNextStop},    // Tab, Ctrl-I
+      {CharacterKey(27), &LineEditor::ClearAnswer},     // Esc
+      {CharacterKey(21), &LineEditor::ClearAnswer},     // Ctrl-U
+      {CharacterKey(29), &LineEditor::MoveLeft},        // Ctrl-]
+      {CharacterKey(28), &LineEditor::MoveRight},       // Ctrl-backslash
+      {CharacterKey(11), &LineEditor::GoToStart},       // Ctrl-K
+      {CharacterKey(14), &LineEditor::GoToEnd},         // Ctrl-N
+      {CharacterKey(2), &LineEditor::WordLeft},         // Ctrl-B
+      {CharacterKey(6), &LineEditor::WordRight},        // Ctrl-F
+      {CharacterKey(5), &LineEditor::DeleteToEnd},      // Ctrl-E
+      {CharacterKey(18), &LineEditor::ToggleInsert},    // Ctrl-R
+      {CharacterKey(20), &LineEditor::ToggleKeyLine},   // Ctrl-T
+      {CharacterKey(3), &LineEditor::BreakByKey},       // Ctrl-C
+      {CharacterKey(10), &LineEditor::Overwrite},       // Ctrl-J
+      {CharacterKey(7), &LineEditor::Refuse},           // Ctrl-G
+      {CharacterKey(12), &LineEditor::Refuse},          // Ctrl-L
+      {CharacterKey(30), &LineEditor::Refuse},          // Ctrl-^
+      {CharacterKey(31), &LineEditor::Refuse},          // Ctrl-_
+      {ExtendedKey(platform::key::Del), &LineEditor::DeleteUnder},
+      {ExtendedKey(platform::key::Left), &LineEditor::MoveLeft},
+      {ExtendedKey(platform::key::Right), &LineEditor::MoveRight},
+      {ExtendedKey(platform::key::Home), &LineEditor::GoToStart},
+      {ExtendedKey(platform::key::End), &LineEditor::GoToEnd},
+      {ExtendedKey(platform::key::CtrlLeft), &LineEditor::WordLeft},
+      {ExtendedKey(platform::key::CtrlRight), &LineEditor::WordRight},
+      {ExtendedKey(platform::key::CtrlEnd), &LineEditor::DeleteToEnd},
+      {ExtendedKey(platform::key::Ins), &LineEditor::ToggleInsert},
+      {ExtendedKey(platform::key::Up), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::Down), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::PgUp), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::PgDn), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::CtrlHome), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::CtrlPgUp), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::CtrlPgDn), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::CtrlPrtSc), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::ShiftTab), &LineEditor::Refuse},
+      {ExtendedKey(platform::key::Ctrl2), &LineEditor::Refuse},
+  });
+  return bindings;
+}
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // entries a line, then the free space of the drive.
 #include "console/listing.h"
 
-#include <cerrno>
 #include <string>
 
 #include "console/console.h"
@@ -56,7 +55,7 @@ void ListFiles(std::string_view pattern, std::source_location where) {
   WriteText(std::string{drive} + ":\\" + *current);
   LineEnd();
 
-  if (!filePattern.directory) Fail(dos::ErrorFromErrno(dos::Operation::Find, ENOENT), where);
+  if (!filePattern.directory) Fail(dos::MissingDirectoryError(dos::Operation::Find), where);
   // The listing shows names and the directory mark only, so no entry
   // needs looking at beyond what its directory says of it.
   std::size_t shown = 0;

@@ -87,7 +87,7 @@ int RunProgram(std::string_view module, std::function<void()> body) {
     std::fprintf(stderr, "%s\n", fault->c_str());
     return 1;
   }
-  TheTrap() = Trap{};
+  ResetErrorTrap();
   ConsoleGuard console;
   std::function<void()> next = std::move(body);
   for (;;) {
@@ -126,6 +126,8 @@ int RunProgram(std::string_view module, std::function<void()> body) {
 void ArmErrorTrap(std::function<void()> handler) { TheTrap().handler = std::move(handler); }
 
 bool HandlerActive() { return TheTrap().active; }
+
+void ResetErrorTrap() { TheTrap() = Trap{}; }
 
 void EndProgram() {
   CloseAllChannelsQuietly();

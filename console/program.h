@@ -18,6 +18,8 @@ int RunProgram(std::string_view module, std::function<void()> body);
 // HandlerActive as it is.
 void ArmErrorTrap(std::function<void()> handler);
 bool HandlerActive();
+// The trap unarmed and unused, as every run starts.
+void ResetErrorTrap();
 
 // Ends the program with exit status 0, printing nothing.
 [[noreturn]] void EndProgram();

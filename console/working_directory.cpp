@@ -1,8 +1,7 @@
 #include "console/working_directory.h"
 
-#include <fstream>
-
 #include "dos/drives.h"
+#include "dos/host_files.h"
 
 namespace console {
 
@@ -12,10 +11,7 @@ std::string HostWorkingDirectory() {
 }
 
 bool WriteHostWorkingDirectory(const std::string& hostFile) {
-  std::ofstream file(hostFile, std::ios::binary | std::ios::trunc);
-  file << HostWorkingDirectory();
-  file.close();
-  return !file.fail();
+  return dos::WriteHostFile(hostFile, HostWorkingDirectory());
 }
 
 }  // namespace console

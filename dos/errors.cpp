@@ -63,4 +63,6 @@ ErrorNumber ErrorFromErrno(Operation op, int error) {
   return E::IllegalFunctionCall;
 }
 
+ErrorNumber MissingDirectoryError(Operation op) { return ErrorFromErrno(op, ENOTDIR); }
+
 }  // namespace dos

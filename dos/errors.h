@@ -29,5 +29,8 @@ enum class ErrorNumber : int {
 // The DOS error for an errno of each kind of operation.
 enum class Operation { OpenRead, OpenAppend, Create, Read, Write, Delete, ChangeDir, Find, Exec };
 ErrorNumber ErrorFromErrno(Operation op, int error);
+// The DOS error of each kind of operation on a path whose directory does
+// not exist.
+ErrorNumber MissingDirectoryError(Operation op);
 
 }  // namespace dos

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "dos/errors.h"
 #include "dos/directory.h"
@@ -126,13 +125,6 @@ ErrorNumber DeleteFile(const std::string& hostPath) {
   const int error = errno;
   InvalidateCache();
   return failed != 0 ? ErrorFromErrno(Operation::Delete, error) : ErrorNumber::None;
-}
-
-ErrorNumber RenameFile(const std::string& from, const std::string& to) {
-  const int failed = rename(from.c_str(), to.c_str());
-  const int error = errno;
-  InvalidateCache();
-  return failed != 0 ? ErrorFromErrno(Operation::Create, error) : ErrorNumber::None;
 }
 
 }  // namespace dos

@@ -61,8 +61,4 @@ void CloseHandle(int handle);
 // Deletes a file; one with the read-only attribute is refused (PathFileAccessError).
 ErrorNumber DeleteFile(const std::string& hostPath);
 
-// Puts `from` in the place of `to` in one step (whoever opens `to` sees
-// the old file or the new one, never a mixture).
-ErrorNumber RenameFile(const std::string& from, const std::string& to);
-
 }  // namespace dos

@@ -1,5 +1,6 @@
-// Host files as the command interpreter needs them: what a path names,
-// the bytes of a batch file, the working directory.
+// Host files outside the DOS view: what a path names, the bytes of a batch
+// file, a file written whole (the menu program's last directory, for its
+// shell), the working directory.
 #include "dos/host_files.h"
 
 #include <sys/stat.h>
@@ -26,6 +27,13 @@ bool ReadHostFile(const std::string& hostPath, std::string& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+bool WriteHostFile(const std::string& hostPath, std::string_view bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
 }
 
 std::string HostWorkingDirectory() {

@@ -1,8 +1,10 @@
-// Host files as the command interpreter needs them: what a path names,
-// the bytes of a batch file, the working directory.
+// Host files outside the DOS view: what a path names, the bytes of a batch
+// file, a file written whole (the menu program's last directory, for its
+// shell), the working directory.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -12,6 +14,9 @@ enum class HostFileKind { Missing, Directory, File, Executable };
 HostFileKind InspectHostFile(const std::string& hostPath);
 // The whole content of a host file; false when it cannot be read.
 bool ReadHostFile(const std::string& hostPath, std::string& bytes);
+// Writes `bytes` as the whole content of a host file (created or
+// truncated); false when it cannot be written.
+bool WriteHostFile(const std::string& hostPath, std::string_view bytes);
 // The host working directory (it follows the current DOS directory).
 std::string HostWorkingDirectory();
 

@@ -22,16 +22,10 @@ std::uint8_t ActiveHighlightColor() {
 }
 
 void KitStart(std::int16_t& KitMode) {
-  KitState& kit = State();
-  const std::int16_t mode = KitMode;
-  if (mode <= 1 || mode > 5) {
-    KitMode = -1;  // refused; the convention stays as it was
-  } else {
-    // 2 and 3 ask for a coprocessor test; Linux has no coprocessor to
-    // test for, so they take convention 5, as without one.
-    kit.Convention = mode == 4 ? CallerConvention::Plain : CallerConvention::Other;
-    KitMode = 0;
-  }
+  // 2 to 5 name a caller convention, the way a caller's item lists are
+  // read. Lists come here as spans, read alike whatever the convention, so
+  // the kit keeps none and only answers.
+  KitMode = KitMode >= 2 && KitMode <= 5 ? 0 : -1;
   // Refused values too: windows left open are forgotten, their cells not
   // written back.
   EmptyWindowTable();

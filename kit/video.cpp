@@ -6,13 +6,7 @@ namespace kit {
 
 void FindVideo() {
   KitState& kit = State();
-  if (platform::TheScreen().monochrome) {
-    kit.VideoSegment = kMonochromeSegment;
-    kit.StatusPort = kMonochromeStatusPort;
-  } else {
-    kit.VideoSegment = kColourSegment;
-    kit.StatusPort = kColourStatusPort;
-  }
+  kit.VideoSegment = platform::TheScreen().monochrome ? kMonochromeSegment : kColourSegment;
 }
 
 bool OnScreen(int row, int column) {

@@ -90,8 +90,6 @@ bool OpenWindow(int number, Rectangle frame, int style, std::uint8_t colour,
   record.SaveLocation = saveLocation.first(saved);
   record.FrameStyle = static_cast<std::uint8_t>(style);
   record.TextColor = colour;
-  record.CursorEndLine = 14;
-  record.CursorStartLine = 2;
   record.FrameLeft = static_cast<std::uint8_t>(frame.Left);
   record.FrameTop = static_cast<std::uint8_t>(frame.Top);
   record.FrameRight = static_cast<std::uint8_t>(frame.Right);

@@ -466,20 +466,12 @@ bool Active() {
   return t.fd >= 0 && !t.stopped;
 }
 
-const TerminalFeatures& Features() { return TheTerminal().features; }
-
 void AddMode(std::string_view set, std::string_view undo) {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped) return;
   if (!t.suspended) t.pendingModes += set;
   t.modes.push_back({std::string(set), std::string(undo)});
   UpdateRestore(t);
-}
-
-void SendWithNextFrame(std::string_view bytes) {
-  Terminal& t = TheTerminal();
-  if (t.fd < 0 || t.stopped || t.suspended) return;
-  t.pendingModes += bytes;
 }
 
 void LocateCursor() {

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/terminal_features.h"
-
 namespace platform::terminal {
 
 // Takes over the terminal: terminfo (or the built-in xterm-compatible
@@ -23,17 +21,11 @@ void Start(bool keysFromStdin);
 // True while a real terminal is attached.
 bool Active();
 
-// What the user's terminal offers (all false without a terminal).
-const TerminalFeatures& Features();
-
 // A mode switched on while the program has the terminal: `set` goes out
 // with the next frame and again whenever the program takes the terminal
 // back (after a child, after a stop); `undo` on every way it lets go of it
 // (a child, a stop, the end, a signal), the modes undone in reverse order.
 void AddMode(std::string_view set, std::string_view undo);
-
-// Bytes for the terminal (a query) sent ahead of the next frame's cells.
-void SendWithNextFrame(std::string_view bytes);
 
 // Asks the terminal where its cursor stands, where that is not known yet
 // (at the start, after a child program), and puts the screen's hardware

@@ -36,18 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, KitStartTest,
                                            StartCase{6, -1}, StartCase{-3, -1},
                                            StartCase{32767, -1}, StartCase{-32768, -1}));
 
-TEST_F(KitTest, RefusedModeKeepsTheConvention) {
-  std::int16_t mode = 5;
-  kit::KitStart(mode);
-  ASSERT_EQ(kit::State().Convention, kit::CallerConvention::Other);
-  mode = 6;
-  kit::KitStart(mode);
-  EXPECT_EQ(kit::State().Convention, kit::CallerConvention::Other);
-  mode = 4;
-  kit::KitStart(mode);
-  EXPECT_EQ(kit::State().Convention, kit::CallerConvention::Plain);
-}
-
 TEST_F(KitTest, StartLooksAtNeitherScreenNorMouse) {
   platform::mouse::SetPresent(true);
   std::int16_t mode = 4;

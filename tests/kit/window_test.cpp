@@ -21,8 +21,6 @@ TEST_F(KitTest, OpenFillsTheRecordAndBlanksTheInterior) {
             (std::array<int, 8>{10, 4, 29, 9, 11, 5, 28, 8}));
   EXPECT_EQ(w.InteriorWidth, 18);
   EXPECT_EQ(w.InteriorHeight, 4);
-  EXPECT_EQ(w.CursorEndLine, 14);
-  EXPECT_EQ(w.CursorStartLine, 2);
   EXPECT_EQ(w.CursorFollow, 0);
   EXPECT_EQ(w.ClipFlag, 0);
   EXPECT_EQ(w.TextColor, 0x4F);
@@ -222,11 +220,9 @@ TEST_F(KitTest, PaintColorChangesOnlyColours) {
 TEST_F(KitTest, FindVideoFollowsTheDisplay) {
   kit::FindVideo();
   EXPECT_EQ(kit::State().VideoSegment, kit::kColourSegment);
-  EXPECT_EQ(kit::State().StatusPort, kit::kColourStatusPort);
   platform::TheScreen().monochrome = true;
   kit::FindVideo();
   EXPECT_EQ(kit::State().VideoSegment, kit::kMonochromeSegment);
-  EXPECT_EQ(kit::State().StatusPort, kit::kMonochromeStatusPort);
   EXPECT_EQ(kit::ActiveHighlightColor(), 0x70);
   kit::State().MonochromeHighlightColor = 0x0F;
   EXPECT_EQ(kit::ActiveHighlightColor(), 0x0F);

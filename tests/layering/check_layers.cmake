@@ -1,61 +1,110 @@
-# Fails when a file of a layer includes a layer above it, or when a layer
-# above the two ground floors (terminal/, dos/) includes a POSIX or terminal
-# header itself. Run as: cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
-#
-# Each layer may include its own folder and what it lists: whole folders,
-# or single files where a layer takes one thing only. tests/, bench/,
-# fuzz/ and demo/ may include anything.
-set(allowed_options   options)
-set(allowed_terminal  terminal)
-set(allowed_dos       dos terminal/cp437.h)
-set(allowed_console   console terminal dos)
-set(allowed_kit       kit terminal dos)
-set(allowed_menu      menu console kit options)
-set(allowed_installer installer console kit options)
-set(allowed_shell     shell dos options terminal/terminal.h)
-set(layers options terminal dos console kit menu installer shell)
-set(ground_floors terminal dos)
-# Host services that only the ground floors call.
-set(host_header_pattern
-    "^(unistd|fcntl|poll|termios|signal|csignal|dirent|spawn|pwd|grp|term|curses|ncurses|sys/.*)\\.?h?$")
-
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR is not set")
+# Fails when a file of the tree breaks the layer table that the calls to
+# vorn_layer make (written by CMake to build/layers.cmake):
+# - a layer's file includes a layer it does not name in USES (above it,
+#   beside it, or below what it uses), or a header beyond the one it names;
+# - a layer's file includes a standard or host header that is neither
+#   portable nor among the layer's HOST_HEADERS;
+# - a layer holds code in a subfolder, or code that is not .h or .cpp
+#   (vorn_layer builds neither, and this check would not see it);
+# - code lies outside the layers and the free folders (tests/, bench/, ...).
+# Folders without code (dist/, cmake/), hidden ones and build trees are left
+# alone. Run as:
+#   cmake -DSOURCE_DIR=<tree> -DLAYER_TABLE=<build>/layers.cmake -P check_layers.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT SOURCE_DIR OR NOT LAYER_TABLE)
+  message(FATAL_ERROR "SOURCE_DIR and LAYER_TABLE must be set")
 endif()
+include(${LAYER_TABLE})
 
+set(code_pattern "\\.(h|hh|hpp|hxx|c|cc|cpp|cxx|ipp|inc|tcc)$")
 set(violations "")
-foreach(layer ${layers})
-  file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+
+# Whether any file below a folder is code; the first one found in `found`.
+function(first_code folder found)
+  file(GLOB_RECURSE files ${folder}/*)
   foreach(file ${files})
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    if(file MATCHES "${code_pattern}")
+      set(${found} ${file} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${found} "" PARENT_SCOPE)
+endfunction()
+
+# The top-level folders and files: every one is a layer, a free folder, or
+# holds no code.
+set(project_folders ${layers} ${free_folders})
+set(layer_folders "")
+file(GLOB entries RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(entry ${entries})
+  set(path ${SOURCE_DIR}/${entry})
+  if(entry MATCHES "^\\." OR EXISTS ${path}/CMakeCache.txt)
+    continue()  # hidden, or a build tree
+  endif()
+  if(NOT IS_DIRECTORY ${path})
+    if(entry MATCHES "${code_pattern}")
+      string(APPEND violations "  ${entry}: code outside the layers\n")
+    endif()
+    continue()
+  endif()
+  list(APPEND project_folders ${entry})
+  if(entry IN_LIST layers)
+    list(APPEND layer_folders ${entry})
+  elseif(NOT entry IN_LIST free_folders)
+    first_code(${path} found)
+    if(found)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${found})
+      string(APPEND violations "  ${entry}/: a folder of code outside the layers (${shown})\n")
+    endif()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES project_folders)
+
+foreach(layer ${layer_folders})
+  set(allowed_headers ${portable_headers} ${host_headers_${layer}})
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*)
+  foreach(shown ${files})
+    if(NOT shown MATCHES "${code_pattern}")
+      continue()
+    endif()
+    if(NOT shown MATCHES "^${layer}/[^/]+$")
+      string(APPEND violations "  ${shown}: a layer's code lies in its own folder, not below it\n")
+      continue()
+    endif()
+    if(NOT shown MATCHES "\\.(h|cpp)$")
+      string(APPEND violations "  ${shown}: a layer's code is .h and .cpp files\n")
+      continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${shown} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
         set(target ${CMAKE_MATCH_1})
-        if(NOT target MATCHES "/")
+        if(NOT target MATCHES "/" AND EXISTS ${SOURCE_DIR}/${layer}/${target})
           continue()  # a file beside it
-        endif()
-        string(REGEX REPLACE "/.*" "" folder ${target})
-        if(folder STREQUAL layer)
-          continue()
-        endif()
-        list(FIND allowed_${layer} ${folder} folder_allowed)
-        list(FIND allowed_${layer} ${target} file_allowed)
-        if(folder_allowed EQUAL -1 AND file_allowed EQUAL -1)
-          string(APPEND violations "  ${shown}: ${layer}/ may not include ${target}\n")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
         set(target ${CMAKE_MATCH_1})
-        list(FIND ground_floors ${layer} is_ground)
-        if(is_ground EQUAL -1 AND target MATCHES "${host_header_pattern}")
-          string(APPEND violations "  ${shown}: ${layer}/ may not use the host header <${target}>\n")
+      elseif(line MATCHES "^[ \t]*#[ \t]*include")
+        string(APPEND violations "  ${shown}: an include this check cannot read: ${line}\n")
+        continue()
+      else()
+        continue()  # the rest of a line that held a semicolon
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*" "" folder ${target})
+      if((target MATCHES "/" AND folder IN_LIST project_folders) OR target MATCHES "^\\.")
+        # A header of the project, in either form of #include.
+        if(NOT folder STREQUAL layer AND NOT folder IN_LIST uses_${layer} AND NOT target IN_LIST uses_${layer})
+          string(APPEND violations "  ${shown}: ${layer}/ may not include ${target}\n")
         endif()
+      elseif(NOT target IN_LIST allowed_headers)
+        string(APPEND violations "  ${shown}: ${layer}/ may not use the host header <${target}>\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "Includes against the layering:\n${violations}")
+  message(FATAL_ERROR "Against the layer table (each folder's vorn_layer):\n${violations}")
 endif()
-message(STATUS "Every layer includes only the layers below it.")
+message(STATUS "Every layer includes only what the layer table lets it.")

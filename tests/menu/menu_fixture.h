@@ -76,7 +76,6 @@ class MenuTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
     input_ = &Reset();
-    menu::State() = {};
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
     // As a run of the program holds it (RunVornArj takes it again).
     menu::State().StartDirectory = console::HoldCurrentDirectory();

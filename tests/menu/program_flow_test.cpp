@@ -117,6 +117,21 @@ TEST_F(ProgramTest, TheTrapTakesOneFailurePerRun) {
   EXPECT_EQ(ReadConfigFile(), Lines({"A", "B", "C:\\NO\\SUCH\\DIR", "D", "E"}));
 }
 
+// What a run leaves (a used trap, the program's record) is gone after the
+// machine's one reset, so no test sees the one before it.
+TEST_F(ProgramTest, TheMachineResetForgetsTheTrapAndTheProgramsRecord) {
+  AnswerAll({"a", "b", "c:\\no\\such\\dir", "d", "e"});
+  Pick(7);
+  Type("x");
+  Run();
+  ASSERT_TRUE(console::HandlerActive());
+  ASSERT_FALSE(menu::State().MenuItems.empty());
+  Reset();
+  EXPECT_FALSE(console::HandlerActive());
+  EXPECT_TRUE(menu::State().MenuItems.empty());
+  EXPECT_EQ(menu::State().Choice, 0);
+}
+
 TEST_F(ProgramTest, ItemSixGoesToTheQuestionsWithoutUsingTheTrap) {
   dir_.WriteFile("VORNARJ.CFG", Lines(Stored(Good("old", "one"))));
   Pick(6);

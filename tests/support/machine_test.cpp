@@ -6,8 +6,10 @@
 
 #include "console/channels.h"
 #include "console/console.h"
+#include "console/program.h"
 #include "dos/drives.h"
 #include "kit/kit_state.h"
+#include "menu/program_state.h"
 #include "terminal/mouse.h"
 
 namespace test_support {
@@ -17,8 +19,10 @@ void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRed
   StandardOutput().clear();
   console::DetachFromTerminal(inputRedirected, outputRedirected,
                               [](std::string_view bytes) { StandardOutput().append(bytes); });
+  console::ResetErrorTrap();
   platform::mouse::Reset_ForTests();
   kit::State() = {};
+  menu::State() = {};
   platform::keyboard::SetSource(std::move(keyboard));
 }
 

@@ -18,7 +18,8 @@
 namespace test_support {
 
 // The one reset: every layer's state back to its start, in the order the
-// layers build on each other, with `keyboard` as the keyboard's source.
+// layers build on each other (the error trap and the menu program's record
+// too), with `keyboard` as the keyboard's source.
 void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRedirected = false,
                   bool outputRedirected = false);
 
