@@ -18,7 +18,7 @@ struct TerminalFeatures {
   // clear only the alternate screen on a 1047 reset, rxvt clears whichever
   // screen shows (and its 1049 reset moves the cursor), but switches back
   // plainly on a 47 reset. Empty: nothing is sent.
-  std::string_view normalScreen;
+  std::string_view normalScreen = {};
 };
 
 // The features of the terminal that TERM names; `entryFound` false when

@@ -937,7 +937,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home"},
                     SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc"},
                     SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Answers that name no place: another user that does not exist, a climb
 // above the root. Item 2 fails, the questions come (the first run has used
