@@ -2,6 +2,7 @@
 #include "dos/program.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -29,15 +30,10 @@ std::optional<std::string> BundledInterpreter() {
   return path;
 }
 
-// What the child must not inherit from us: signal dispositions and the mask.
-void ResetSignalsForChild() {
-  for (const int number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGHUP, SIGTERM, SIGWINCH, SIGXFSZ}) {
-    ::signal(number, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
+// The dispositions the child must not inherit from us: what we catch or
+// ignore goes back to its default in the child.
+constexpr int kResetInChild[] = {SIGINT,  SIGQUIT, SIGTSTP,  SIGTTIN, SIGTTOU, SIGPIPE,
+                                 SIGHUP,  SIGTERM, SIGWINCH, SIGXFSZ, SIGCHLD};
 
 // The controlling terminal where this program is in its foreground
 // process group (so that it may hand the terminal to a job); else -1.
@@ -64,19 +60,20 @@ void GiveTerminalTo(int terminal, pid_t group) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void MakeForegroundGroup(int terminal, pid_t child) {
-  setpgid(child, child);  // fails harmlessly once the child has started its program
-  GiveTerminalTo(terminal, child);
-}
-
-// Waits for the child to end. A job stopped from the keyboard is continued:
-// nothing here could bring it back later.
-int WaitForChild(pid_t child, bool job) {
+// Waits for the child to end: its wait status, or -1 with `error` set
+// where the wait itself fails (then nothing is known of how it ended). A
+// job stopped from the keyboard, or by touching the terminal before it
+// was given the terminal, is continued: nothing here could bring it back
+// later.
+int WaitForChild(pid_t child, bool job, int& error) {
   int status = 0;
   for (;;) {
     const pid_t got = waitpid(child, &status, job ? WUNTRACED : 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return 0;
+    if (got < 0) {
+      error = errno;
+      return -1;
+    }
     if (WIFSTOPPED(status)) {
       kill(-child, SIGCONT);
       continue;
@@ -85,7 +82,38 @@ int WaitForChild(pid_t child, bool job) {
   }
 }
 
-// Starts the program, as a foreground job where `job` is given.
+// Spawn attributes for the child: default dispositions, an empty signal
+// mask, and a process group of its own for a job.
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(bool ownGroup) {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : kResetInChild) sigaddset(&defaults, number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownGroup) {
+      posix_spawnattr_setpgroup(&attributes_, 0);  // the child's own pid
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes_, flags);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Starts the program, as a foreground job where `job` is given. The child
+// is spawned, not forked: nothing of this program is copied, and a failed
+// exec is reported by posix_spawn itself.
 int Run(const std::string& hostPath, const std::vector<std::string>& args, int& error, const ForegroundJob* job) {
   error = 0;
   std::vector<char*> argv;
@@ -95,47 +123,23 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
 
   // What we printed comes before what the child prints.
   std::fflush(nullptr);
-  // The child reports a failed exec through a pipe that closes on success.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    error = errno;
-    return -1;
-  }
   const int terminal = job != nullptr ? ForegroundTerminal() : -1;
-  const pid_t child = fork();
-  if (child < 0) {
-    error = errno;
-    close(report[0]);
-    close(report[1]);
+  const SpawnAttributes attributes(terminal >= 0);
+  pid_t child = 0;
+  if (const int failed = posix_spawn(&child, hostPath.c_str(), nullptr, attributes.get(), argv.data(), environ);
+      failed != 0) {
+    error = failed;
     if (terminal >= 0) close(terminal);
     return -1;
   }
-  if (child == 0) {
-    close(report[0]);
-    // Parent and child both make the group and give it the terminal, so
-    // that neither waits for the other.
-    if (terminal >= 0) MakeForegroundGroup(terminal, getpid());
-    ResetSignalsForChild();
-    execv(hostPath.c_str(), argv.data());
-    const int failed = errno;
-    if (write(report[1], &failed, sizeof failed) < 0) {
-      // The parent then sees an exit status of 127 only.
-    }
-    _exit(127);
-  }
   if (terminal >= 0) {
-    MakeForegroundGroup(terminal, child);
+    // The group exists from the spawn on; until it has the terminal, a
+    // child that touches the terminal is stopped and then continued.
+    GiveTerminalTo(terminal, child);
     if (job->groupChanged != nullptr) job->groupChanged(child);
   }
-  close(report[1]);
-  int failed = 0;
-  ssize_t got = 0;
-  do {
-    got = read(report[0], &failed, sizeof failed);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
 
-  const int status = WaitForChild(child, terminal >= 0);
+  const int status = WaitForChild(child, terminal >= 0, error);
   if (terminal >= 0) {
     if (job->groupChanged != nullptr) job->groupChanged(0);
     GiveTerminalTo(terminal, getpgrp());
@@ -143,10 +147,7 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
   }
   // The child may have changed any directory.
   InvalidateCache();
-  if (got == static_cast<ssize_t>(sizeof failed)) {
-    error = failed;
-    return -1;
-  }
+  if (status < 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 0;
@@ -162,6 +163,8 @@ int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>
                      const ForegroundJob& job) {
   return Run(hostPath, args, error, &job);
 }
+
+void ResetChildSignal() { ::signal(SIGCHLD, SIG_DFL); }
 
 std::string BundledInterpreterHostPath() {
   std::array<char, PATH_MAX> buffer{};
