@@ -123,6 +123,10 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
   // A pattern ends the path unless the path ends in a separator.
   const bool patternGiven = options.last == Last::Pattern && !typed.empty() && !IsPathSeparator(typed.back());
   std::string scratch;
+  // Components since the first that is missing (it included): a ".." takes
+  // one of them back before any that was found, since "." and ".." are
+  // resolved in the name, not on the host.
+  std::size_t missing = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
     const bool last = i + 1 == parts.size();
@@ -138,6 +142,10 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
     }
     if (part == ".") continue;
     if (part == "..") {
+      if (missing > 0) {
+        if (--missing == 0) result.error = ResolveError::None;
+        continue;
+      }
       if (location.components.empty()) {
         result.error = ResolveError::AboveRoot;
         return result;
@@ -149,10 +157,12 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
       // Past a missing directory only the rules are left to check.
       if (checkRules && !CutToShortName(part, scratch)) result.error = ResolveError::BadName;
       if (result.error == ResolveError::BadName) return result;
+      if (missing > 0) ++missing;
       continue;
     }
     if (!last && HasWildcard(part)) {
       result.error = ResolveError::MissingDirectory;
+      missing = 1;
       continue;
     }
     const std::string hostDir = location.hostPath();
@@ -175,12 +185,18 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
     }
     if (found) {
       location.components.push_back(*found);
-      if (!mayBeNew && !IsHostDirectory(location.hostPath())) result.error = ResolveError::MissingDirectory;
+      if (!mayBeNew && !IsHostDirectory(location.hostPath())) {
+        // A file on the way is no directory: missing as a directory.
+        location.components.pop_back();
+        result.error = ResolveError::MissingDirectory;
+        missing = 1;
+      }
     } else if (mayBeNew) {
       location.components.push_back(newName);
       location.lastExists = false;
     } else {
       result.error = ResolveError::MissingDirectory;
+      missing = 1;
     }
   }
   if (options.last == Last::Pattern && !result.ok()) return result;

@@ -152,6 +152,14 @@ TEST_F(VorncmdTest, InteractiveUntilExitWithPromptAndDirectoryChanges) {
   EXPECT_EQ(lines, expected) << result.stdoutBytes;
 }
 
+TEST_F(VorncmdTest, DotDotAfterADirectoryThatIsMissingIsResolvedInTheName) {
+  dir_.MakeDir("WORK");
+  const PipedResult result = Run({}, "CD D:\\NOPE\\..\\WORK\nCD D:\\NOPE\\..\\NOPE\nEXIT\n");
+  EXPECT_EQ(Lines(result.stdoutBytes),
+            (std::vector<std::string>{"D:\\>", "D:\\WORK>Invalid directory", "", "D:\\WORK>"}))
+      << result.stdoutBytes;
+}
+
 TEST_F(VorncmdTest, EmptyCommandAndEndOfInputAreInteractiveAndEnd) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"/C"}, {"/C   "}}) {
     const PipedResult result = Run(args, "ECHO typed\n");
