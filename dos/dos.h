@@ -12,6 +12,7 @@
 #include "dos/files.h"
 #include "dos/find.h"
 #include "dos/host_files.h"
+#include "dos/host_text.h"
 #include "dos/names.h"
 #include "dos/program.h"
 #include "dos/resolver.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "dos/host_text.h"
 #include "dos/names.h"
 #include "shell/arguments.h"
 #include "shell/host_names.h"
@@ -34,7 +35,7 @@ bool HasExtension(std::string_view word) {
 // way is missing.
 std::string HostFormOrTyped(std::string_view word, std::string_view typedBase = {}) {
   const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  return host ? host->text : std::string(word);
+  return host ? host->text : dos::Cp437ToHostText(word);
 }
 
 // The archives an archive name names, one run each.
@@ -81,7 +82,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
   std::vector<std::string> arguments;
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word)) {
-      arguments.push_back(word);
+      arguments.push_back(dos::Cp437ToHostText(word));
       continue;
     }
     switch (place) {
@@ -91,7 +92,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
         if (!adding && !OneOf(kMemberCommands, command)) return {HostArguments(words)};
-        arguments.push_back(word);
+        arguments.push_back(dos::Cp437ToHostText(word));
         place = Place::Archive;
         break;
       }
@@ -113,7 +114,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         if (adding) {
           AddHostFiles(word, typedBase, arguments);
         } else {
-          arguments.push_back(word);  // a member name
+          arguments.push_back(dos::Cp437ToHostText(word));  // a member name
         }
         break;
     }

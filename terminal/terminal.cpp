@@ -3,7 +3,6 @@
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,23 +178,12 @@ ColorMode ChooseColors() {
   return colors >= 16 ? ColorMode::Ansi16 : ColorMode::Ansi8;
 }
 
-// The locale's character set, looked at without changing the locale the
-// rest of the program runs in.
-std::string LocaleCodeset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return codeset;
-}
-
 TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
   TerminalCaps caps;
   caps.colors = ChooseColors();
 
-  const std::string codeset = LocaleCodeset();
-  if (codeset != "UTF-8" && codeset != "utf8") {
+  const std::string codeset = platform::LocaleCodeset();
+  if (!platform::LocaleIsUtf8()) {
     caps.enterLineDrawing = terminfo::Output("smacs");
     caps.exitLineDrawing = terminfo::Output("rmacs");
     const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : terminfo::String("acsc");

@@ -693,11 +693,12 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   const std::string binary = BinaryBytes();
   dir_.WriteFile("notes.txt", "notes\r\n");
   dir_.WriteFile("Report.Txt", binary);
+  dir_.WriteFile("café.txt", "au lait\r\n");  // reaches the interpreter as host text
   dir_.MakeDir("ARC");
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
   Start();
-  BuildCompressCommand("notes.txt Report.Txt", "papers");
+  BuildCompressCommand("notes.txt Report.Txt café.txt", "papers");
   RunCommandThatSucceeds();
   Pick(7);
   ExpectEndsWithFarewell();
@@ -710,6 +711,7 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   RunArj({"e", (dir_ / "ARC" / archives[0]).string(), "-i2"}, "back");
   EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\r\n");
   EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
+  EXPECT_EQ(dir_.ReadFile("back/café.txt"), "au lait\r\n");
 }
 
 // Directories named as people name them, with blanks: item 3 packs into

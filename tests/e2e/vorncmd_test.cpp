@@ -184,6 +184,72 @@ TEST_F(VorncmdTest, ClsClearsTheTerminal) {
   EXPECT_EQ(term.CursorCol(), 1);
 }
 
+// --- Host text at the edges ---------------------------------------------
+
+// From a Linux shell in a UTF-8 terminal: the words come as UTF-8, arj
+// gets the host's names, and the prompt shows the directory's DOS name as
+// the terminal shows text.
+TEST_F(VorncmdTest, Utf8WordsAndPromptInATerminal) {
+  dir_.WriteFile("Docs Été/café.txt", "au lait\r\n");
+  test_support::PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd")};
+  options.env = Env({"PATH=/usr/bin:/bin"});
+  options.cwd = dir_.str();
+  test_support::PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForTextAnywhere("D:\\>")) << term.Dump();
+  term.Text("CD Docs Été");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForTextAnywhere("D:\\DOCSÉT~1>")) << term.Dump();
+  term.Text("ARJ A X café.txt");
+  term.Enter();
+  ASSERT_TRUE(term.WaitFor([&] { return term.RowText(term.CursorRow()).starts_with("D:\\DOCSÉT~1>"); },
+                           std::chrono::seconds(30)))
+      << term.Dump();
+  // A control byte typed is shown as its glyph, never sent raw.
+  term.Text("ECHO \x1b[7mX");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForTextAnywhere("\u2190[7mX")) << term.Dump();
+  term.Text("EXIT");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_EQ(term.RawOutput().find("\x1b[7mX"), std::string::npos);
+
+  dir_.MakeDir("back");
+  const PipedResult extract = RunPiped({"/usr/bin/arj", "e", (dir_ / "Docs Été/X.arj").string(), "-i2"}, Env(),
+                                       (dir_ / "back").string());
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_EQ(dir_.ReadFile("back/café.txt"), "au lait\r\n");
+}
+
+TEST_F(VorncmdTest, Utf8ArgumentsAndLinesAreHostTextAndRedirectedOutputIsBytes) {
+  dir_.MakeDir("Docs Été");
+  Program("BIN/SHOWARGS", kShowArgs);
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdinBytes;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"/C", "CD Docs Été"}, "", 0, ""},
+      // What is no name of a file passes to a program as it was typed.
+      {{"/C", "D:\\BIN\\SHOWARGS Ünïcödé -é"}, "", 0, "[Ünïcödé]\n[-é]\n"},
+      // Redirected output: the bytes of code page 437.
+      {{"/C", "ECHO Été"}, "", 0, "\x90t\x82\n"},
+      {{}, "CD Docs Été\nEXIT\n", 0, "D:\\>\nD:\\DOCS\x90T~1>"},
+      // Text with no CP437 form, or no UTF-8 at all, is refused whole.
+      {{"/C", "ECHO 日本"}, "", 1, "Invalid character in command line\n"},
+      {{"/C", "ECHO \xff"}, "", 1, "Invalid character in command line\n"},
+      {{}, "ECHO \xc3\nECHO ok\nEXIT\n", 0, "D:\\>Invalid character in command line\n\nD:\\>ok\n\nD:\\>"},
+  };
+  for (const Case& c : cases) {
+    const PipedResult result = Run(c.args, c.stdinBytes);
+    EXPECT_EQ(result.exitStatus, c.status) << c.stdinBytes << result.stdoutBytes;
+    EXPECT_EQ(result.stdoutBytes, c.output) << c.stdinBytes;
+  }
+}
+
 // --- Program look-up ---------------------------------------------------
 
 TEST_F(VorncmdTest, ExtensionsTriedInDosOrderThenTheHostName) {
