@@ -363,30 +363,62 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
   return 0;
 }
 
-std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
-  if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return std::nullopt;
-  if (name == "." || name == "..") return std::nullopt;
+namespace {
+
+// A name a directory entry can have: not empty, no slash or NUL, neither
+// "." nor "..".
+bool CanNameAnEntry(std::string_view name) {
+  return !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." &&
+         name != "..";
+}
+
+}  // namespace
+
+std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name) {
+  if (!CanNameAnEntry(name)) return std::nullopt;
   const std::string asTyped = Cp437ToHostName(name);
   if (EntryExists(hostDir, asTyped)) return asTyped;
+  const std::string upper = UpperAscii(asTyped);
+  if (upper != asTyped && EntryExists(hostDir, upper)) return upper;
+  const std::string lower = LowerAscii(asTyped);
+  if (lower != asTyped && lower != upper && EntryExists(hostDir, lower)) return lower;
+  return std::nullopt;
+}
+
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
+  if (!CanNameAnEntry(name)) return std::nullopt;
+  if (std::optional<std::string> common = FindCommonSpelling(hostDir, name)) return common;
+  const std::string asTyped = Cp437ToHostName(name);
+  const std::string upper = UpperAscii(asTyped);
+  const std::string lower = LowerAscii(asTyped);
   if (IsAscii(name)) {
     if (const std::optional<std::vector<std::string>> forms = CaseForms(asTyped)) {
       // In sorted order, so the first found is the first in order.
       for (const std::string& form : *forms) {
-        if (form != asTyped && EntryExists(hostDir, form)) return form;
+        if (form != asTyped && form != upper && form != lower && EntryExists(hostDir, form)) return form;
       }
       return std::nullopt;
     }
   }
+  // A directory that may be searched but not read has told all it can.
   std::shared_ptr<const Listing> listing;
-  if (ReadListing(hostDir, Detail::Names, listing) != 0) {
-    // A directory that may be searched but not read: the case forms a
-    // name mostly has, upper then lower, as sorted order would take them.
-    for (const std::string& form : {UpperAscii(asTyped), LowerAscii(asTyped)}) {
-      if (form != asTyped && EntryExists(hostDir, form)) return form;
-    }
-    return std::nullopt;
-  }
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
   const HostEntry* entry = listing->FindFolded(UpperAscii(name));
+  if (!entry) return std::nullopt;
+  return std::string(listing->HostName(*entry));
+}
+
+std::optional<std::string> FindInSmallDirectory(const std::string& hostDir, std::string_view name) {
+  // What a directory's size says of its entries differs by file system;
+  // 16 KiB is a few blocks, or some hundreds of entries.
+  constexpr off_t kSmallDirectory = 16 * 1024;
+  struct stat info {};
+  if (!CanNameAnEntry(name) || stat(hostDir.c_str(), &info) != 0 || info.st_size > kSmallDirectory) return std::nullopt;
+  std::shared_ptr<const Listing> listing;
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
+  const std::string upper = UpperAscii(name);
+  const HostEntry* entry = listing->FindFolded(upper);
+  if (!entry) entry = listing->FindDos(upper);
   if (!entry) return std::nullopt;
   return std::string(listing->HostName(*entry));
 }

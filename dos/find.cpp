@@ -69,7 +69,9 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
   const HostLocation& location = resolved.location;
   const std::string hostDir = location.hostPath();
   const std::string_view pattern = resolved.pattern;
-  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, out); error != ErrorNumber::None) return error;
+  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, false, out); error != ErrorNumber::None) {
+    return error;
+  }
   // "." and ".." come first, in every directory but a drive's root.
   if (!pattern.empty() && !location.components.empty() && Wanted(kDirectory, attributes)) {
     std::vector<std::string> parent = location.components;
@@ -83,10 +85,10 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
 }
 
 ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
-                std::vector<DirEntry>& out) {
+                        bool namesOnly, std::vector<DirEntry>& out) {
   out.clear();
   std::shared_ptr<const Listing> listing;
-  if (const int error = ReadListing(hostDirectory, Detail::Full, listing); error != 0) {
+  if (const int error = ReadListing(hostDirectory, namesOnly ? Detail::Names : Detail::Full, listing); error != 0) {
     return ErrorFromErrno(Operation::Find, error);
   }
   if (pattern.empty()) return ErrorNumber::None;

@@ -232,10 +232,8 @@ std::optional<std::string> HostPathAsTyped(std::string_view typed) {
 }
 
 std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  std::string newName;
-  bool bad = false;
-  const std::optional<std::string> found = FindComponent(hostDir, name, NewNames::AsTyped, newName, bad);
+  std::optional<std::string> found = FindCommonSpelling(hostDir, name);
+  if (!found) found = FindInSmallDirectory(hostDir, name);
   if (!found) return std::nullopt;
   return JoinHost(hostDir, *found);
 }

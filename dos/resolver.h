@@ -94,8 +94,11 @@ std::optional<std::string> HostPath(std::string_view fullDosPath);
 // as typed. None where a directory is missing.
 std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
-// The entry of host directory `hostDir` that `name` names whole in any
-// case, or as a DOS name, as a host path; none when there is none.
+// The entry of host directory `hostDir` (a host PATH entry) that `name`
+// names, as a host path; none when there is none. Its exact, upper-case
+// and lower-case spellings are asked of the host; only a small directory
+// is read for any other case or a DOS name: directories searched for
+// programs are large, and hold their programs under such names.
 std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
 
 // Makes `path` (as typed: relative or absolute, either slash, any case,

@@ -66,8 +66,12 @@ std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_vie
   const std::string directoryPart = Typed(pattern.substr(0, cut), typedBase);
   const std::optional<Located> directory = LocateTyped(directoryPart.empty() ? "." : directoryPart);
   if (!directory || !directory->exists) return {};
+  // Only which entries are files counts: the directory's own kinds tell.
   std::vector<dos::DirEntry> entries;
-  if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, entries) != dos::ErrorNumber::None) return {};
+  if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, true, entries) !=
+      dos::ErrorNumber::None) {
+    return {};
+  }
   std::vector<std::string> files;
   for (const dos::DirEntry& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;

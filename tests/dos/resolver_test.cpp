@@ -120,6 +120,16 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   for (const auto& [typed, host] : cases) EXPECT_EQ(dos::HostPathAsTyped(typed), host) << typed;
   EXPECT_EQ(dos::FindHostEntry(OnC("tmp"), "NC-PREFIX"), OnC("tmp/nc-prefix"));
   EXPECT_EQ(dos::FindHostEntry(OnC(""), "nothing"), std::nullopt);
+  // A small directory is read for any case and the DOS names; a large one
+  // is asked for the exact, upper- and lower-case spellings only.
+  EXPECT_EQ(dos::FindHostEntry(OnC(""), "DOWNLOADS"), OnC("Downloads"));
+  EXPECT_EQ(dos::FindHostEntry(OnC(""), "longfi~1.txt"), OnC("long file name.txt"));
+  MakeDir("big");
+  for (int i = 0; i < 2000; ++i) Write("big/entry with a long name " + std::to_string(i), "");
+  Write("big/Mixed.Case", "");
+  Write("big/lower.case", "");
+  EXPECT_EQ(dos::FindHostEntry(OnC("big"), "LOWER.CASE"), OnC("big/lower.case"));
+  EXPECT_EQ(dos::FindHostEntry(OnC("big"), "MIXED.CASE"), std::nullopt);
 }
 
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {

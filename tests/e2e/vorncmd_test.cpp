@@ -542,8 +542,9 @@ TEST_F(VorncmdArjTest, TwoHostNamesDifferingByCaseGiveOne) {
   EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
   const PipedResult list = Arj("ARJ L PAIR");
   EXPECT_NE(list.stdoutBytes.find("1 files"), std::string::npos) << list.stdoutBytes;
-  EXPECT_NE(list.stdoutBytes.find("Same.txt"), std::string::npos) << list.stdoutBytes;  // the first in order
-  EXPECT_EQ(list.stdoutBytes.find("same.txt"), std::string::npos) << list.stdoutBytes;
+  // Upper case, then lower case, are asked before the first in order.
+  EXPECT_NE(list.stdoutBytes.find("same.txt"), std::string::npos) << list.stdoutBytes;
+  EXPECT_EQ(list.stdoutBytes.find("Same.txt"), std::string::npos) << list.stdoutBytes;
 }
 
 // The longest line that the menu program hands over, whose names come out
