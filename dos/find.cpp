@@ -10,6 +10,7 @@
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "dos/resolver.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
@@ -20,8 +21,6 @@ constexpr std::uint8_t kSearchable = kHidden | kSystem | kDirectory;
 // DOS finds an entry with hidden, system or directory bits only when the
 // search asks for each of them.
 bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchable & ~asked) == 0; }
-
-bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 // The entries of a listing whose DOS names match `pattern`, in its order.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,

@@ -9,12 +9,11 @@
 #include "dos/drives.h"
 #include "dos/errors.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
 namespace {
-
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -61,13 +60,6 @@ std::optional<std::string> FindComponent(const std::string& hostDir, std::string
 }
 
 }  // namespace
-
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool HasDrivePrefix(std::string_view typed) {
-  return typed.size() >= 2 && typed[1] == ':' &&
-         ((typed[0] >= 'A' && typed[0] <= 'Z') || (typed[0] >= 'a' && typed[0] <= 'z'));
-}
 
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
 

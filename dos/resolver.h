@@ -18,6 +18,7 @@
 
 #include "dos/errors.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
@@ -71,12 +72,6 @@ struct ResolveOptions {
   Last last = Last::Name;
   bool dosNames = false;
 };
-
-// A backslash or a slash: either separates the components of a typed path.
-bool IsPathSeparator(char c);
-
-// Whether `typed` starts with a drive: a letter and a colon ("D:").
-bool HasDrivePrefix(std::string_view typed);
 
 // Resolves `typed`: an optional drive ("D:"), then components separated
 // by backslashes or slashes, relative to the drive's current directory

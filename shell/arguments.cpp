@@ -1,6 +1,7 @@
 #include "shell/arguments.h"
 
 #include "dos/host_text.h"
+#include "dos/typed_paths.h"
 #include "shell/host_names.h"
 #include "shell/words.h"
 
@@ -20,7 +21,7 @@ std::vector<std::string> HostArguments(const std::vector<std::string>& words) {
       arguments.push_back(dos::Cp437ToHostText(word));
       continue;
     }
-    const bool wildcard = HasWildcard(word);
+    const bool wildcard = dos::WildcardInLastComponent(word);
     if (wildcard) {
       std::vector<std::string> matches = MatchingFiles(word);
       if (!matches.empty()) {

@@ -6,6 +6,7 @@
 
 #include "dos/host_text.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 #include "shell/arguments.h"
 #include "shell/host_names.h"
 #include "shell/words.h"
@@ -28,7 +29,7 @@ bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) 
 }
 
 bool HasExtension(std::string_view word) {
-  return word.substr(LastComponentStart(word)).find('.') != std::string_view::npos;
+  return word.substr(dos::LastComponentStart(word)).find('.') != std::string_view::npos;
 }
 
 // The word as the program gets it, or as typed where a directory on the
@@ -41,7 +42,7 @@ std::string HostFormOrTyped(std::string_view word, std::string_view typedBase = 
 // The archives an archive name names, one run each.
 std::vector<std::string> Archives(std::string_view word) {
   const std::string archive = HasExtension(word) ? std::string(word) : std::string(word) + ".ARJ";
-  if (HasWildcard(word)) {
+  if (dos::WildcardInLastComponent(word)) {
     std::vector<std::string> matches = MatchingFiles(archive);
     if (!matches.empty()) return matches;
     return {HostFormOrTyped(word)};
@@ -55,7 +56,7 @@ std::vector<std::string> Archives(std::string_view word) {
 
 // A name after the archive of an adding command: the host files it names.
 void AddHostFiles(const std::string& word, std::string_view typedBase, std::vector<std::string>& out) {
-  if (HasWildcard(word)) {
+  if (dos::WildcardInLastComponent(word)) {
     const std::vector<std::string> matches = MatchingFiles(word, typedBase);
     if (!matches.empty()) {
       out.insert(out.end(), matches.begin(), matches.end());
