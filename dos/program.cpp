@@ -111,6 +111,29 @@ class SpawnAttributes {
   posix_spawnattr_t attributes_;
 };
 
+// Spawn actions for the child: where it is a job, the terminal given to
+// its group before its program runs (a child stops otherwise when it
+// touches the terminal first, and keys typed meanwhile go to the wrong
+// group).
+class SpawnActions {
+ public:
+  explicit SpawnActions(int terminal) {
+    posix_spawn_file_actions_init(&actions_);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+    if (terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions_, terminal);
+#else
+    (void)terminal;
+#endif
+  }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
 // Starts the program, as a foreground job where `job` is given. The child
 // is spawned, not forked: nothing of this program is copied, and a failed
 // exec is reported by posix_spawn itself.
@@ -125,16 +148,18 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
   std::fflush(nullptr);
   const int terminal = job != nullptr ? ForegroundTerminal() : -1;
   const SpawnAttributes attributes(terminal >= 0);
+  const SpawnActions actions(terminal);
   pid_t child = 0;
-  if (const int failed = posix_spawn(&child, hostPath.c_str(), nullptr, attributes.get(), argv.data(), environ);
+  if (const int failed =
+          posix_spawn(&child, hostPath.c_str(), actions.get(), attributes.get(), argv.data(), environ);
       failed != 0) {
     error = failed;
     if (terminal >= 0) close(terminal);
     return -1;
   }
   if (terminal >= 0) {
-    // The group exists from the spawn on; until it has the terminal, a
-    // child that touches the terminal is stopped and then continued.
+    // Parent and child both give the group the terminal, so that neither
+    // waits for the other and the program has it before it runs.
     GiveTerminalTo(terminal, child);
     if (job->groupChanged != nullptr) job->groupChanged(child);
   }
