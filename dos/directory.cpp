@@ -374,28 +374,54 @@ bool CanNameAnEntry(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name) {
-  if (!CanNameAnEntry(name)) return std::nullopt;
-  const std::string asTyped = Cp437ToHostName(name);
-  if (EntryExists(hostDir, asTyped)) return asTyped;
-  const std::string upper = UpperAscii(asTyped);
-  if (upper != asTyped && EntryExists(hostDir, upper)) return upper;
-  const std::string lower = LowerAscii(asTyped);
-  if (lower != asTyped && lower != upper && EntryExists(hostDir, lower)) return lower;
+namespace {
+
+// The host forms of a typed name that are asked for first.
+struct Spellings {
+  std::string asTyped, upper, lower;
+};
+
+// `upperName` is `name` upper-cased: the host form of that is the host
+// form upper-cased, since only ASCII letters change.
+Spellings SpellingsOf(std::string_view name, std::string_view upperName) {
+  Spellings spellings{Cp437ToHostName(name), Cp437ToHostName(upperName), {}};
+  spellings.lower = LowerAscii(spellings.asTyped);
+  return spellings;
+}
+
+std::optional<std::string> FindSpelling(const std::string& hostDir, const Spellings& spellings) {
+  if (EntryExists(hostDir, spellings.asTyped)) return spellings.asTyped;
+  if (spellings.upper != spellings.asTyped && EntryExists(hostDir, spellings.upper)) return spellings.upper;
+  if (spellings.lower != spellings.asTyped && spellings.lower != spellings.upper &&
+      EntryExists(hostDir, spellings.lower)) {
+    return spellings.lower;
+  }
   return std::nullopt;
 }
 
-std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
+}  // namespace
+
+std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name) {
   if (!CanNameAnEntry(name)) return std::nullopt;
-  if (std::optional<std::string> common = FindCommonSpelling(hostDir, name)) return common;
-  const std::string asTyped = Cp437ToHostName(name);
-  const std::string upper = UpperAscii(asTyped);
-  const std::string lower = LowerAscii(asTyped);
+  return FindSpelling(hostDir, SpellingsOf(name, UpperAscii(name)));
+}
+
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
+  return FindWholeName(hostDir, name, UpperAscii(name));
+}
+
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName) {
+  if (!CanNameAnEntry(name)) return std::nullopt;
+  const Spellings spellings = SpellingsOf(name, upperName);
+  if (std::optional<std::string> common = FindSpelling(hostDir, spellings)) return common;
   if (IsAscii(name)) {
-    if (const std::optional<std::vector<std::string>> forms = CaseForms(asTyped)) {
+    if (const std::optional<std::vector<std::string>> forms = CaseForms(spellings.asTyped)) {
       // In sorted order, so the first found is the first in order.
       for (const std::string& form : *forms) {
-        if (form != asTyped && form != upper && form != lower && EntryExists(hostDir, form)) return form;
+        if (form != spellings.asTyped && form != spellings.upper && form != spellings.lower &&
+            EntryExists(hostDir, form)) {
+          return form;
+        }
       }
       return std::nullopt;
     }
@@ -403,7 +429,7 @@ std::optional<std::string> FindWholeName(const std::string& hostDir, std::string
   // A directory that may be searched but not read has told all it can.
   std::shared_ptr<const Listing> listing;
   if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
-  const HostEntry* entry = listing->FindFolded(UpperAscii(name));
+  const HostEntry* entry = listing->FindFolded(upperName);
   if (!entry) return std::nullopt;
   return std::string(listing->HostName(*entry));
 }

@@ -71,6 +71,8 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
 // ignoring case. Answers its host name; none where no entry has that name
 // in any case.
 std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name);
+// The same with `name` upper-cased already, where the path was parsed.
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName);
 
 // The first three tries of FindWholeName alone: the exact spelling, upper
 // case, lower case; never reads the directory.
