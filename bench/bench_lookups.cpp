@@ -11,7 +11,6 @@
 // Goal: a name and a program found in the large directory within 1.5 x the
 // small one. A wildcard reads the whole directory by its nature; its goal
 // is no system call for each entry.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/many_entries.h"
 #include "bench/spread.h"
 #include "tests/support/run_piped.h"
 #include "tests/support/temp_dir.h"
@@ -33,16 +33,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 21;
 constexpr int kLargeEntries = 100000;
 constexpr int kPathDirectories = 12;
-
-// Half the names are 8.3 names of their own, half need an alias.
-void MakeEntries(const fs::path& dir, int count) {
-  for (int i = 0; i < count; ++i) {
-    const std::string number = std::to_string(1000000 + i).substr(1);
-    const std::string name = i % 2 == 0 ? "f" + number + ".txt" : "long file name " + number + ".text";
-    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
-  }
-}
 
 std::string vorncmd = std::string(VORN_BINARY_DIR) + "/bin/vorncmd";
 
@@ -104,7 +94,7 @@ int main(int argc, char** argv) {
   root.WriteFile("small/targetarchive.arj", "");
   root.WriteFile("small/other.txt", "");
   root.MakeDir("large");
-  MakeEntries(root / "large", kLargeEntries);
+  bench::MakeEntries(root / "large", kLargeEntries);
   root.WriteFile("large/targetarchive.arj", "");
   // The stand-in arj at the end of a PATH of twelve directories, the
   // others holding two entries each, or (large) the first of 100,000.
