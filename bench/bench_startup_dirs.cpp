@@ -5,15 +5,14 @@
 // The three alternate run by run, each in a pseudo-terminal with the
 // mouse on; minimum and median of each, and each as a ratio of the small
 // one alone. Goal: at most 1.2 x the small one and at most 4 MB peak.
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/process_status.h"
 #include "bench/many_entries.h"
+#include "bench/process_status.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
 #include "tests/support/pty_terminal.h"
