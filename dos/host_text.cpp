@@ -29,10 +29,12 @@ std::optional<std::string> HostTextToCp437(std::string_view host) {
       cp437 += static_cast<char>(*code);
       continue;
     }
-    // Only the upper half: a glyph of a control byte (a face, an arrow)
-    // would come back out as that control byte.
+    // Only the upper half, and only a character that is its byte's own
+    // glyph: a glyph of a control byte (a face, an arrow) would come back
+    // out as that control byte, a look-alike (o with stroke for phi) as
+    // another character, and so name another file.
     const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(*code);
-    if (!byte || *byte < 0x80) return std::nullopt;
+    if (!byte || *byte < 0x80 || platform::Cp437ToUnicode(*byte) != *code) return std::nullopt;
     cp437 += static_cast<char>(*byte);
   }
   return cp437;

@@ -13,8 +13,9 @@ namespace dos {
 
 // The CP437 form of host text. In a UTF-8 locale each character becomes
 // its byte (ASCII as it stands, control characters included); none where
-// a character has no CP437 form or the bytes are no UTF-8, since a name
-// with a character left out or changed would name another file. In any
+// a character has no CP437 glyph of its own (a look-alike is none) or the
+// bytes are no UTF-8, since a name with a character left out or changed
+// would name another file. In any
 // other locale the bytes as they stand.
 std::optional<std::string> HostTextToCp437(std::string_view host);
 

@@ -31,6 +31,7 @@ TEST_F(HostTextTest, Utf8LocaleTable) {
       {"tab\tand \x1b esc", "tab\tand \x1b esc"},  // control characters are themselves
       {"日本", std::nullopt},                        // no CP437 form
       {"\xe2\x98\xba", std::nullopt},              // a face: the glyph of byte 1, not byte 1
+      {"smør", std::nullopt},                      // a look-alike of phi is not phi
       {"bad \xff", std::nullopt},                  // no UTF-8
       {"cut \xc3", std::nullopt},
   };
