@@ -652,6 +652,21 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   ExpectEndsWithFarewell();
 }
 
+// Started with SIGCHLD ignored, as a parent may leave it: a failing
+// command is still a failure, with its notice.
+TEST_F(VornArjTest, AFailingCommandIsAFailureWithChildSignalsIgnored) {
+  WriteConfig(StandardConfig());
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  Start(false, false, {"/bin/sh", "-c", "trap '' CHLD; exec \"$0\""});
+  BuildCompressCommand(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
+  Pick(1);
+  ExpectCommandFailureShown("error");
+  T().Text("x");
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 // A binary file's bytes: an end-of-file mark, NUL, bytes of the upper half.
 std::string BinaryBytes() {
   std::string bytes = "second\x1a file";
