@@ -652,13 +652,13 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   ExpectEndsWithFarewell();
 }
 
-// Started with SIGCHLD ignored, as a parent may leave it: a failing
-// command is still a failure, with its notice.
+// Started with SIGCHLD ignored, as a parent may leave it (bash hands that
+// on): a failing command is still a failure, with its notice.
 TEST_F(VornArjTest, AFailingCommandIsAFailureWithChildSignalsIgnored) {
   WriteConfig(StandardConfig());
   dir_.MakeDir("OUT");
   dir_.MakeDir("ARC");
-  Start(false, false, {"/bin/sh", "-c", "trap '' CHLD; exec \"$0\""});
+  Start(false, false, {"/bin/bash", "-c", "trap '' CHLD; exec \"$0\""});
   BuildCompressCommand(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
   Pick(1);
   ExpectCommandFailureShown("error");

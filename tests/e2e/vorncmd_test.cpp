@@ -93,8 +93,8 @@ TEST_F(VorncmdTest, ExitStatusIsTheProgramsAndNotFoundSaysSo) {
   }
 }
 
-// A parent may leave SIGCHLD ignored; the statuses of the programs run are
-// still what they were.
+// A parent may leave SIGCHLD ignored (bash hands that on, dash does not);
+// the statuses of the programs run are still what they were.
 TEST_F(VorncmdTest, ExitStatusSurvivesAnIgnoredChildSignal) {
   Program("SEVEN", "#!/bin/sh\nexit 7\n");
   const struct {
@@ -102,7 +102,7 @@ TEST_F(VorncmdTest, ExitStatusSurvivesAnIgnoredChildSignal) {
     int status;
   } cases[] = {{"FALSE", 1}, {"SEVEN", 7}, {"TRUE", 0}};
   for (const auto& c : cases) {
-    const PipedResult result = RunPiped({"/bin/sh", "-c", "trap '' CHLD; exec \"$0\" /C \"$1\"",
+    const PipedResult result = RunPiped({"/bin/bash", "-c", "trap '' CHLD; exec \"$0\" /C \"$1\"",
                                          BinaryPath("vorncmd"), c.command},
                                         Env(), dir_.str());
     EXPECT_TRUE(result.exited) << c.command;
