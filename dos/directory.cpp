@@ -261,6 +261,13 @@ std::string LowerAscii(std::string_view text) {
 // large directory up to this many forms.
 constexpr std::size_t kMostCaseForms = 256;
 
+// Whether an ASCII name has at most kMostCaseForms case forms.
+bool CaseFormsAreFew(std::string_view name) {
+  const auto letters = std::count_if(name.begin(), name.end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  return letters < 64 && (std::size_t{1} << letters) <= kMostCaseForms;
+}
+
 // Every form of an ASCII name that differs from it in the case of a to z
 // only, sorted; none when there are more than kMostCaseForms.
 std::optional<std::vector<std::string>> CaseForms(std::string_view name) {
@@ -389,6 +396,28 @@ Spellings SpellingsOf(std::string_view name, std::string_view upperName) {
   return spellings;
 }
 
+// A directory of a few hundred entries at most, which one read lists:
+// cheaper than asking for many names in it. What a directory's size says
+// of its entries differs by file system; 16 KiB is a few blocks.
+bool IsSmallDirectory(const std::string& hostDir) {
+  constexpr off_t kSmallDirectory = 16 * 1024;
+  struct stat info {};
+  return stat(hostDir.c_str(), &info) == 0 && info.st_size <= kSmallDirectory;
+}
+
+// The first in sorted order of the case forms of `spellings` other than
+// the three, each asked of the host; for a name with few case forms.
+std::optional<std::string> FindOtherCaseForm(const std::string& hostDir, const Spellings& spellings) {
+  const std::optional<std::vector<std::string>> forms = CaseForms(spellings.asTyped);
+  if (!forms) return std::nullopt;
+  for (const std::string& form : *forms) {
+    if (form != spellings.asTyped && form != spellings.upper && form != spellings.lower && EntryExists(hostDir, form)) {
+      return form;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> FindSpelling(const std::string& hostDir, const Spellings& spellings) {
   if (EntryExists(hostDir, spellings.asTyped)) return spellings.asTyped;
   if (spellings.upper != spellings.asTyped && EntryExists(hostDir, spellings.upper)) return spellings.upper;
@@ -414,32 +443,22 @@ std::optional<std::string> FindWholeName(const std::string& hostDir, std::string
   if (!CanNameAnEntry(name)) return std::nullopt;
   const Spellings spellings = SpellingsOf(name, upperName);
   if (std::optional<std::string> common = FindSpelling(hostDir, spellings)) return common;
-  if (IsAscii(name)) {
-    if (const std::optional<std::vector<std::string>> forms = CaseForms(spellings.asTyped)) {
-      // In sorted order, so the first found is the first in order.
-      for (const std::string& form : *forms) {
-        if (form != spellings.asTyped && form != spellings.upper && form != spellings.lower &&
-            EntryExists(hostDir, form)) {
-          return form;
-        }
-      }
-      return std::nullopt;
-    }
-  }
-  // A directory that may be searched but not read has told all it can.
+  // A large directory is asked for the other case forms where they are
+  // few; a small one is read (and asked where it cannot be read).
+  const bool fewForms = IsAscii(name) && CaseFormsAreFew(spellings.asTyped);
+  if (fewForms && !IsSmallDirectory(hostDir)) return FindOtherCaseForm(hostDir, spellings);
   std::shared_ptr<const Listing> listing;
-  if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) {
+    if (fewForms) return FindOtherCaseForm(hostDir, spellings);
+    return std::nullopt;  // a directory that may be searched but not read
+  }
   const HostEntry* entry = listing->FindFolded(upperName);
   if (!entry) return std::nullopt;
   return std::string(listing->HostName(*entry));
 }
 
 std::optional<std::string> FindInSmallDirectory(const std::string& hostDir, std::string_view name) {
-  // What a directory's size says of its entries differs by file system;
-  // 16 KiB is a few blocks, or some hundreds of entries.
-  constexpr off_t kSmallDirectory = 16 * 1024;
-  struct stat info {};
-  if (!CanNameAnEntry(name) || stat(hostDir.c_str(), &info) != 0 || info.st_size > kSmallDirectory) return std::nullopt;
+  if (!CanNameAnEntry(name) || !IsSmallDirectory(hostDir)) return std::nullopt;
   std::shared_ptr<const Listing> listing;
   if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
   const std::string upper = UpperAscii(name);

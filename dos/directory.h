@@ -68,8 +68,9 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
 // names whole, ignoring case: the exact spelling, else the spelling in
 // upper case, else in lower case (a to z), each asked of the host without
 // reading the directory; else the first in sorted order of those equal
-// ignoring case. Answers its host name; none where no entry has that name
-// in any case.
+// ignoring case (a small directory is read for these, a large one asked
+// for each case form where there are few). Answers its host name; none
+// where no entry has that name in any case.
 std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name);
 // The same with `name` upper-cased already, where the path was parsed.
 std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName);

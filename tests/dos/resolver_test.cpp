@@ -130,6 +130,11 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   Write("big/lower.case", "");
   EXPECT_EQ(dos::FindHostEntry(OnC("big"), "LOWER.CASE"), OnC("big/lower.case"));
   EXPECT_EQ(dos::FindHostEntry(OnC("big"), "MIXED.CASE"), std::nullopt);
+  // A typed path finds every case there: a few case forms asked for, else
+  // the listing.
+  Write("big/Mix.Ed", "");
+  EXPECT_EQ(dos::HostPathAsTyped("big\\MIX.ED"), OnC("big/Mix.Ed"));
+  EXPECT_EQ(dos::HostPathAsTyped("big\\MIXED.CASE"), OnC("big/Mixed.Case"));
 }
 
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {
