@@ -4,7 +4,10 @@
 //
 // A component that names an existing host entry whole, ignoring case, is
 // that entry; where two entries differ only by case the exact spelling
-// wins, else the first in sorted order. Only a component that names
+// wins, then the upper-case one, then the lower-case one (these three are
+// asked of the host, no directory read), else the first in sorted order.
+// "." and ".." are resolved in the name, so ".." takes back a component
+// that names nothing as well as one that does. Only a component that names
 // nothing that way is cut to 8.3 (or kept as typed) and looked up as a
 // DOS name (an alias among them); a last component that names nothing at
 // all is a new name.
