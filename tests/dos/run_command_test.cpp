@@ -66,6 +66,17 @@ TEST_F(RunCommandTest, ParameterTextIsSlashCBlankAndTheCommand) {
   EXPECT_EQ(Recorded(), "1\n/C ARJ L X\n");
 }
 
+// The interpreter gets host text: UTF-8 in a UTF-8 locale, bytes in another.
+TEST_F(RunCommandTest, TheParameterTextIsHostText) {
+  env_.Unset("LC_CTYPE");
+  env_.Set("LC_ALL", "C.UTF-8");
+  EXPECT_EQ(FailureOf("ARJ A X CAF\x82.TXT"), 0);
+  EXPECT_EQ(Recorded(), "1\n/C ARJ A X CAF\u00e9.TXT\n");
+  env_.Set("LC_ALL", "C");
+  EXPECT_EQ(FailureOf("ARJ A X CAF\x82.TXT"), 0);
+  EXPECT_EQ(Recorded(), "1\n/C ARJ A X CAF\x82.TXT\n");
+}
+
 TEST_F(RunCommandTest, EmptyCommandStartsTheInterpreterWithNoParameters) {
   EXPECT_EQ(FailureOf(""), 0);
   EXPECT_EQ(Recorded(), "0\n");
