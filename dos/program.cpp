@@ -148,11 +148,15 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
   std::fflush(nullptr);
   const int terminal = job != nullptr ? ForegroundTerminal() : -1;
   const SpawnAttributes attributes(terminal >= 0);
-  const SpawnActions actions(terminal);
   pid_t child = 0;
-  if (const int failed =
-          posix_spawn(&child, hostPath.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-      failed != 0) {
+  int failed = posix_spawn(&child, hostPath.c_str(), SpawnActions(terminal).get(), attributes.get(), argv.data(),
+                           environ);
+  // A terminal that could not be handed over in the child (lost meanwhile)
+  // is no reason not to run the program: the parent hands it over below.
+  if (failed != 0 && terminal >= 0) {
+    failed = posix_spawn(&child, hostPath.c_str(), nullptr, attributes.get(), argv.data(), environ);
+  }
+  if (failed != 0) {
     error = failed;
     if (terminal >= 0) close(terminal);
     return -1;
