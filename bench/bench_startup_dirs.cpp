@@ -5,15 +5,13 @@
 // The three alternate run by run, each in a pseudo-terminal with the
 // mouse on; minimum and median of each, and each as a ratio of the small
 // one alone. Goal: at most 1.2 x the small one and at most 4 MB peak.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/many_entries.h"
 #include "bench/process_status.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
@@ -33,16 +31,6 @@ constexpr const char* kConfig = "ADA\r\nLOVELACE\r\nC:\\TMP\r\nC:\\TMP\r\nC:\\US
 bool MenuShown(const PtyTerminal& t) {
   return t.CellsText(6, 27, 30) == "\u2561 Vorn Arj Main Command Menu \u255E" && t.CellsText(13, 22, 1) == "\u2551" &&
          t.Bg(7, 23) == 7;
-}
-
-// Half the names are 8.3 names of their own, half need an alias.
-void MakeEntries(const std::filesystem::path& dir, int count) {
-  for (int i = 0; i < count; ++i) {
-    const std::string number = std::to_string(1000000 + i).substr(1);
-    const std::string name = i % 2 == 0 ? "f" + number + ".txt" : "long file name " + number + ".text";
-    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
-  }
 }
 
 struct Place {
@@ -77,7 +65,7 @@ int main() {
   root.MakeDir("small");
   root.WriteFile("small/VORNARJ.CFG", kConfig);
   root.MakeDir("large/inner");
-  MakeEntries(root / "large", kLargeEntries);
+  bench::MakeEntries(root / "large", kLargeEntries);
   root.WriteFile("large/VORNARJ.CFG", kConfig);
   root.WriteFile("large/inner/VORNARJ.CFG", kConfig);
 

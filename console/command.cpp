@@ -60,9 +60,10 @@ int RunCommand(std::string_view command, std::source_location where) {
   const std::optional<std::string> host = InterpreterHostPath(InterpreterName());
   if (!host) Fail(ErrorNumber::IllegalFunctionCall, where);
 
-  // The parameter text without its CR; none at all for interactive use.
+  // The parameter text without its CR, as host text (what the
+  // interpreter takes from any program); none at all for interactive use.
   std::vector<std::string> args;
-  if (!command.empty()) args.push_back("/C " + std::string(command));
+  if (!command.empty()) args.push_back(dos::Cp437ToHostText("/C " + std::string(command)));
 
   platform::terminal::Suspend();
   int error = 0;

@@ -17,7 +17,7 @@ void DeleteFiles(std::string_view pattern, std::source_location where) {
   if (!filePattern.directory) Fail(dos::MissingDirectoryError(dos::Operation::Find), where);
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
-  FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, found), where);
+  FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, false, found), where);
   if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
   const char drive = filePattern.full.front();

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "dos/drives.h"
+#include "dos/program.h"
 #include "terminal/keyboard.h"
 
 namespace console {
@@ -82,6 +83,7 @@ struct ConsoleGuard {
 }  // namespace
 
 int RunProgram(std::string_view module, std::function<void()> body) {
+  dos::ResetChildSignal();
   // Started in a directory that is gone: its files would land elsewhere.
   if (const std::optional<std::string> fault = dos::StartDirectoryFault()) {
     std::fprintf(stderr, "%s\n", fault->c_str());

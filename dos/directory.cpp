@@ -268,6 +268,13 @@ std::string LowerAscii(std::string_view text) {
 // large directory up to this many forms.
 constexpr std::size_t kMostCaseForms = 256;
 
+// Whether an ASCII name has at most kMostCaseForms case forms.
+bool CaseFormsAreFew(std::string_view name) {
+  const auto letters = std::count_if(name.begin(), name.end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  return letters < 64 && (std::size_t{1} << letters) <= kMostCaseForms;
+}
+
 // Every form of an ASCII name that differs from it in the case of a to z
 // only, sorted; none when there are more than kMostCaseForms.
 std::optional<std::vector<std::string>> CaseForms(std::string_view name) {
@@ -370,30 +377,100 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
   return 0;
 }
 
-std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
-  if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return std::nullopt;
-  if (name == "." || name == "..") return std::nullopt;
-  const std::string asTyped = Cp437ToHostName(name);
-  if (EntryExists(hostDir, asTyped)) return asTyped;
-  if (IsAscii(name)) {
-    if (const std::optional<std::vector<std::string>> forms = CaseForms(asTyped)) {
-      // In sorted order, so the first found is the first in order.
-      for (const std::string& form : *forms) {
-        if (form != asTyped && EntryExists(hostDir, form)) return form;
-      }
-      return std::nullopt;
+namespace {
+
+// A name a directory entry can have: not empty, no slash or NUL, neither
+// "." nor "..".
+bool CanNameAnEntry(std::string_view name) {
+  return !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." &&
+         name != "..";
+}
+
+}  // namespace
+
+namespace {
+
+// The host forms of a typed name that are asked for first.
+struct Spellings {
+  std::string asTyped, upper, lower;
+};
+
+// `upperName` is `name` upper-cased: the host form of that is the host
+// form upper-cased, since only ASCII letters change.
+Spellings SpellingsOf(std::string_view name, std::string_view upperName) {
+  Spellings spellings{Cp437ToHostName(name), Cp437ToHostName(upperName), {}};
+  spellings.lower = LowerAscii(spellings.asTyped);
+  return spellings;
+}
+
+// A directory of a few hundred entries at most, which one read lists:
+// cheaper than asking for many names in it. What a directory's size says
+// of its entries differs by file system; 16 KiB is a few blocks.
+bool IsSmallDirectory(const std::string& hostDir) {
+  constexpr off_t kSmallDirectory = 16 * 1024;
+  struct stat info {};
+  return stat(hostDir.c_str(), &info) == 0 && info.st_size <= kSmallDirectory;
+}
+
+// The first in sorted order of the case forms of `spellings` other than
+// the three, each asked of the host; for a name with few case forms.
+std::optional<std::string> FindOtherCaseForm(const std::string& hostDir, const Spellings& spellings) {
+  const std::optional<std::vector<std::string>> forms = CaseForms(spellings.asTyped);
+  if (!forms) return std::nullopt;
+  for (const std::string& form : *forms) {
+    if (form != spellings.asTyped && form != spellings.upper && form != spellings.lower && EntryExists(hostDir, form)) {
+      return form;
     }
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> FindSpelling(const std::string& hostDir, const Spellings& spellings) {
+  if (EntryExists(hostDir, spellings.asTyped)) return spellings.asTyped;
+  if (spellings.upper != spellings.asTyped && EntryExists(hostDir, spellings.upper)) return spellings.upper;
+  if (spellings.lower != spellings.asTyped && spellings.lower != spellings.upper &&
+      EntryExists(hostDir, spellings.lower)) {
+    return spellings.lower;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name) {
+  if (!CanNameAnEntry(name)) return std::nullopt;
+  return FindSpelling(hostDir, SpellingsOf(name, UpperAscii(name)));
+}
+
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name) {
+  return FindWholeName(hostDir, name, UpperAscii(name));
+}
+
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName) {
+  if (!CanNameAnEntry(name)) return std::nullopt;
+  const Spellings spellings = SpellingsOf(name, upperName);
+  if (std::optional<std::string> common = FindSpelling(hostDir, spellings)) return common;
+  // A large directory is asked for the other case forms where they are
+  // few; a small one is read (and asked where it cannot be read).
+  const bool fewForms = IsAscii(name) && CaseFormsAreFew(spellings.asTyped);
+  if (fewForms && !IsSmallDirectory(hostDir)) return FindOtherCaseForm(hostDir, spellings);
   std::shared_ptr<const Listing> listing;
   if (ReadListing(hostDir, Detail::Names, listing) != 0) {
-    // A directory that may be searched but not read: the case forms a
-    // name mostly has, upper then lower, as sorted order would take them.
-    for (const std::string& form : {UpperAscii(asTyped), LowerAscii(asTyped)}) {
-      if (form != asTyped && EntryExists(hostDir, form)) return form;
-    }
-    return std::nullopt;
+    if (fewForms) return FindOtherCaseForm(hostDir, spellings);
+    return std::nullopt;  // a directory that may be searched but not read
   }
-  const HostEntry* entry = listing->FindFolded(UpperAscii(name));
+  const HostEntry* entry = listing->FindFolded(upperName);
+  if (!entry) return std::nullopt;
+  return std::string(listing->HostName(*entry));
+}
+
+std::optional<std::string> FindInSmallDirectory(const std::string& hostDir, std::string_view name) {
+  if (!CanNameAnEntry(name) || !IsSmallDirectory(hostDir)) return std::nullopt;
+  std::shared_ptr<const Listing> listing;
+  if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
+  const std::string upper = UpperAscii(name);
+  const HostEntry* entry = listing->FindFolded(upper);
+  if (!entry) entry = listing->FindDos(upper);
   if (!entry) return std::nullopt;
   return std::string(listing->HostName(*entry));
 }

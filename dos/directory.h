@@ -65,10 +65,24 @@ struct Listing {
 int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const Listing>& out);
 
 // The entry of host directory `hostDir` that `name` (CP437, as typed)
-// names whole, ignoring case: the exact spelling, else the first in sorted
-// order of those equal ignoring case (a to z). Answers its host name; none
+// names whole, ignoring case: the exact spelling, else the spelling in
+// upper case, else in lower case (a to z), each asked of the host without
+// reading the directory; else the first in sorted order of those equal
+// ignoring case (a small directory is read for these, a large one asked
+// for each case form where there are few). Answers its host name; none
 // where no entry has that name in any case.
 std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name);
+// The same with `name` upper-cased already, where the path was parsed.
+std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName);
+
+// The first three tries of FindWholeName alone: the exact spelling, upper
+// case, lower case; never reads the directory.
+std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name);
+
+// The entry of a small host directory (one of a few hundred entries at
+// most) that `name` names in any case or as its DOS name, from one
+// listing of it; none for a larger directory, which is not read.
+std::optional<std::string> FindInSmallDirectory(const std::string& hostDir, std::string_view name);
 
 // The entry whose DOS name is `dosName` (upper case), by its host name.
 std::optional<std::string> FindByDosName(const std::string& hostDir, std::string_view dosName);

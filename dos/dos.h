@@ -13,6 +13,7 @@
 #include "dos/find.h"
 #include "dos/home_directory.h"
 #include "dos/host_files.h"
+#include "dos/host_text.h"
 #include "dos/names.h"
 #include "dos/program.h"
 #include "dos/resolver.h"

@@ -10,6 +10,7 @@
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "dos/resolver.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
@@ -20,8 +21,6 @@ constexpr std::uint8_t kSearchable = kHidden | kSystem | kDirectory;
 // DOS finds an entry with hidden, system or directory bits only when the
 // search asks for each of them.
 bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchable & ~asked) == 0; }
-
-bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 // The entries of a listing whose DOS names match `pattern`, in its order.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
@@ -69,7 +68,9 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
   const HostLocation& location = resolved.location;
   const std::string hostDir = location.hostPath();
   const std::string_view pattern = resolved.pattern;
-  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, out); error != ErrorNumber::None) return error;
+  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, false, out); error != ErrorNumber::None) {
+    return error;
+  }
   // "." and ".." come first, in every directory but a drive's root.
   if (!pattern.empty() && !location.components.empty() && Wanted(kDirectory, attributes)) {
     std::vector<std::string> parent = location.components;
@@ -83,10 +84,10 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
 }
 
 ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
-                std::vector<DirEntry>& out) {
+                        bool namesOnly, std::vector<DirEntry>& out) {
   out.clear();
   std::shared_ptr<const Listing> listing;
-  if (const int error = ReadListing(hostDirectory, Detail::Full, listing); error != 0) {
+  if (const int error = ReadListing(hostDirectory, namesOnly ? Detail::Names : Detail::Full, listing); error != 0) {
     return ErrorFromErrno(Operation::Find, error);
   }
   if (pattern.empty()) return ErrorNumber::None;

@@ -30,8 +30,11 @@ ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, 
 // The same search in a host directory named by its host path (no "." and
 // ".." entries): for callers that hold a directory by its host path, so
 // that no alias of its parents, which a sibling may take over, is used.
+// With `namesOnly` the attributes hold only the directory and hidden bits
+// and sizes are 0: the kinds the directory itself tells, without looking
+// at every entry.
 ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
-                std::vector<DirEntry>& out);
+                        bool namesOnly, std::vector<DirEntry>& out);
 
 // The same search in a resolved directory, entry by entry in order, "."
 // and ".." included below a drive's root, without collecting them: for a

@@ -64,15 +64,14 @@ std::string AliasFor(const AliasParts& parts, unsigned number) {
 
 }  // namespace
 
+bool IsRefusedInName(std::uint8_t c) {
+  return c < 32 || std::string_view("\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 bool IsDosNameChar(std::uint8_t c) {
-  if (c <= ' ' || c == 127 || c == 255) return false;
-  switch (c) {
-    case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
-    case '[': case ']': case '|': case '*': case '?': case '/': case '\\': case '.':
-      return false;
-    default:
-      return true;
-  }
+  if (c <= ' ' || c == 127 || c == 255 || IsRefusedInName(c)) return false;
+  // Wildcards, separators and the dot stand between names, never in one.
+  return std::string_view("*?/\\.").find(static_cast<char>(c)) == std::string_view::npos;
 }
 
 namespace {
@@ -222,20 +221,11 @@ std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sorte
 }
 
 bool CutToShortName(std::string_view component, std::string& out) {
-  const auto isBad = [](unsigned char c) {
-    if (c < 32) return true;
-    switch (c) {
-      case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>': case '[': case ']': case '|':
-        return true;
-      default:
-        return false;
-    }
-  };
   out.clear();
   bool inExtension = false;
   std::size_t nameLength = 0, extensionLength = 0;
   for (const char raw : component) {
-    if (isBad(static_cast<unsigned char>(raw))) return false;
+    if (IsRefusedInName(static_cast<unsigned char>(raw))) return false;
     const char c = UpperAscii(raw);
     if (c == '.') {
       if (inExtension) return false;

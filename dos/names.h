@@ -13,9 +13,13 @@
 
 namespace dos {
 
+// A character the file name rules refuse in a typed name: below 32, or
+// one of the eleven "+,:;<=>[]|.
+bool IsRefusedInName(std::uint8_t c);
+
 // A character that may stand in a DOS name part: CP437 above the blank,
-// none of "+,:;<=>[]| * ? / \ or the dot, and not 127 or 255 (a control
-// glyph and a second blank). Names and aliases hold only these.
+// none the rules refuse, none of * ? / \ or the dot, and not 127 or 255
+// (a control glyph and a second blank). Names and aliases hold only these.
 bool IsDosNameChar(std::uint8_t c);
 
 // The CP437 bytes of a host name (UTF-8). Characters CP437 lacks and bytes

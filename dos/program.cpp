@@ -2,6 +2,7 @@
 #include "dos/program.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -29,26 +30,14 @@ std::optional<std::string> BundledInterpreter() {
   return path;
 }
 
-// What the child must not inherit from us: signal dispositions and the
-// mask. Every handler of ours goes first (a signal between fork and exec
-// must not run this program's way out in the child), then the mask, which
-// held every signal since before the fork.
-void ResetSignalsForChild() {
-  for (int number = 1; number < NSIG; ++number) {
-    struct sigaction current {};
-    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) {
-      ::signal(number, SIG_DFL);
-    }
-  }
-  for (const int number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGHUP, SIGTERM, SIGWINCH, SIGXFSZ}) {
-    ::signal(number, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
+// The dispositions the child must not inherit from us: what we catch or
+// ignore goes back to its default in the child. posix_spawn itself puts
+// every other handler of ours back to the default in the child, so a
+// signal before its exec never runs this program's way out there.
+constexpr int kResetInChild[] = {SIGINT,  SIGQUIT, SIGTSTP,  SIGTTIN, SIGTTOU, SIGPIPE,
+                                 SIGHUP,  SIGTERM, SIGWINCH, SIGXFSZ, SIGCHLD};
 
-// Every signal held from before the fork until the child's process group is
+// Every signal held from before the spawn until the child's process group is
 // known to the way out: a SIGTERM in between then ends the group too,
 // instead of leaving a child that nobody ends.
 class SignalsHeld {
@@ -96,19 +85,20 @@ void GiveTerminalTo(int terminal, pid_t group) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void MakeForegroundGroup(int terminal, pid_t child) {
-  setpgid(child, child);  // fails harmlessly once the child has started its program
-  GiveTerminalTo(terminal, child);
-}
-
-// Waits for the child to end. A job stopped from the keyboard is continued:
-// nothing here could bring it back later.
-int WaitForChild(pid_t child, bool job) {
+// Waits for the child to end: its wait status, or -1 with `error` set
+// where the wait itself fails (then nothing is known of how it ended). A
+// job stopped from the keyboard, or by touching the terminal before it
+// was given the terminal, is continued: nothing here could bring it back
+// later.
+int WaitForChild(pid_t child, bool job, int& error) {
   int status = 0;
   for (;;) {
     const pid_t got = waitpid(child, &status, job ? WUNTRACED : 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return 0;
+    if (got < 0) {
+      error = errno;
+      return -1;
+    }
     if (WIFSTOPPED(status)) {
       kill(-child, SIGCONT);
       continue;
@@ -117,7 +107,61 @@ int WaitForChild(pid_t child, bool job) {
   }
 }
 
-// Starts the program, as a foreground job where `job` is given.
+// Spawn attributes for the child: default dispositions, an empty signal
+// mask, and a process group of its own for a job.
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(bool ownGroup) {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : kResetInChild) sigaddset(&defaults, number);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownGroup) {
+      posix_spawnattr_setpgroup(&attributes_, 0);  // the child's own pid
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes_, flags);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// Spawn actions for the child: where it is a job, the terminal given to
+// its group before its program runs (a child stops otherwise when it
+// touches the terminal first, and keys typed meanwhile go to the wrong
+// group).
+class SpawnActions {
+ public:
+  explicit SpawnActions(int terminal) {
+    posix_spawn_file_actions_init(&actions_);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+    if (terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions_, terminal);
+#else
+    (void)terminal;
+#endif
+  }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// Starts the program, as a foreground job where `job` is given. The child
+// is spawned, not forked: nothing of this program is copied, and a failed
+// exec is reported by posix_spawn itself.
 int Run(const std::string& hostPath, const std::vector<std::string>& args, int& error, const ForegroundJob* job) {
   error = 0;
   std::vector<char*> argv;
@@ -127,49 +171,31 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
 
   // What we printed comes before what the child prints.
   std::fflush(nullptr);
-  // The child reports a failed exec through a pipe that closes on success.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    error = errno;
-    return -1;
-  }
   const int terminal = job != nullptr ? ForegroundTerminal() : -1;
   SignalsHeld held;
-  const pid_t child = fork();
-  if (child < 0) {
-    error = errno;
-    close(report[0]);
-    close(report[1]);
+  const SpawnAttributes attributes(terminal >= 0);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, hostPath.c_str(), SpawnActions(terminal).get(), attributes.get(), argv.data(),
+                           environ);
+  // A terminal that could not be handed over in the child (lost meanwhile)
+  // is no reason not to run the program: the parent hands it over below.
+  if (failed != 0 && terminal >= 0) {
+    failed = posix_spawn(&child, hostPath.c_str(), nullptr, attributes.get(), argv.data(), environ);
+  }
+  if (failed != 0) {
+    error = failed;
     if (terminal >= 0) close(terminal);
     return -1;
   }
-  if (child == 0) {
-    close(report[0]);
-    // Parent and child both make the group and give it the terminal, so
-    // that neither waits for the other.
-    if (terminal >= 0) MakeForegroundGroup(terminal, getpid());
-    ResetSignalsForChild();
-    execv(hostPath.c_str(), argv.data());
-    const int failed = errno;
-    if (write(report[1], &failed, sizeof failed) < 0) {
-      // The parent then sees an exit status of 127 only.
-    }
-    _exit(127);
-  }
   if (terminal >= 0) {
-    MakeForegroundGroup(terminal, child);
+    // Parent and child both give the group the terminal, so that neither
+    // waits for the other and the program has it before it runs.
+    GiveTerminalTo(terminal, child);
     if (job->groupChanged != nullptr) job->groupChanged(child);
   }
   held.Release();
-  close(report[1]);
-  int failed = 0;
-  ssize_t got = 0;
-  do {
-    got = read(report[0], &failed, sizeof failed);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
 
-  const int status = WaitForChild(child, terminal >= 0);
+  const int status = WaitForChild(child, terminal >= 0, error);
   if (terminal >= 0) {
     if (job->groupChanged != nullptr) job->groupChanged(0);
     GiveTerminalTo(terminal, getpgrp());
@@ -177,10 +203,7 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
   }
   // The child may have changed any directory.
   InvalidateCache();
-  if (got == static_cast<ssize_t>(sizeof failed)) {
-    error = failed;
-    return -1;
-  }
+  if (status < 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 0;
@@ -196,6 +219,8 @@ int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>
                      const ForegroundJob& job) {
   return Run(hostPath, args, error, &job);
 }
+
+void ResetChildSignal() { ::signal(SIGCHLD, SIG_DFL); }
 
 std::string BundledInterpreterHostPath() {
   std::array<char, PATH_MAX> buffer{};

@@ -9,24 +9,49 @@
 #include "dos/drives.h"
 #include "dos/errors.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
 namespace {
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+// A typed path taken apart once, where it enters: the drive, whether it
+// starts at the root, and its components, each as typed and upper-cased.
+// Below this, the upper-cased form is never made again.
+struct TypedComponent {
+  std::string_view typed;
+  std::string upper;
+};
 
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> parts;
+struct ParsedPath {
+  std::optional<char> drive;  // upper-cased; none: the current drive
+  bool fromRoot = false;
+  bool endsInSeparator = false;  // also where nothing follows the drive
+  std::vector<TypedComponent> components;
+};
+
+ParsedPath ParseTyped(std::string_view typed) {
+  ParsedPath parsed;
+  if (HasDrivePrefix(typed)) {
+    parsed.drive = UpperAscii(typed.front());
+    typed.remove_prefix(2);
+  }
+  parsed.fromRoot = !typed.empty() && IsPathSeparator(typed.front());
+  parsed.endsInSeparator = typed.empty() || IsPathSeparator(typed.back());
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || IsPathSeparator(path[i])) {
-      if (i > start) parts.push_back(path.substr(start, i - start));
+  for (std::size_t i = 0; i <= typed.size(); ++i) {
+    if (i == typed.size() || IsPathSeparator(typed[i])) {
+      if (i > start) {
+        const std::string_view part = typed.substr(start, i - start);
+        parsed.components.push_back({part, UpperAscii(part)});
+      }
       start = i + 1;
     }
   }
-  return parts;
+  return parsed;
 }
+
+bool IsDots(std::string_view part) { return part == "." || part == ".."; }
 
 bool IsHostDirectory(const std::string& hostPath) {
   struct stat info {};
@@ -36,23 +61,23 @@ bool IsHostDirectory(const std::string& hostPath) {
 // The entry `part` names in `hostDir`: whole, then by its DOS name (as
 // typed, or cut to 8.3 first). `newName` gets the name a new entry would
 // have. False with `bad` set where the rules refuse the name.
-std::optional<std::string> FindComponent(const std::string& hostDir, std::string_view part, NewNames newNames,
+std::optional<std::string> FindComponent(const std::string& hostDir, const TypedComponent& part, NewNames newNames,
                                          std::string& newName, bool& bad) {
   bad = false;
-  if (std::optional<std::string> whole = FindWholeName(hostDir, part)) return whole;
+  if (std::optional<std::string> whole = FindWholeName(hostDir, part.typed, part.upper)) return whole;
   std::string dosName;
   if (newNames == NewNames::ShortNames) {
-    if (!CutToShortName(part, dosName)) {
+    if (!CutToShortName(part.typed, dosName)) {
       bad = true;
       return std::nullopt;
     }
     newName = Cp437ToHostName(dosName);
-    if (dosName != UpperAscii(part)) {
-      if (std::optional<std::string> whole = FindWholeName(hostDir, dosName)) return whole;
+    if (dosName != part.upper) {
+      if (std::optional<std::string> whole = FindWholeName(hostDir, dosName, dosName)) return whole;
     }
   } else {
-    dosName = UpperAscii(part);
-    newName = Cp437ToHostName(part);
+    dosName = part.upper;
+    newName = Cp437ToHostName(part.typed);
   }
   // Own DOS names are the entries' names upper-cased, found whole above;
   // what is left is an alias.
@@ -60,14 +85,157 @@ std::optional<std::string> FindComponent(const std::string& hostDir, std::string
   return std::nullopt;
 }
 
-}  // namespace
+// The walk through a parsed path's components, one step each.
+struct Walk {
+  const ResolveOptions& options;
+  Resolution& result;
+  // A pattern ends the path unless the path ends in a separator.
+  bool patternGiven = false;
+  // Components since the first that is missing (it included): a ".." takes
+  // one of them back before any that was found, since "." and ".." are
+  // resolved in the name, not on the host.
+  std::size_t missing = 0;
 
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+  bool checkRules() const { return options.newNames == NewNames::ShortNames; }
+  HostLocation& location() { return result.location; }
+  void Missing() {
+    result.error = ResolveError::MissingDirectory;
+    missing = 1;
+  }
+};
 
-bool HasDrivePrefix(std::string_view typed) {
-  return typed.size() >= 2 && typed[1] == ':' &&
-         ((typed[0] >= 'A' && typed[0] <= 'Z') || (typed[0] >= 'a' && typed[0] <= 'z'));
+// What a step leaves: go on with the next component, or the walk is done
+// (the pattern taken, or an error that ends it).
+enum class Step { Next, Done };
+
+// The drive and where the walk starts: its root, or its current directory.
+void StartWalk(const ParsedPath& parsed, Resolution& result) {
+  HostLocation& location = result.location;
+  location.drive = parsed.drive.value_or(CurrentDrive());
+  if (const std::optional<std::string> root = DriveRoot(location.drive)) {
+    location.root = *root;
+  } else {
+    result.error = ResolveError::NoDrive;
+  }
+  if (!parsed.fromRoot) location.components = CurrentHostComponents(location.drive);
 }
+
+// A last component that is a pattern of wildcards, or "." or "..":
+// matched by find first/next, cut by the rules where they apply.
+Step TakeWildcardPattern(Walk& walk, const TypedComponent& part) {
+  if (!walk.checkRules()) {
+    walk.result.pattern = part.upper;
+  } else if (!CutToShortName(part.typed, walk.result.pattern)) {
+    walk.result.error = ResolveError::BadName;
+  }
+  return Step::Done;
+}
+
+// "." stays; ".." takes back the component before it.
+Step TakeDots(Walk& walk, const TypedComponent& part) {
+  if (part.typed == ".") return Step::Next;
+  if (walk.missing > 0) {
+    if (--walk.missing == 0) walk.result.error = ResolveError::None;
+    return Step::Next;
+  }
+  std::vector<std::string>& components = walk.location().components;
+  if (components.empty()) {
+    walk.result.error = ResolveError::AboveRoot;
+    return Step::Done;
+  }
+  components.pop_back();
+  return Step::Next;
+}
+
+// Past a missing directory (or drive) only the rules are left to check.
+Step CheckPastMissing(Walk& walk, const TypedComponent& part) {
+  std::string cut;
+  if (walk.checkRules() && !CutToShortName(part.typed, cut)) {
+    walk.result.error = ResolveError::BadName;
+    return Step::Done;
+  }
+  if (walk.missing > 0) ++walk.missing;
+  return Step::Next;
+}
+
+// A plain last name as a pattern is the entry it names; find first/next
+// then finds it by its DOS name.
+void TakeNamedPattern(Walk& walk, const std::string& hostDir, const std::optional<std::string>& found,
+                      const TypedComponent& part) {
+  std::string& pattern = walk.result.pattern;
+  if (found) {
+    pattern = DosNameOf(hostDir, *found).view();
+  } else if (!walk.checkRules() || !CutToShortName(part.typed, pattern)) {
+    pattern = part.upper;
+  }
+}
+
+// A component looked up in the directory reached so far: an entry, a new
+// last name, or a directory that is missing.
+Step LookUp(Walk& walk, const TypedComponent& part, bool last) {
+  HostLocation& location = walk.location();
+  const std::string hostDir = location.hostPath();
+  std::string newName;
+  bool bad = false;
+  const std::optional<std::string> found = FindComponent(hostDir, part, walk.options.newNames, newName, bad);
+  if (bad) {
+    walk.result.error = ResolveError::BadName;
+    return Step::Done;
+  }
+  if (last && walk.patternGiven) {
+    TakeNamedPattern(walk, hostDir, found, part);
+    return Step::Done;
+  }
+  const bool mayBeNew = last && walk.options.last == Last::Name;
+  if (found) {
+    location.components.push_back(*found);
+    if (!mayBeNew && !IsHostDirectory(location.hostPath())) {
+      // A file on the way is no directory: missing as a directory.
+      location.components.pop_back();
+      walk.Missing();
+    }
+  } else if (mayBeNew) {
+    location.components.push_back(newName);
+    location.lastExists = false;
+  } else {
+    walk.Missing();
+  }
+  return Step::Next;
+}
+
+Step TakeComponent(Walk& walk, const TypedComponent& part, bool last) {
+  const bool isPattern = last && walk.patternGiven;
+  if (isPattern && (HasWildcard(part.typed) || IsDots(part.typed))) return TakeWildcardPattern(walk, part);
+  if (IsDots(part.typed)) return TakeDots(walk, part);
+  if (!walk.result.ok()) return CheckPastMissing(walk, part);
+  if (!last && HasWildcard(part.typed)) {
+    walk.Missing();
+    return Step::Next;
+  }
+  return LookUp(walk, part, last);
+}
+
+// The DOS name of each component that is known without a listing; a new
+// last name is its own, upper-cased.
+void FillDosNames(Resolution& result) {
+  const HostLocation& location = result.location;
+  std::string hostDir = location.root;
+  for (std::size_t i = 0; i < location.components.size(); ++i) {
+    const std::string& part = location.components[i];
+    const bool isNew = i + 1 == location.components.size() && !location.lastExists;
+    std::string dosName;
+    if (isNew) {
+      bool complete = false;
+      dosName = UpperAscii(HostNameToCp437(part, complete));
+    } else if (const std::optional<ShortName> known = DosNameWithoutListing(hostDir, part)) {
+      dosName = known->view();
+    }
+    result.dosNames.push_back(std::move(dosName));
+    hostDir = JoinHost(hostDir, part);
+  }
+}
+
+}  // namespace
 
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
 
@@ -103,103 +271,14 @@ std::string Resolution::DosPath() {
 }
 
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
+  const ParsedPath parsed = ParseTyped(typed);
   Resolution result;
-  HostLocation& location = result.location;
-  location.drive = CurrentDrive();
-  if (HasDrivePrefix(typed)) {
-    location.drive = UpperAscii(typed.front());
-    typed.remove_prefix(2);
+  StartWalk(parsed, result);
+  Walk walk{options, result, options.last == Last::Pattern && !parsed.endsInSeparator};
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    if (TakeComponent(walk, parsed.components[i], i + 1 == parsed.components.size()) == Step::Done) break;
   }
-  const std::optional<std::string> root = DriveRoot(location.drive);
-  if (root) {
-    location.root = *root;
-  } else {
-    result.error = ResolveError::NoDrive;
-  }
-  if (typed.empty() || !IsPathSeparator(typed.front())) location.components = CurrentHostComponents(location.drive);
-
-  const std::vector<std::string_view> parts = SplitComponents(typed);
-  const bool checkRules = options.newNames == NewNames::ShortNames;
-  // A pattern ends the path unless the path ends in a separator.
-  const bool patternGiven = options.last == Last::Pattern && !typed.empty() && !IsPathSeparator(typed.back());
-  std::string scratch;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    const bool last = i + 1 == parts.size();
-    const bool isPattern = last && patternGiven;
-    const bool mayBeNew = last && options.last == Last::Name;
-    if (isPattern && (HasWildcard(part) || part == "." || part == "..")) {
-      if (checkRules && !CutToShortName(part, result.pattern)) {
-        result.error = ResolveError::BadName;
-        return result;
-      }
-      if (!checkRules) result.pattern = UpperAscii(part);
-      break;
-    }
-    if (part == ".") continue;
-    if (part == "..") {
-      if (location.components.empty()) {
-        result.error = ResolveError::AboveRoot;
-        return result;
-      }
-      location.components.pop_back();
-      continue;
-    }
-    if (!result.ok()) {
-      // Past a missing directory only the rules are left to check.
-      if (checkRules && !CutToShortName(part, scratch)) result.error = ResolveError::BadName;
-      if (result.error == ResolveError::BadName) return result;
-      continue;
-    }
-    if (!last && HasWildcard(part)) {
-      result.error = ResolveError::MissingDirectory;
-      continue;
-    }
-    const std::string hostDir = location.hostPath();
-    std::string newName;
-    bool bad = false;
-    const std::optional<std::string> found = FindComponent(hostDir, part, options.newNames, newName, bad);
-    if (bad) {
-      result.error = ResolveError::BadName;
-      return result;
-    }
-    if (isPattern) {
-      // A plain name is the entry it names; find first/next then finds it
-      // by its DOS name.
-      if (found) {
-        result.pattern = DosNameOf(hostDir, *found).view();
-      } else if (!checkRules || !CutToShortName(part, result.pattern)) {
-        result.pattern = UpperAscii(part);
-      }
-      break;
-    }
-    if (found) {
-      location.components.push_back(*found);
-      if (!mayBeNew && !IsHostDirectory(location.hostPath())) result.error = ResolveError::MissingDirectory;
-    } else if (mayBeNew) {
-      location.components.push_back(newName);
-      location.lastExists = false;
-    } else {
-      result.error = ResolveError::MissingDirectory;
-    }
-  }
-  if (options.last == Last::Pattern && !result.ok()) return result;
-  if (options.dosNames && result.ok()) {
-    std::string hostDir = location.root;
-    for (std::size_t i = 0; i < location.components.size(); ++i) {
-      const std::string& part = location.components[i];
-      const bool isNew = i + 1 == location.components.size() && !location.lastExists;
-      std::string dosName;
-      if (isNew) {
-        bool complete = false;
-        dosName = UpperAscii(HostNameToCp437(part, complete));
-      } else if (const std::optional<ShortName> known = DosNameWithoutListing(hostDir, part)) {
-        dosName = known->view();
-      }
-      result.dosNames.push_back(std::move(dosName));
-      hostDir = JoinHost(hostDir, part);
-    }
-  }
+  if (options.dosNames && result.ok()) FillDosNames(result);
   return result;
 }
 
@@ -216,10 +295,8 @@ std::optional<std::string> HostPathAsTyped(std::string_view typed) {
 }
 
 std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  std::string newName;
-  bool bad = false;
-  const std::optional<std::string> found = FindComponent(hostDir, name, NewNames::AsTyped, newName, bad);
+  std::optional<std::string> found = FindCommonSpelling(hostDir, name);
+  if (!found) found = FindInSmallDirectory(hostDir, name);
   if (!found) return std::nullopt;
   return JoinHost(hostDir, *found);
 }

@@ -4,7 +4,10 @@
 //
 // A component that names an existing host entry whole, ignoring case, is
 // that entry; where two entries differ only by case the exact spelling
-// wins, else the first in sorted order. Only a component that names
+// wins, then the upper-case one, then the lower-case one (these three are
+// asked of the host, no directory read), else the first in sorted order.
+// "." and ".." are resolved in the name, so ".." takes back a component
+// that names nothing as well as one that does. Only a component that names
 // nothing that way is cut to 8.3 (or kept as typed) and looked up as a
 // DOS name (an alias among them); a last component that names nothing at
 // all is a new name.
@@ -18,6 +21,7 @@
 
 #include "dos/errors.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 
@@ -72,12 +76,6 @@ struct ResolveOptions {
   bool dosNames = false;
 };
 
-// A backslash or a slash: either separates the components of a typed path.
-bool IsPathSeparator(char c);
-
-// Whether `typed` starts with a drive: a letter and a colon ("D:").
-bool HasDrivePrefix(std::string_view typed);
-
 // Resolves `typed`: an optional drive ("D:"), then components separated
 // by backslashes or slashes, relative to the drive's current directory
 // unless it starts with one. The file name rules (ShortNames) are checked
@@ -94,8 +92,11 @@ std::optional<std::string> HostPath(std::string_view fullDosPath);
 // as typed. None where a directory is missing.
 std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
-// The entry of host directory `hostDir` that `name` names whole in any
-// case, or as a DOS name, as a host path; none when there is none.
+// The entry of host directory `hostDir` (a host PATH entry) that `name`
+// names, as a host path; none when there is none. Its exact, upper-case
+// and lower-case spellings are asked of the host; only a small directory
+// is read for any other case or a DOS name: directories searched for
+// programs are large, and hold their programs under such names.
 std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name);
 
 // Makes `path` (as typed: relative or absolute, either slash, any case,

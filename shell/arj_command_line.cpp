@@ -4,7 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "dos/host_text.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 #include "shell/arguments.h"
 #include "shell/host_names.h"
 #include "shell/words.h"
@@ -27,20 +29,20 @@ bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) 
 }
 
 bool HasExtension(std::string_view word) {
-  return word.substr(LastComponentStart(word)).find('.') != std::string_view::npos;
+  return word.substr(dos::LastComponentStart(word)).find('.') != std::string_view::npos;
 }
 
 // The word as the program gets it, or as typed where a directory on the
 // way is missing.
 std::string HostFormOrTyped(std::string_view word, std::string_view typedBase = {}) {
   const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  return host ? host->text : std::string(word);
+  return host ? host->text : dos::Cp437ToHostText(word);
 }
 
 // The archives an archive name names, one run each.
 std::vector<std::string> Archives(std::string_view word) {
   const std::string archive = HasExtension(word) ? std::string(word) : std::string(word) + ".ARJ";
-  if (HasWildcard(word)) {
+  if (dos::WildcardInLastComponent(word)) {
     std::vector<std::string> matches = MatchingFiles(archive);
     if (!matches.empty()) return matches;
     return {HostFormOrTyped(word)};
@@ -54,7 +56,7 @@ std::vector<std::string> Archives(std::string_view word) {
 
 // A name after the archive of an adding command: the host files it names.
 void AddHostFiles(const std::string& word, std::string_view typedBase, std::vector<std::string>& out) {
-  if (HasWildcard(word)) {
+  if (dos::WildcardInLastComponent(word)) {
     const std::vector<std::string> matches = MatchingFiles(word, typedBase);
     if (!matches.empty()) {
       out.insert(out.end(), matches.begin(), matches.end());
@@ -81,7 +83,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
   std::vector<std::string> arguments;
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word)) {
-      arguments.push_back(word);
+      arguments.push_back(dos::Cp437ToHostText(word));
       continue;
     }
     switch (place) {
@@ -91,7 +93,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
         if (!adding && !OneOf(kMemberCommands, command)) return {HostArguments(words)};
-        arguments.push_back(word);
+        arguments.push_back(dos::Cp437ToHostText(word));
         place = Place::Archive;
         break;
       }
@@ -113,7 +115,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         if (adding) {
           AddHostFiles(word, typedBase, arguments);
         } else {
-          arguments.push_back(word);  // a member name
+          arguments.push_back(dos::Cp437ToHostText(word));  // a member name
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
+#include "dos/typed_paths.h"
 #include "shell/words.h"
 
 namespace shell {
@@ -13,7 +14,7 @@ namespace {
 // The host directory that relative words are relative to.
 std::optional<std::string> BaseDirectory(std::string_view typedBase) {
   if (typedBase.empty()) return dos::HostWorkingDirectory();
-  return HostPathAsTyped(typedBase);
+  return dos::HostPathAsTyped(typedBase);
 }
 
 std::string Typed(std::string_view word, std::string_view typedBase) {
@@ -41,12 +42,6 @@ std::optional<Located> LocateTyped(std::string_view typed) {
   return Located{resolved.location.hostPath(), resolved.location.lastExists};
 }
 
-std::optional<std::string> HostPathAsTyped(std::string_view typed) {
-  const std::optional<Located> located = LocateTyped(typed);
-  if (!located) return std::nullopt;
-  return located->hostPath;
-}
-
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name) {
   return dos::FindHostEntry(hostDirectory, name);
 }
@@ -60,14 +55,18 @@ std::optional<HostForm> HostFormOf(std::string_view word, std::string_view typed
 }
 
 std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_view typedBase) {
-  const std::size_t cut = LastComponentStart(pattern);
+  const std::size_t cut = dos::LastComponentStart(pattern);
   // The directory by its host path: its DOS form could name another
   // directory by the time it is looked up, once a sibling takes its alias.
   const std::string directoryPart = Typed(pattern.substr(0, cut), typedBase);
   const std::optional<Located> directory = LocateTyped(directoryPart.empty() ? "." : directoryPart);
   if (!directory || !directory->exists) return {};
+  // Only which entries are files counts: the directory's own kinds tell.
   std::vector<dos::DirEntry> entries;
-  if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, entries) != dos::ErrorNumber::None) return {};
+  if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, true, entries) !=
+      dos::ErrorNumber::None) {
+    return {};
+  }
   std::vector<std::string> files;
   for (const dos::DirEntry& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;

@@ -16,13 +16,13 @@ struct Located {
   std::string hostPath;
   bool exists = false;
 };
-// Empty where the drive or a directory on the way is missing.
+// Empty where the drive or a directory on the way is missing. (Its host
+// path alone is dos::HostPathAsTyped.)
 std::optional<Located> LocateTyped(std::string_view typed);
-// Its host path alone.
-std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
-// The entry of a host directory (a host PATH entry) that `name` names
-// in any case, as a host path.
+// The entry of a host directory (a host PATH entry) that `name` names,
+// as a host path: in its exact, upper-case or lower-case spelling, in a
+// small directory also in any case or as its DOS name.
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name);
 
 // A word as a program gets it. Relative words are looked up below

@@ -4,6 +4,7 @@
 
 #include "dos/directory.h"
 #include "dos/errors.h"
+#include "dos/host_text.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
 #include "shell/batch_file.h"
@@ -18,6 +19,21 @@ namespace {
 
 // The status of a command that could not be started.
 constexpr int kNotStarted = 1;
+
+// Host text that has no CP437 form: run as it stands, a name would name
+// another file.
+constexpr std::string_view kBadText = "Invalid character in command line";
+
+// The arguments as CP437; none where one has no CP437 form.
+std::optional<std::vector<std::string>> Cp437Arguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> converted;
+  for (const std::string& argument : arguments) {
+    std::optional<std::string> cp437 = dos::HostTextToCp437(argument);
+    if (!cp437) return std::nullopt;
+    converted.push_back(std::move(*cp437));
+  }
+  return converted;
+}
 
 // The argument vectors of the runs a program's words give: one, but for
 // ARJ's command line with a wildcard archive name.
@@ -70,8 +86,16 @@ void RunLine(Session& session, std::string_view line) {
   StartProgram(session, *program, command.tail);
 }
 
-int RunInterpreter(const std::vector<std::string>& arguments, std::istream& input) {
+int RunInterpreter(const std::vector<std::string>& hostArguments, std::istream& input) {
   Session session;
+  // The arguments and typed lines come as host text; inside, CP437.
+  const std::optional<std::vector<std::string>> cp437Arguments = Cp437Arguments(hostArguments);
+  if (!cp437Arguments) {
+    SayLine(kBadText);
+    FlushOutput();
+    return kNotStarted;
+  }
+  const std::vector<std::string>& arguments = *cp437Arguments;
   const std::string parameters = ParameterText(arguments);
   const std::optional<std::string> command = CommandOfParameterText(parameters);
   if (command && !command->empty()) {
@@ -96,7 +120,7 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
 
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
   // empty line after each command, as DOS leaves one.
-  std::string line;
+  std::string hostLine;
   bool afterCommand = false;
   while (!session.exitRequested) {
     if (session.echo) {
@@ -104,12 +128,19 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
       Say(Prompt());
     }
     FlushOutput();
-    if (!std::getline(input, line)) {
+    if (!std::getline(input, hostLine)) {
       if (session.echo) Say("\n");
       break;
     }
-    afterCommand = !SplitCommandLine(line).name.empty();
-    RunLine(session, line);
+    const std::optional<std::string> line = dos::HostTextToCp437(hostLine);
+    if (!line) {
+      session.status = kNotStarted;
+      SayLine(kBadText);
+      afterCommand = true;
+      continue;
+    }
+    afterCommand = !SplitCommandLine(*line).name.empty();
+    RunLine(session, *line);
   }
   FlushOutput();
   return 0;

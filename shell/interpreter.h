@@ -12,10 +12,13 @@
 
 namespace shell {
 
-// Runs one command line: an internal command, a batch file or a program.
+// Runs one command line (CP437): an internal command, a batch file or a
+// program.
 void RunLine(Session& session, std::string_view line);
 
-// The whole run for vorncmd's arguments; answers the exit status.
-int RunInterpreter(const std::vector<std::string>& arguments, std::istream& input);
+// The whole run for vorncmd's arguments; answers the exit status. The
+// arguments and the lines read from `input` are host text; a batch file's
+// lines are CP437, as the DOS file it is.
+int RunInterpreter(const std::vector<std::string>& hostArguments, std::istream& input);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/program.h"
 #include "options/program_options.h"
 #include "shell/interpreter.h"
 
@@ -34,6 +35,7 @@ int Main(int argc, char** argv) {
   const options::ParsedOptions parsed =
       options::ParseOptions(kOptions, {argv + 1, argv + argc}, std::cout, std::cerr);
   if (parsed.exitStatus) return *parsed.exitStatus;
+  dos::ResetChildSignal();
   // Started in a directory that is gone: its files would land elsewhere.
   if (const std::optional<std::string> fault = dos::StartDirectoryFault()) {
     std::cerr << *fault << "\n";

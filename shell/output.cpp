@@ -1,10 +1,22 @@
 #include "shell/output.h"
 
 #include <cstdio>
+#include <string>
+
+#include "dos/host_text.h"
+#include "terminal/terminal.h"
 
 namespace shell {
 
-void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Say(std::string_view text) {
+  // A terminal shows host text; redirected output takes the bytes.
+  if (platform::terminal::StandardOutputIsTerminal()) {
+    const std::string shown = dos::Cp437ToTerminalText(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void SayLine(std::string_view text) {
   Say(text);

@@ -1,4 +1,6 @@
-// What the command interpreter says: plain bytes to standard output.
+// What the command interpreter says, to standard output: code page 437
+// as host text on a terminal (control bytes as their glyphs), as bytes
+// where it is redirected.
 #pragma once
 
 #include <string_view>

@@ -5,6 +5,8 @@
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/program.h"
+#include "dos/resolver.h"
+#include "dos/typed_paths.h"
 #include "shell/command_line.h"
 #include "shell/host_names.h"
 
@@ -79,15 +81,12 @@ SearchPath ReadSearchPath() {
   return path;
 }
 
-bool HasPath(std::string_view name) {
-  return name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos ||
-         (name.size() >= 2 && name[1] == ':');
-}
+bool HasPath(std::string_view name) { return dos::HasPathSeparator(name) || dos::HasDrivePrefix(name); }
 
 bool HasBatchExtension(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && name.find_first_of("\\/", dot) == std::string_view::npos &&
-         dos::UpperAscii(name.substr(dot + 1)) == "BAT";
+  const std::string_view last = name.substr(dos::LastComponentStart(name));
+  const std::size_t dot = last.rfind('.');
+  return dot != std::string_view::npos && dos::UpperAscii(last.substr(dot + 1)) == "BAT";
 }
 
 }  // namespace
@@ -95,7 +94,7 @@ bool HasBatchExtension(std::string_view name) {
 std::optional<std::string> FindBatchFile(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const std::string typed = HasBatchExtension(name) ? std::string(name) : std::string(name) + ".BAT";
-  const std::optional<std::string> hostPath = HostPathAsTyped(typed);
+  const std::optional<std::string> hostPath = dos::HostPathAsTyped(typed);
   if (!Fits(hostPath, Program::Kind::Batch)) return std::nullopt;
   return hostPath;
 }
@@ -103,17 +102,17 @@ std::optional<std::string> FindBatchFile(std::string_view name) {
 std::optional<Program> FindProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (HasPath(name)) {
-    const std::size_t cut = name.find_last_of("\\/:");
-    const std::string directory(name.substr(0, cut + 1));
-    const std::string_view base = name.substr(cut + 1);
+    const std::size_t cut = dos::LastComponentStart(name);
+    const std::string directory(name.substr(0, cut));
+    const std::string_view base = name.substr(cut);
     if (base.empty()) return std::nullopt;
     return FindIn(CandidatesFor(base), [&](const std::string& file) {
-      return HostPathAsTyped(directory + file);
+      return dos::HostPathAsTyped(directory + file);
     });
   }
 
   const std::vector<Candidate> candidates = CandidatesFor(name);
-  if (auto found = FindIn(candidates, [](const std::string& file) { return HostPathAsTyped(file); })) {
+  if (auto found = FindIn(candidates, [](const std::string& file) { return dos::HostPathAsTyped(file); })) {
     return found;
   }
   const SearchPath path = ReadSearchPath();
@@ -121,9 +120,9 @@ std::optional<Program> FindProgram(std::string_view name) {
     std::optional<Program> found;
     if (path.dosForm) {
       std::string directory = entry;
-      if (directory.back() != '\\' && directory.back() != '/') directory += '\\';
+      if (!dos::IsPathSeparator(directory.back())) directory += '\\';
       found = FindIn(candidates, [&](const std::string& file) {
-        return HostPathAsTyped(directory + file);
+        return dos::HostPathAsTyped(directory + file);
       });
     } else {
       found = FindIn(candidates, [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });

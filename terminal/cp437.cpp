@@ -1,6 +1,9 @@
 #include "terminal/cp437.h"
 
+#include <langinfo.h>
+
 #include <array>
+#include <clocale>
 
 namespace platform {
 namespace {
@@ -154,6 +157,20 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size() * 2);
   for (char byte : bytes) AppendUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(byte)), out);
   return out;
+}
+
+std::string LocaleCodeset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return codeset;
+}
+
+bool LocaleIsUtf8() {
+  const std::string codeset = LocaleCodeset();
+  return codeset == "UTF-8" || codeset == "utf8";
 }
 
 }  // namespace platform

@@ -59,4 +59,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 // messages).
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// The character set of the locale the environment names (LC_ALL,
+// LC_CTYPE, LANG), looked at without changing the locale the rest of the
+// program runs in; and whether it is UTF-8, in which the host's text (the
+// terminal's, the arguments a shell hands over) comes.
+std::string LocaleCodeset();
+bool LocaleIsUtf8();
+
 }  // namespace platform

@@ -2,13 +2,11 @@
 // renderer and the key decoder take.
 #include "terminal/terminal_caps.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "terminal/cp437.h"
 #include "terminal/keys.h"
 #include "terminal/terminfo.h"
 
@@ -29,25 +27,14 @@ ColorMode ChooseColors() {
   return colors >= 16 ? ColorMode::Ansi16 : ColorMode::Ansi8;
 }
 
-// The locale's character set, looked at without changing the locale the
-// rest of the program runs in.
-std::string LocaleCodeset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return codeset;
-}
-
 }  // namespace
 
 TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
   TerminalCaps caps;
   caps.colors = ChooseColors();
 
-  const std::string codeset = LocaleCodeset();
-  if (codeset != "UTF-8" && codeset != "utf8") {
+  const std::string codeset = platform::LocaleCodeset();
+  if (!platform::LocaleIsUtf8()) {
     caps.enterLineDrawing = terminfo::Output("smacs");
     caps.exitLineDrawing = terminfo::Output("rmacs");
     const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : terminfo::String("acsc");

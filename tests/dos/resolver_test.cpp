@@ -78,6 +78,13 @@ TEST_F(ResolverTest, FileNameRulesTable) {
       // "..", symbolic links.
       {"tmp\\nc-prefix\\..\\..\\a.txt", "a.txt", "C:\\A~1.TXT"},
       {"linkdir\\nc-prefix", "linkdir/nc-prefix", "C:\\LINKDIR\\NC-PRE~1"},
+      // ".." in the name takes back what names nothing as well.
+      {"nope\\..\\tmp", "tmp", "C:\\TMP"},
+      {"\\nope\\deeper\\..\\..\\tmp\\nc-prefix", "tmp/nc-prefix", "C:\\TMP\\NC-PRE~1"},
+      {"a.txt\\..\\A.TXT", "A.TXT", "C:\\A.TXT"},
+      {"t*\\..\\a.txt", "a.txt", "C:\\A~1.TXT"},
+      {"nope\\..\\new.txt", "NEW.TXT", "C:\\NEW.TXT"},
+      {"nope\\deeper\\..\\x", "-", "C:\\NOPE\\X"},
       // A directory on the way that is missing, a file, a loop, wildcards.
       {"nodir\\x.txt", "-", "C:\\NODIR\\X.TXT"},
       {"a.txt\\x", "-", "C:\\A.TXT\\X"},
@@ -92,7 +99,8 @@ TEST_F(ResolverTest, FileNameRulesTable) {
     EXPECT_EQ(full, c.full) << c.typed;
   }
   // The rules still refuse what names nothing.
-  for (const char* bad : {"bad+name", "x\\a,b", "nodir\\two.dots.here", "..\\..", "\\.."}) {
+  for (const char* bad : {"bad+name", "x\\a,b", "nodir\\two.dots.here", "..\\..", "\\..", "nope\\..\\..",
+                          "bad;dir\\..\\a.txt"}) {
     EXPECT_EQ(FailureOf([&] { console::LocateFileName(bad, std::source_location::current()); }), 64) << bad;
   }
 }
@@ -106,11 +114,27 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
       {"LONGFI~1.TXT", OnC("long file name.txt")},
       {"New Archive.arj", OnC("New Archive.arj")},  // a new name as typed
       {"nodir\\x", std::nullopt},
+      {"nodir\\..\\TMP\\NC-PREFIX", OnC("tmp/nc-prefix")},
       {"*\\x", std::nullopt},
   };
   for (const auto& [typed, host] : cases) EXPECT_EQ(dos::HostPathAsTyped(typed), host) << typed;
   EXPECT_EQ(dos::FindHostEntry(OnC("tmp"), "NC-PREFIX"), OnC("tmp/nc-prefix"));
   EXPECT_EQ(dos::FindHostEntry(OnC(""), "nothing"), std::nullopt);
+  // A small directory is read for any case and the DOS names; a large one
+  // is asked for the exact, upper- and lower-case spellings only.
+  EXPECT_EQ(dos::FindHostEntry(OnC(""), "DOWNLOADS"), OnC("Downloads"));
+  EXPECT_EQ(dos::FindHostEntry(OnC(""), "longfi~1.txt"), OnC("long file name.txt"));
+  MakeDir("big");
+  for (int i = 0; i < 2000; ++i) Write("big/entry with a long name " + std::to_string(i), "");
+  Write("big/Mixed.Case", "");
+  Write("big/lower.case", "");
+  EXPECT_EQ(dos::FindHostEntry(OnC("big"), "LOWER.CASE"), OnC("big/lower.case"));
+  EXPECT_EQ(dos::FindHostEntry(OnC("big"), "MIXED.CASE"), std::nullopt);
+  // A typed path finds every case there: a few case forms asked for, else
+  // the listing.
+  Write("big/Mix.Ed", "");
+  EXPECT_EQ(dos::HostPathAsTyped("big\\MIX.ED"), OnC("big/Mix.Ed"));
+  EXPECT_EQ(dos::HostPathAsTyped("big\\MIXED.CASE"), OnC("big/Mixed.Case"));
 }
 
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {

@@ -3,6 +3,8 @@
 // and the console's cursor taken from where the command left it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,17 @@ TEST_F(RunCommandTest, ParameterTextIsSlashCBlankAndTheCommand) {
   EXPECT_EQ(Recorded(), "1\n/C ARJ L X\n");
 }
 
+// The interpreter gets host text: UTF-8 in a UTF-8 locale, bytes in another.
+TEST_F(RunCommandTest, TheParameterTextIsHostText) {
+  env_.Unset("LC_CTYPE");
+  env_.Set("LC_ALL", "C.UTF-8");
+  EXPECT_EQ(FailureOf("ARJ A X CAF\x82.TXT"), 0);
+  EXPECT_EQ(Recorded(), "1\n/C ARJ A X CAF\u00e9.TXT\n");
+  env_.Set("LC_ALL", "C");
+  EXPECT_EQ(FailureOf("ARJ A X CAF\x82.TXT"), 0);
+  EXPECT_EQ(Recorded(), "1\n/C ARJ A X CAF\x82.TXT\n");
+}
+
 TEST_F(RunCommandTest, EmptyCommandStartsTheInterpreterWithNoParameters) {
   EXPECT_EQ(FailureOf(""), 0);
   EXPECT_EQ(Recorded(), "0\n");
@@ -120,6 +133,19 @@ TEST_F(RunCommandTest, BundledInterpreterOutsideEveryDriveRunsByItsHostPath) {
   dos::ResetDosView();
   EXPECT_EQ(FailureOf("C:\\CMD\\FAKECMD THREE"), 0);
   EXPECT_EQ(Recorded(), "1\nTHREE\n");
+}
+
+// With SIGCHLD ignored (as a parent may leave it) the interpreter runs but
+// its status cannot be had: that is a failure, never a success.
+TEST_F(RunCommandTest, AWaitThatFailsIsIllegalFunctionCallNotSuccess) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &before), 0);
+  const int failure = FailureOf("ARJ L X");
+  sigaction(SIGCHLD, &before, nullptr);
+  EXPECT_EQ(failure, 5);
+  EXPECT_EQ(Recorded(), "1\n/C ARJ L X\n");
 }
 
 TEST_F(RunCommandTest, ConsoleContinuesAtTheCursorTheCommandLeft) {

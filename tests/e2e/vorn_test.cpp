@@ -90,6 +90,7 @@ TEST_F(VornTest, WritesTheFiveLinesIntoTheDirectory) {
       {"C:", "", "VORN.BAT", "@CD\\"},                   // the root
       {"C:", "\\MENU", "MENU/VORN.BAT", "@CD\\\\MENU"},  // two backslashes after @CD
       {"c:\\", "Menu\\Sub", "Menu/Sub/VORN.BAT", "@CD\\MENU\\SUB"},
+      {"C:\\", "NOPE\\..\\MENU", "MENU/VORN.BAT", "@CD\\NOPE\\..\\MENU"},  // ".." resolved in the name
   };
   for (const Case& c : cases) {
     TempDir drive;

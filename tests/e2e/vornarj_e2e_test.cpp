@@ -735,6 +735,21 @@ TEST_F(VornArjTest, AFailingArjCommandWaitsForAKey) {
   ExpectEndsWithFarewell();
 }
 
+// Started with SIGCHLD ignored, as a parent may leave it (bash hands that
+// on): a failing command is still a failure, with its notice.
+TEST_F(VornArjTest, AFailingCommandIsAFailureWithChildSignalsIgnored) {
+  WriteConfig(StandardConfig());
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  Start(false, false, {"/bin/bash", "-c", "trap '' CHLD; exec \"$0\""});
+  BuildCompressCommand(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
+  Pick(1);
+  ExpectCommandFailureShown("error");
+  T().Text("x");
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 // A binary file's bytes: an end-of-file mark, NUL, bytes of the upper half.
 std::string BinaryBytes() {
   std::string bytes = "second\x1a file";
@@ -776,11 +791,12 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   const std::string binary = BinaryBytes();
   dir_.WriteFile("notes.txt", "notes\r\n");
   dir_.WriteFile("Report.Txt", binary);
+  dir_.WriteFile("café.txt", "au lait\r\n");  // reaches the interpreter as host text
   dir_.MakeDir("ARC");
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
   Start();
-  BuildCompressCommand("notes.txt Report.Txt", "papers");
+  BuildCompressCommand("notes.txt Report.Txt café.txt", "papers");
   RunCommandThatSucceeds();
   Pick(7);
   ExpectEndsWithFarewell();
@@ -793,6 +809,7 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   RunArj({"e", (dir_ / "ARC" / archives[0]).string(), "-i2"}, "back");
   EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\r\n");
   EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
+  EXPECT_EQ(dir_.ReadFile("back/café.txt"), "au lait\r\n");
 }
 
 // Directories named as people name them, with blanks: item 3 packs into

@@ -93,6 +93,23 @@ TEST_F(VorncmdTest, ExitStatusIsTheProgramsAndNotFoundSaysSo) {
   }
 }
 
+// A parent may leave SIGCHLD ignored (bash hands that on, dash does not);
+// the statuses of the programs run are still what they were.
+TEST_F(VorncmdTest, ExitStatusSurvivesAnIgnoredChildSignal) {
+  Program("SEVEN", "#!/bin/sh\nexit 7\n");
+  const struct {
+    const char* command;
+    int status;
+  } cases[] = {{"FALSE", 1}, {"SEVEN", 7}, {"TRUE", 0}};
+  for (const auto& c : cases) {
+    const PipedResult result = RunPiped({"/bin/bash", "-c", "trap '' CHLD; exec \"$0\" /C \"$1\"",
+                                         BinaryPath("vorncmd"), c.command},
+                                        Env(), dir_.str());
+    EXPECT_TRUE(result.exited) << c.command;
+    EXPECT_EQ(result.exitStatus, c.status) << c.command;
+  }
+}
+
 // --- Internal commands -------------------------------------------------
 
 TEST_F(VorncmdTest, EchoForms) {
@@ -135,6 +152,14 @@ TEST_F(VorncmdTest, InteractiveUntilExitWithPromptAndDirectoryChanges) {
   EXPECT_EQ(lines, expected) << result.stdoutBytes;
 }
 
+TEST_F(VorncmdTest, DotDotAfterADirectoryThatIsMissingIsResolvedInTheName) {
+  dir_.MakeDir("WORK");
+  const PipedResult result = Run({}, "CD D:\\NOPE\\..\\WORK\nCD D:\\NOPE\\..\\NOPE\nEXIT\n");
+  EXPECT_EQ(Lines(result.stdoutBytes),
+            (std::vector<std::string>{"D:\\>", "D:\\WORK>Invalid directory", "", "D:\\WORK>"}))
+      << result.stdoutBytes;
+}
+
 TEST_F(VorncmdTest, EmptyCommandAndEndOfInputAreInteractiveAndEnd) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"/C"}, {"/C   "}}) {
     const PipedResult result = Run(args, "ECHO typed\n");
@@ -157,6 +182,72 @@ TEST_F(VorncmdTest, ClsClearsTheTerminal) {
   EXPECT_FALSE(term.Find("shell")) << term.Dump();
   EXPECT_EQ(term.CursorRow(), 1);
   EXPECT_EQ(term.CursorCol(), 1);
+}
+
+// --- Host text at the edges ---------------------------------------------
+
+// From a Linux shell in a UTF-8 terminal: the words come as UTF-8, arj
+// gets the host's names, and the prompt shows the directory's DOS name as
+// the terminal shows text.
+TEST_F(VorncmdTest, Utf8WordsAndPromptInATerminal) {
+  dir_.WriteFile("Docs Été/café.txt", "au lait\r\n");
+  test_support::PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd")};
+  options.env = Env({"PATH=/usr/bin:/bin"});
+  options.cwd = dir_.str();
+  test_support::PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForTextAnywhere("D:\\>")) << term.Dump();
+  term.Text("CD Docs Été");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForTextAnywhere("D:\\DOCSÉT~1>")) << term.Dump();
+  term.Text("ARJ A X café.txt");
+  term.Enter();
+  ASSERT_TRUE(term.WaitFor([&] { return term.RowText(term.CursorRow()).starts_with("D:\\DOCSÉT~1>"); },
+                           std::chrono::seconds(30)))
+      << term.Dump();
+  // A control byte typed is shown as its glyph, never sent raw.
+  term.Text("ECHO \x1b[7mX");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForTextAnywhere("\u2190[7mX")) << term.Dump();
+  term.Text("EXIT");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0);
+  EXPECT_EQ(term.RawOutput().find("\x1b[7mX"), std::string::npos);
+
+  dir_.MakeDir("back");
+  const PipedResult extract = RunPiped({"/usr/bin/arj", "e", (dir_ / "Docs Été/X.arj").string(), "-i2"}, Env(),
+                                       (dir_ / "back").string());
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_EQ(dir_.ReadFile("back/café.txt"), "au lait\r\n");
+}
+
+TEST_F(VorncmdTest, Utf8ArgumentsAndLinesAreHostTextAndRedirectedOutputIsBytes) {
+  dir_.MakeDir("Docs Été");
+  Program("BIN/SHOWARGS", kShowArgs);
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdinBytes;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"/C", "CD Docs Été"}, "", 0, ""},
+      // What is no name of a file passes to a program as it was typed.
+      {{"/C", "D:\\BIN\\SHOWARGS Ünïcödé -é"}, "", 0, "[Ünïcödé]\n[-é]\n"},
+      // Redirected output: the bytes of code page 437.
+      {{"/C", "ECHO Été"}, "", 0, "\x90t\x82\n"},
+      {{}, "CD Docs Été\nEXIT\n", 0, "D:\\>\nD:\\DOCS\x90T~1>"},
+      // Text with no CP437 form, or no UTF-8 at all, is refused whole.
+      {{"/C", "ECHO 日本"}, "", 1, "Invalid character in command line\n"},
+      {{"/C", "ECHO \xff"}, "", 1, "Invalid character in command line\n"},
+      {{}, "ECHO \xc3\nECHO ok\nEXIT\n", 0, "D:\\>Invalid character in command line\n\nD:\\>ok\n\nD:\\>"},
+  };
+  for (const Case& c : cases) {
+    const PipedResult result = Run(c.args, c.stdinBytes);
+    EXPECT_EQ(result.exitStatus, c.status) << c.stdinBytes << result.stdoutBytes;
+    EXPECT_EQ(result.stdoutBytes, c.output) << c.stdinBytes;
+  }
 }
 
 // --- Program look-up ---------------------------------------------------
@@ -451,8 +542,9 @@ TEST_F(VorncmdArjTest, TwoHostNamesDifferingByCaseGiveOne) {
   EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
   const PipedResult list = Arj("ARJ L PAIR");
   EXPECT_NE(list.stdoutBytes.find("1 files"), std::string::npos) << list.stdoutBytes;
-  EXPECT_NE(list.stdoutBytes.find("Same.txt"), std::string::npos) << list.stdoutBytes;  // the first in order
-  EXPECT_EQ(list.stdoutBytes.find("same.txt"), std::string::npos) << list.stdoutBytes;
+  // Upper case, then lower case, are asked before the first in order.
+  EXPECT_NE(list.stdoutBytes.find("same.txt"), std::string::npos) << list.stdoutBytes;
+  EXPECT_EQ(list.stdoutBytes.find("Same.txt"), std::string::npos) << list.stdoutBytes;
 }
 
 // The longest line that the menu program hands over, whose names come out

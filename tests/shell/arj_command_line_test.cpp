@@ -30,6 +30,8 @@ class ArjCommandLineTest : public shell_test::ShellTest {
     Write("Data/x.txt");
     Write("twins/Same.txt");
     Write("twins/same.txt");
+    Write("mixed/Same.txt");
+    Write("mixed/sAme.txt");
     MakeDir("adir");
     MakeDir("OUT");
   }
@@ -82,7 +84,8 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       {"ARJ M NEW C:\\DOCS\\A.DOC", {{"M", "NEW", "@/docs/a.doc"}}},
       {"ARJ F NEW NOSUCH.TXT *.NONE", {{"F", "NEW", "NOSUCH.TXT", "*.NONE"}}},  // arj says so
       {"ARJ A NEW D*\\*.DOC", {{"A", "NEW", "D*\\*.DOC"}}},
-      {"ARJ A NEW TWINS\\SAME.TXT", {{"A", "NEW", "twins/Same.txt"}}},  // the first in order
+      {"ARJ A NEW TWINS\\SAME.TXT", {{"A", "NEW", "twins/same.txt"}}},  // lower case before the rest
+      {"ARJ A NEW MIXED\\SAME.TXT", {{"A", "NEW", "mixed/Same.txt"}}},  // else the first in order
       {"ARJ A NEW twins\\same.txt", {{"A", "NEW", "twins/same.txt"}}},  // the exact spelling
       {"ARJ A NEW TWINS\\*.TXT", {{"A", "NEW", "twins/Same.txt", "twins/same.txt"}}},
       // A base directory: the names below it, relative to it.
