@@ -300,8 +300,9 @@ std::optional<std::vector<std::string>> CaseForms(std::string_view name) {
 }
 
 // Whether no entry but `hostName` itself would take its own 8.3 name
-// before it: none of its case forms that sort before it exists, and no
-// other entry holds the name already. None where only a listing can tell.
+// before it: none of its case forms that comes first in its fold
+// (RankInFold) exists, and no other entry holds the name already. None
+// where only a listing can tell.
 std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view hostName, const ShortName& own,
                                    const DirectoryRecord& record) {
   if (!IsAscii(hostName)) return std::nullopt;
@@ -309,8 +310,14 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedDos.view() == own.view() && pinnedHost != hostName) return false;
   }
-  // The all upper-case form sorts before every other.
-  if (std::none_of(hostName.begin(), hostName.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return true;
+  // The upper-case spelling comes first, then the lower-case one, then the
+  // others in sorted order (RankInFold).
+  const FoldRank rank = RankInFold(hostName);
+  if (rank == FoldRank::Upper) return true;
+  if (EntryExists(hostDir, UpperAscii(hostName))) return false;
+  if (rank == FoldRank::Lower) return true;
+  const std::string lower = LowerAscii(hostName);
+  if (EntryExists(hostDir, lower)) return false;
   const std::optional<std::vector<std::string>> forms = CaseForms(hostName);
   if (!forms) return std::nullopt;
   for (const std::string& form : *forms) {

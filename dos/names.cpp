@@ -139,6 +139,15 @@ std::optional<ShortName> OwnShortName(std::string_view hostName) {
   return ShortName::Of(upper);
 }
 
+FoldRank RankInFold(std::string_view hostName) {
+  const auto has = [&](char from, char to) {
+    return std::any_of(hostName.begin(), hostName.end(), [&](char c) { return c >= from && c <= to; });
+  };
+  if (!has('a', 'z')) return FoldRank::Upper;
+  if (!has('A', 'Z')) return FoldRank::Lower;
+  return FoldRank::Mixed;
+}
+
 namespace {
 
 // The DOS names taken in one directory: an open-addressing set of indices
@@ -186,12 +195,17 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
     }
   }
 
-  // First pass: names that are their own DOS name, the first of a fold.
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!fresh[i]) continue;
-    if (const std::optional<ShortName> own = OwnShortName(sortedHostNames[i])) {
-      names[i] = *own;
-      if (!taken.Take(static_cast<std::uint32_t>(i))) names[i] = ShortName{};
+  // First pass: names that are their own DOS name. Of a fold (names that
+  // differ only by case) the one a typed name finds first takes it, as the
+  // lookup goes: the upper-case spelling, then the lower-case one, then the
+  // first in sorted order.
+  for (const FoldRank rank : {FoldRank::Upper, FoldRank::Lower, FoldRank::Mixed}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!fresh[i] || !names[i].empty() || RankInFold(sortedHostNames[i]) != rank) continue;
+      if (const std::optional<ShortName> own = OwnShortName(sortedHostNames[i])) {
+        names[i] = *own;
+        if (!taken.Take(static_cast<std::uint32_t>(i))) names[i] = ShortName{};
+      }
     }
   }
 

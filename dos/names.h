@@ -50,10 +50,17 @@ struct ShortName {
 // the DOS name the entry has unless another takes it first.
 std::optional<ShortName> OwnShortName(std::string_view hostName);
 
+// Which of the names that differ only by case a typed name finds first:
+// the one without lower-case letters, then the one without upper-case
+// letters, then the others in sorted order. The first of a fold takes the
+// 8.3 name they share.
+enum class FoldRank { Upper, Lower, Mixed };
+FoldRank RankInFold(std::string_view hostName);
+
 // The DOS names of one directory's entries, given their host names in
 // sorted (bytewise) order. An entry whose `names[i]` is already set keeps
 // it (a name handed out earlier in the run); the others get, in order,
-// their own 8.3 name where no entry has it yet, else the lowest free
+// their own 8.3 name where no entry has it yet (by RankInFold), else the lowest free
 // alias BASE~N.EXT of their base and extension. `names` has one element
 // per host name.
 void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names);

@@ -33,8 +33,12 @@ TEST(DosNames, Table) {
        {"ARCHIV~1.GZ", "LONGFI~1.TXT", "MYFILE~1.TXT", "NOTES~1.TEX"}},
       // Dot files: leading dots go.
       {{".bashrc", ".config.json", ".profile"}, {"BASHRC~1", "CONFIG~1.JSO", "PROFIL~1"}},
-      // Case folds: the first in order keeps the name.
+      // Case folds: the name goes to the spelling a typed name finds first,
+      // upper case, then lower case, then the first in order.
       {{"A.DOC", "B.DOC", "a.doc", "b.doc"}, {"A.DOC", "B.DOC", "A~1.DOC", "B~1.DOC"}},
+      {{"Dup", "dup"}, {"DUP~1", "DUP"}},
+      {{"DUP", "Dup", "dup"}, {"DUP", "DUP~1", "DUP~2"}},
+      {{"Dup", "dUp"}, {"DUP", "DUP~1"}},
       // Numbering in order, per base and extension.
       {{"longname1.txt", "longname2.txt", "longname3.doc"}, {"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~1.DOC"}},
       // An alias never takes a name that is already someone's own.

@@ -105,6 +105,18 @@ TEST_F(ResolverTest, FileNameRulesTable) {
   }
 }
 
+// Whatever DOS name a directory hands out for names that differ only by
+// case, typed back it opens the entry it was shown for, in this process and
+// (worked out afresh from the directory) in any other.
+TEST_F(ResolverTest, ADosNameOfCaseTwinsOpensTheEntryItNames) {
+  for (const char* name : {"twins/Dup", "twins/dup", "twins/dUp", "twins/Case.TXT", "twins/CASE.TXT"}) MakeDir(name);
+  const std::string dir = OnC("twins");
+  for (const char* name : {"Dup", "dup", "dUp", "Case.TXT", "CASE.TXT"}) {
+    const std::string shown(dos::DosNameOf(dir, name).view());
+    EXPECT_EQ(dos::HostPathAsTyped("C:\\TWINS\\" + shown), OnC(std::string("twins/") + name)) << name << " as " << shown;
+  }
+}
+
 TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"a.txt", OnC("a.txt")},
