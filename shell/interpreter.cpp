@@ -4,6 +4,7 @@
 
 #include "dos/directory.h"
 #include "dos/errors.h"
+#include "shell/argument_vector.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
 #include "shell/batch_file.h"
@@ -23,8 +24,11 @@ constexpr int kNotStarted = 1;
 // ARJ's command line with a wildcard archive name.
 std::vector<std::vector<std::string>> RunsOf(const Program& program, std::string_view tail) {
   const std::vector<std::string> words = SplitWords(tail);
-  if (IsArj(program.hostPath)) return ArjRuns(words);
-  return {HostArguments(words)};
+  const std::vector<std::vector<Argument>> runs =
+      IsArj(program.hostPath) ? ArjRuns(words) : std::vector<std::vector<Argument>>{HostArguments(words)};
+  std::vector<std::vector<std::string>> vectors;
+  for (const std::vector<Argument>& run : runs) vectors.push_back(ArgumentVector(run));
+  return vectors;
 }
 
 // Runs each argument vector in turn; the status is the highest of them.
