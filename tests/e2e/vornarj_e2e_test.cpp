@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -710,6 +711,41 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   RunArj({"e", (dir_ / "ARC" / archives[0]).string(), "-i2"}, "back");
   EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\r\n");
   EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
+}
+
+// Files whose names read as arj's switches or list files, packed with
+// *.* through items 3 and 1: each is packed as a file, none is emptied
+// or deleted, and the file a list file would name is not packed.
+TEST_F(VornArjTest, ItemThreePacksFilesNamedLikeSwitchesAsFiles) {
+  dir_.WriteFile("OUTSIDE/secret.txt", "secret\n");
+  const std::map<std::string, std::string> files = {
+      {"-d2", "delete after adding\n"},
+      {"!L", "a list file\n"},
+      {"L", (dir_ / "OUTSIDE" / "secret.txt").string() + "\n"},
+      {"a.txt", "plain\n"},
+      {"VORNARJ.CFG", ConfigBytes(StandardConfig())},
+  };
+  for (const auto& [name, bytes] : files) dir_.WriteFile(name, bytes);
+  dir_.MakeDir("ARC");
+  dir_.MakeDir("OUT");
+  Start();
+  BuildCompressCommand("*.*", "packed");
+  RunCommandThatSucceeds();
+  Pick(7);
+  ExpectEndsWithFarewell();
+
+  const auto filesIn = [&](const fs::path& directory) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+      if (entry.is_regular_file()) found[entry.path().filename().string()] = dir_.ReadFile(fs::relative(entry.path(), dir_.path()).string());
+    }
+    return found;
+  };
+  EXPECT_EQ(filesIn(dir_.path()), files);
+  EXPECT_EQ(dir_.ReadFile("OUTSIDE/secret.txt"), "secret\n");
+  dir_.MakeDir("back");
+  RunArj({"e", (dir_ / "ARC" / "PACKED.arj").string(), "-i2"}, "back");
+  EXPECT_EQ(filesIn(dir_ / "back"), files) << "every file packed, and nothing else";
 }
 
 // Directories named as people name them, with blanks: item 3 packs into
