@@ -37,8 +37,23 @@ struct Directories {
   unsigned generation = 1;
 };
 
+void Pin(Directories& directories, const std::vector<DirectoryAliases>& table) {
+  for (const DirectoryAliases& directory : table) {
+    DirectoryRecord& record =
+        directories.records[{static_cast<dev_t>(directory.device), static_cast<ino_t>(directory.inode)}];
+    record.pinned.insert(record.pinned.end(), directory.entries.begin(), directory.entries.end());
+  }
+}
+
+// What the run knows at its start: the aliases its parent handed down.
+Directories Inherited() {
+  Directories directories;
+  Pin(directories, InheritedAliasTable());
+  return directories;
+}
+
 Directories& Known() {
-  static Directories directories;
+  static Directories directories = Inherited();
   return directories;
 }
 
@@ -451,6 +466,34 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
 void InvalidateCache() { ++Known().generation; }
 
 void ForgetDirectories() { Known().records.clear(); }
+
+std::vector<DirectoryAliases> HandedOutAliases() {
+  // An alias is BASE~N.EXT; a name without "~" is always the entry's own.
+  const auto isAlias = [](std::string_view hostName, const ShortName& dosName) {
+    if (dosName.view().find('~') == std::string_view::npos) return false;
+    const std::optional<ShortName> own = OwnShortName(hostName);
+    return !own || own->view() != dosName.view();
+  };
+  std::vector<DirectoryAliases> table;
+  for (const auto& [identity, record] : Known().records) {
+    DirectoryAliases directory{identity.first, identity.second, {}};
+    if (record.listing) {
+      for (const HostEntry& entry : record.listing->entries) {
+        const std::string_view hostName = record.listing->HostName(entry);
+        if (isAlias(hostName, entry.dosName)) directory.entries.emplace_back(std::string(hostName), entry.dosName);
+      }
+    }
+    // Taken up and not looked at since: handed on as they came.
+    for (const auto& [hostName, dosName] : record.pinned) {
+      if (record.listing && record.listing->FindHost(hostName)) continue;
+      if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
+    }
+    if (!directory.entries.empty()) table.push_back(std::move(directory));
+  }
+  return table;
+}
+
+void PinAliases(const std::vector<DirectoryAliases>& table) { Pin(Known(), table); }
 
 std::string JoinHost(std::string_view dir, std::string_view name) {
   std::string path(dir);

@@ -688,6 +688,32 @@ TEST_F(VornArjTest, ItemTwoWithAWildcardExtractsEveryArchive) {
   ExpectEndsWithFarewell();
 }
 
+// An alias the listing of item 2 showed names the same archive in the
+// interpreter and arj that item 1 starts, though an archive that takes
+// that alias when the directory is worked out anew appeared meanwhile.
+TEST_F(VornArjTest, AnAliasShownNamesTheSameArchiveInTheProgramsItemOneStarts) {
+  dir_.WriteFile("src/beta.txt", "beta\r\n");
+  dir_.WriteFile("src/alpha.txt", "alpha\r\n");
+  RunArj({"a", "longarchive_beta", "beta.txt", "-i2"}, "src");
+  RunArj({"a", "longarchive_alpha", "alpha.txt", "-i2"}, "src");
+  dir_.MakeDir("ARC");
+  dir_.MakeDir("OUT");
+  fs::rename(dir_ / "src/longarchive_beta.arj", dir_ / "ARC/longarchive_beta.arj");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("LONGAR~1.ARJ")) << T().Dump();
+  fs::rename(dir_ / "src/longarchive_alpha.arj", dir_ / "ARC/longarchive_alpha.arj");
+  T().Text("LONGAR~1.ARJ");
+  T().Enter();
+  RunCommandThatSucceeds();
+  EXPECT_EQ(dir_.ReadFile("OUT/beta.txt"), "beta\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "OUT/alpha.txt"));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 // Item 3 with names typed as the files are named, in lower and mixed case:
 // item 1 packs both, and arj gives them back byte for byte.
 TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
