@@ -4,6 +4,7 @@
 
 #include "dos/directory.h"
 #include "dos/errors.h"
+#include "dos/prompt_breaks.h"
 #include "shell/argument_vector.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
@@ -99,7 +100,9 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
   }
 
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
-  // empty line after each command, as DOS leaves one.
+  // empty line after each command, as DOS leaves one. Ctrl-C or Ctrl-\
+  // drops the line typed and gives a new prompt.
+  dos::PromptBreaks breaks;
   std::string line;
   bool afterCommand = false;
   while (!session.exitRequested) {
@@ -108,7 +111,14 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
       Say(Prompt());
     }
     FlushOutput();
+    breaks.Arm();
     if (!std::getline(input, line)) {
+      if (const std::optional<std::string_view> shown = breaks.TakeBreak()) {
+        input.clear();
+        Say(std::string(*shown) + "\n");
+        afterCommand = false;
+        continue;
+      }
       if (session.echo) Say("\n");
       break;
     }

@@ -579,11 +579,27 @@ TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
   T().Text("echo still-here");
   T().Enter();
   ASSERT_TRUE(T().WaitForTextAnywhere("still-here")) << "the interpreter goes on after Ctrl-Z\n" << T().Dump();
-  T().Ctrl('\\');
-  // The killed interpreter ended with a non-zero status: one key first.
-  ExpectCommandFailureShown("still-here");
-  T().Text("x");
+  // Ctrl-\ and Ctrl-C at its prompt drop the line, as a shell's would:
+  // a new prompt, written after the key.
+  const auto atPrompt = [&] {
+    const std::string text = T().RowText(T().CursorRow());
+    const std::size_t end = text.find_last_not_of(' ');
+    return end != std::string::npos && text[end] == '>' && T().CursorCol() == static_cast<int>(end) + 2;
+  };
+  ASSERT_TRUE(T().WaitFor(atPrompt)) << T().Dump();
+  const std::string prompt = T().RowText(T().CursorRow()).substr(0, T().CursorCol() - 1);
+  for (const char key : {'\\', 'C'}) {
+    T().Text("echo dropped");
+    const std::size_t mark = T().RawOutput().size();
+    T().Ctrl(key);
+    ASSERT_TRUE(T().WaitFor([&] { return T().RawOutput().find(prompt, mark) != std::string::npos && atPrompt(); }))
+        << key << "\n" << T().Dump();
+  }
+  for (int row = 1; row <= 25; ++row) EXPECT_FALSE(T().RowText(row).starts_with("dropped")) << T().Dump();
+  T().Text("exit");
+  T().Enter();
   WaitForBox();
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
   EXPECT_TRUE(T().Running());
   Pick(7);
   ExpectEndsWithFarewell();

@@ -1,0 +1,52 @@
+#include "dos/prompt_breaks.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace dos {
+
+namespace {
+
+volatile sig_atomic_t lastBreak = 0;
+
+void NoteBreak(int number) { lastBreak = number; }
+
+struct sigaction savedInterrupt {}, savedQuit {};
+
+}  // namespace
+
+PromptBreaks::PromptBreaks() {
+  if (!isatty(STDIN_FILENO)) return;
+  struct sigaction action {};
+  action.sa_handler = NoteBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the read waiting for the line returns
+  sigaction(SIGINT, &action, &savedInterrupt);
+  sigaction(SIGQUIT, &action, &savedQuit);
+  active_ = true;
+}
+
+PromptBreaks::~PromptBreaks() {
+  if (!active_) return;
+  sigaction(SIGINT, &savedInterrupt, nullptr);
+  sigaction(SIGQUIT, &savedQuit, nullptr);
+}
+
+void PromptBreaks::Arm() { lastBreak = 0; }
+
+std::optional<std::string_view> PromptBreaks::TakeBreak() {
+  const int number = lastBreak;
+  if (!active_ || number == 0) return std::nullopt;
+  lastBreak = 0;
+  // The read that was cut short left standard input's error mark.
+  std::clearerr(stdin);
+  termios modes {};
+  // The terminal echoes ^C itself with ECHOCTL.
+  if (tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) && (modes.c_lflag & ECHOCTL)) return "";
+  return number == SIGQUIT ? "^\\" : "^C";
+}
+
+}  // namespace dos
