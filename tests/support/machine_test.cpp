@@ -6,6 +6,7 @@
 
 #include "console/channels.h"
 #include "console/console.h"
+#include "dos/alias_table.h"
 #include "dos/drives.h"
 #include "kit/kit_state.h"
 #include "terminal/mouse.h"
@@ -30,6 +31,7 @@ std::string& StandardOutput() {
 MachineTest::MachineTest() : workingDirectory_(std::filesystem::current_path()) {
   env_.Unset("VORN_DRIVES");
   env_.Unset("COMSPEC");
+  env_.Unset(dos::kAliasTableVariable);
 }
 
 void MachineTest::TearDown() {
