@@ -61,6 +61,11 @@ bool IsAlias(std::string_view name) {
   return name.size() <= kLongestShortName && IsValidShortName(name) && UpperAscii(name) == name;
 }
 
+bool HasTwice(std::vector<std::string_view> names) {
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
 // "FD:DEVICE:INODE" of the variable, or none.
 struct Named {
   int fd = -1;
@@ -137,13 +142,20 @@ std::optional<std::vector<DirectoryAliases>> ParseAliasTable(std::string_view by
     if (!directories.insert({*device, *inode}).second) return std::nullopt;
     directory.device = *device;
     directory.inode = *inode;
-    std::set<std::string_view> hostNames, aliases;
+    std::vector<std::string_view> hostNames, aliases;
+    hostNames.reserve(*count);
+    aliases.reserve(*count);
     for (std::uint64_t i = 0; i < *count; ++i) {
       const std::optional<std::string_view> hostName = fields.Next();
       const std::optional<std::string_view> alias = fields.Next();
       if (!hostName || !alias || !IsEntryName(*hostName) || !IsAlias(*alias)) return std::nullopt;
-      if (!hostNames.insert(*hostName).second || !aliases.insert(*alias).second) return std::nullopt;
-      directory.entries.emplace_back(std::string(*hostName), ShortName::Of(*alias));
+      hostNames.push_back(*hostName);
+      aliases.push_back(*alias);
+    }
+    if (HasTwice(hostNames) || HasTwice(aliases)) return std::nullopt;
+    directory.entries.reserve(*count);
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+      directory.entries.emplace_back(std::string(hostNames[i]), ShortName::Of(aliases[i]));
     }
     table.push_back(std::move(directory));
   }

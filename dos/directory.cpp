@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <utility>
@@ -37,11 +38,12 @@ struct Directories {
   unsigned generation = 1;
 };
 
-void Pin(Directories& directories, const std::vector<DirectoryAliases>& table) {
-  for (const DirectoryAliases& directory : table) {
+void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
+  for (DirectoryAliases& directory : table) {
     DirectoryRecord& record =
         directories.records[{static_cast<dev_t>(directory.device), static_cast<ino_t>(directory.inode)}];
-    record.pinned.insert(record.pinned.end(), directory.entries.begin(), directory.entries.end());
+    record.pinned.insert(record.pinned.end(), std::make_move_iterator(directory.entries.begin()),
+                         std::make_move_iterator(directory.entries.end()));
   }
 }
 
@@ -468,11 +470,17 @@ void InvalidateCache() { ++Known().generation; }
 void ForgetDirectories() { Known().records.clear(); }
 
 std::vector<DirectoryAliases> HandedOutAliases() {
-  // An alias is BASE~N.EXT; a name without "~" is always the entry's own.
+  // An alias is BASE~N.EXT; a name without "~" is always the entry's own,
+  // and an ASCII host name's own name is the name upper-cased.
   const auto isAlias = [](std::string_view hostName, const ShortName& dosName) {
-    if (dosName.view().find('~') == std::string_view::npos) return false;
+    const std::string_view dos = dosName.view();
+    if (dos.find('~') == std::string_view::npos) return false;
+    if (IsAscii(hostName)) {
+      return hostName.size() != dos.size() ||
+             !std::equal(hostName.begin(), hostName.end(), dos.begin(), [](char h, char d) { return UpperAscii(h) == d; });
+    }
     const std::optional<ShortName> own = OwnShortName(hostName);
-    return !own || own->view() != dosName.view();
+    return !own || own->view() != dos;
   };
   std::vector<DirectoryAliases> table;
   for (const auto& [identity, record] : Known().records) {
