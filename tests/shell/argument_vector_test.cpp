@@ -23,10 +23,10 @@ class NamesStayNamesTest : public shell_test::ShellTest {
     Program("arj");
     Program("showargs");
     // Names that a program reads as a switch, a list file or a response
-    // file; a control byte and invalid UTF-8 among them.
+    // file; a control byte, a wildcard and invalid UTF-8 among them.
     for (const std::string& name : {std::string("-d2"), std::string("!L"), std::string("@resp"),
-                                    std::string("-\x01" "ctl"), std::string("-bad\xff"), std::string("-jt.arj"),
-                                    kLongest}) {
+                                    std::string("-\x01" "ctl"), std::string("-a*b"), std::string("-bad\xff"),
+                                    std::string("-jt.arj"), kLongest}) {
       Write(name);
     }
     Write("L", "/etc/shadow\n");  // what "!L" would read as a list file
@@ -43,8 +43,8 @@ class NamesStayNamesTest : public shell_test::ShellTest {
 
 TEST_F(NamesStayNamesTest, MadeNamesGetDotSlashTypedWordsPassAsTheyStand) {
   // Every file of the directory, in the DOS order.
-  const std::vector<std::string> all = {"./!L",     "./-\x01" "ctl", "./-bad\xff", "./-d2", "./-jt.arj",
-                                        "./" + kLongest, "./@resp",  "L",           "plain.txt"};
+  const std::vector<std::string> all = {"./!L",  "./-\x01" "ctl", "./-a*b", "./-bad\xff", "./-d2", "./-jt.arj",
+                                        "./" + kLongest, "./@resp", "L", "plain.txt"};
   std::vector<std::string> arjAll = {"A", "NEW"};
   arjAll.insert(arjAll.end(), all.begin(), all.end());
   arjAll.push_back("-I2");
