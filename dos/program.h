@@ -35,8 +35,9 @@ struct ForegroundJob {
 // Starts a host program with an argument vector (never through a shell),
 // in the current directory, in this program's process group, and waits
 // for it. Answers its exit status, or -1 with `error` set to the errno of
-// a failed start. Every directory is read again afterwards: the program
-// may have changed any of them.
+// a failed start. The run's aliases go down to it (alias_table.h). Every
+// directory is read again afterwards: the program may have changed any of
+// them.
 int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
 
 // The same as the terminal's foreground job, where this program holds the
