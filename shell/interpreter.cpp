@@ -100,8 +100,8 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
   }
 
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
-  // empty line after each command, as DOS leaves one. Ctrl-C or Ctrl-\
-  // drops the line typed and gives a new prompt.
+  // empty line after each command, as DOS leaves one. Ctrl-C (or
+  // Ctrl-\) drops the line typed and gives a new prompt.
   dos::PromptBreaks breaks;
   std::string line;
   bool afterCommand = false;
