@@ -12,21 +12,27 @@ namespace dos {
 
 class PromptBreaks {
  public:
-  // Takes SIGINT and SIGQUIT while it lives, where standard input is a
-  // terminal; elsewhere they end the interpreter as before.
-  PromptBreaks();
+  // Takes SIGINT and SIGQUIT while it lives, where the prompt's lines come
+  // from standard input and that is a terminal; elsewhere they end the
+  // interpreter as before.
+  explicit PromptBreaks(bool readsStandardInput);
   ~PromptBreaks();
   PromptBreaks(const PromptBreaks&) = delete;
   PromptBreaks& operator=(const PromptBreaks&) = delete;
 
-  // Before a line is read: a break that came while a command ran is
-  // not the line's.
+  // Before the prompt is shown: a break that came while a command ran is
+  // not the next line's.
   void Arm();
 
-  // After a read of standard input that came back without a line: where
-  // a break cut it short, what to show for it ("^C", "^\", or nothing
-  // where the terminal has echoed it itself), and standard input is
-  // ready to be read again; none where the input has ended.
+  // Waits until standard input has a line to read; false where a break
+  // came first, since Arm. Without a race: a break that comes just before
+  // the wait ends it too.
+  bool WaitForInput();
+
+  // After the wait or a read that came back without a line: where a break
+  // cut it short, what to show for it ("^C", "^\", or nothing where the
+  // terminal has echoed it itself), and standard input is ready to be
+  // read again; none where the input has ended.
   std::optional<std::string_view> TakeBreak();
 
  private:

@@ -1,6 +1,7 @@
 #include "shell/interpreter.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "dos/directory.h"
 #include "dos/errors.h"
@@ -102,17 +103,17 @@ int RunInterpreter(const std::vector<std::string>& arguments, std::istream& inpu
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
   // empty line after each command, as DOS leaves one. Ctrl-C (or
   // Ctrl-\) drops the line typed and gives a new prompt.
-  dos::PromptBreaks breaks;
+  dos::PromptBreaks breaks(&input == &std::cin);
   std::string line;
   bool afterCommand = false;
   while (!session.exitRequested) {
+    breaks.Arm();
     if (session.echo) {
       if (afterCommand) Say("\n");
       Say(Prompt());
     }
     FlushOutput();
-    breaks.Arm();
-    if (!std::getline(input, line)) {
+    if (!breaks.WaitForInput() || !std::getline(input, line)) {
       if (const std::optional<std::string_view> shown = breaks.TakeBreak()) {
         input.clear();
         Say(std::string(*shown) + "\n");
