@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -38,8 +39,24 @@ struct Directories {
   unsigned generation = 1;
 };
 
+void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
+  for (DirectoryAliases& directory : table) {
+    DirectoryRecord& record =
+        directories.records[{static_cast<dev_t>(directory.device), static_cast<ino_t>(directory.inode)}];
+    record.pinned.insert(record.pinned.end(), std::make_move_iterator(directory.entries.begin()),
+                         std::make_move_iterator(directory.entries.end()));
+  }
+}
+
+// What the run knows at its start: the aliases its parent handed down.
+Directories Inherited() {
+  Directories directories;
+  Pin(directories, InheritedAliasTable());
+  return directories;
+}
+
 Directories& Known() {
-  static Directories directories;
+  static Directories directories = Inherited();
   return directories;
 }
 
@@ -542,6 +559,40 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
 void InvalidateCache() { ++Known().generation; }
 
 void ForgetDirectories() { Known().records.clear(); }
+
+std::vector<DirectoryAliases> HandedOutAliases() {
+  // An alias is BASE~N.EXT; a name without "~" is always the entry's own,
+  // and an ASCII host name's own name is the name upper-cased.
+  const auto isAlias = [](std::string_view hostName, const ShortName& dosName) {
+    const std::string_view dos = dosName.view();
+    if (dos.find('~') == std::string_view::npos) return false;
+    if (IsAscii(hostName)) {
+      return hostName.size() != dos.size() ||
+             !std::equal(hostName.begin(), hostName.end(), dos.begin(), [](char h, char d) { return UpperAscii(h) == d; });
+    }
+    const std::optional<ShortName> own = OwnShortName(hostName);
+    return !own || own->view() != dos;
+  };
+  std::vector<DirectoryAliases> table;
+  for (const auto& [identity, record] : Known().records) {
+    DirectoryAliases directory{identity.first, identity.second, {}};
+    if (record.listing) {
+      for (const HostEntry& entry : record.listing->entries) {
+        const std::string_view hostName = record.listing->HostName(entry);
+        if (isAlias(hostName, entry.dosName)) directory.entries.emplace_back(std::string(hostName), entry.dosName);
+      }
+    }
+    // Taken up and not looked at since: handed on as they came.
+    for (const auto& [hostName, dosName] : record.pinned) {
+      if (record.listing && record.listing->FindHost(hostName)) continue;
+      if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
+    }
+    if (!directory.entries.empty()) table.push_back(std::move(directory));
+  }
+  return table;
+}
+
+void PinAliases(const std::vector<DirectoryAliases>& table) { Pin(Known(), table); }
 
 std::string JoinHost(std::string_view dir, std::string_view name) {
   std::string path(dir);

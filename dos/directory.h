@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/alias_table.h"
 #include "dos/names.h"
 
 namespace dos {
@@ -117,5 +118,17 @@ void InvalidateCache();
 // Forgets what is known of every directory, DOS names included: a new run
 // of the DOS view (tests).
 void ForgetDirectories();
+
+// The aliases handed out in this run (taken up from the table this
+// program inherited, or named here), to hand down to a program it starts.
+// An entry whose DOS name is its own 8.3 name is left out: whatever comes
+// beside it, a name typed whole names it first.
+std::vector<DirectoryAliases> HandedOutAliases();
+
+// Gives the entries of the table their aliases, as if named in this run;
+// an entry that is not there is passed over when its directory is read.
+// The table this program inherited is taken up so at its first look at
+// a directory.
+void PinAliases(const std::vector<DirectoryAliases>& table);
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 // console layer above turns them into failures with the caller's place.
 #pragma once
 
+#include "dos/alias_table.h"
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/errors.h"

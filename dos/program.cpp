@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dos/alias_table.h"
 #include "dos/directory.h"
 #include "dos/drives.h"
 
@@ -212,11 +213,13 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
 }  // namespace
 
 int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
+  const AliasTableHandedDown aliases;
   return Run(hostPath, args, error, nullptr);
 }
 
 int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
                      const ForegroundJob& job) {
+  const AliasTableHandedDown aliases;
   return Run(hostPath, args, error, &job);
 }
 

@@ -1,6 +1,5 @@
 #include "shell/arguments.h"
 
-#include "dos/host_text.h"
 #include "dos/typed_paths.h"
 #include "shell/host_names.h"
 #include "shell/words.h"
@@ -10,30 +9,36 @@ namespace shell {
 namespace {
 
 // "." and ".." are no entries of the directory; they pass as they stand.
-bool NamesDirectoryItself(const std::string& word) { return word == "." || word == ".."; }
+bool NamesDirectoryItself(std::string_view word) { return word == "." || word == ".."; }
 
 }  // namespace
 
-std::vector<std::string> HostArguments(const std::vector<std::string>& words) {
-  std::vector<std::string> arguments;
+Argument HostArgument(std::string_view word, std::string_view typedBase) {
+  const std::optional<HostForm> host = HostFormOf(word, typedBase);
+  // A missing directory, or a bare word that names nothing: as typed.
+  if (host && (dos::WildcardInLastComponent(word) || IsDosPath(word) || host->exists)) return Argument::Name(host->text);
+  return Argument::Typed(std::string(word));
+}
+
+void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out) {
+  if (dos::WildcardInLastComponent(word)) {
+    const std::vector<std::string> matches = MatchingFiles(word, typedBase);
+    if (!matches.empty()) {
+      for (const std::string& match : matches) out.push_back(Argument::Name(match));
+      return;
+    }
+  }
+  out.push_back(HostArgument(word, typedBase));
+}
+
+std::vector<Argument> HostArguments(const std::vector<std::string>& words) {
+  std::vector<Argument> arguments;
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word) || NamesDirectoryItself(word)) {
-      arguments.push_back(dos::Cp437ToHostText(word));
+      arguments.push_back(Argument::Typed(word));
       continue;
     }
-    const bool wildcard = dos::WildcardInLastComponent(word);
-    if (wildcard) {
-      std::vector<std::string> matches = MatchingFiles(word);
-      if (!matches.empty()) {
-        arguments.insert(arguments.end(), matches.begin(), matches.end());
-        continue;
-      }
-    }
-    const std::optional<HostForm> host = HostFormOf(word);
-    // A missing directory, or a bare word that names nothing: as typed,
-    // and the program says so.
-    const bool useHostForm = host && (wildcard || IsDosPath(word) || host->exists);
-    arguments.push_back(useHostForm ? host->text : dos::Cp437ToHostText(word));
+    AddHostArguments(word, {}, arguments);
   }
   return arguments;
 }

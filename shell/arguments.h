@@ -8,10 +8,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "shell/argument_vector.h"
 
 namespace shell {
 
-std::vector<std::string> HostArguments(const std::vector<std::string>& words);
+// One word that is no option: its host name where it is a DOS path, a
+// wildcard or names an entry (below `typedBase` where one is given, as
+// host_names takes it); else the word as typed, and the program says so.
+Argument HostArgument(std::string_view word, std::string_view typedBase = {});
+
+// The files a word names: every match of a wildcard (as names), else its
+// HostArgument.
+void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out);
+
+std::vector<Argument> HostArguments(const std::vector<std::string>& words);
 
 }  // namespace shell

@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "dos/host_text.h"
 #include "dos/names.h"
 #include "dos/typed_paths.h"
 #include "shell/arguments.h"
@@ -32,39 +31,25 @@ bool HasExtension(std::string_view word) {
   return word.substr(dos::LastComponentStart(word)).find('.') != std::string_view::npos;
 }
 
-// The word as the program gets it, or as typed where a directory on the
-// way is missing.
-std::string HostFormOrTyped(std::string_view word, std::string_view typedBase = {}) {
-  const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  return host ? host->text : dos::Cp437ToHostText(word);
-}
-
 // The archives an archive name names, one run each.
-std::vector<std::string> Archives(std::string_view word) {
+std::vector<Argument> Archives(std::string_view word) {
   const std::string archive = HasExtension(word) ? std::string(word) : std::string(word) + ".ARJ";
   if (dos::WildcardInLastComponent(word)) {
-    std::vector<std::string> matches = MatchingFiles(archive);
+    std::vector<Argument> matches;
+    for (const std::string& match : MatchingFiles(archive)) matches.push_back(Argument::Name(match));
     if (!matches.empty()) return matches;
-    return {HostFormOrTyped(word)};
+    return {HostArgument(word)};
   }
   if (const std::optional<HostForm> host = HostFormOf(archive); host && host->exists && IsHostFile(host->hostPath)) {
-    return {host->text};
+    return {Argument::Name(host->text)};
   }
   // A new archive, or none: arj creates it or says it cannot find it.
-  return {HostFormOrTyped(word)};
+  return {HostArgument(word)};
 }
 
-// A name after the archive of an adding command: the host files it names.
-void AddHostFiles(const std::string& word, std::string_view typedBase, std::vector<std::string>& out) {
-  if (dos::WildcardInLastComponent(word)) {
-    const std::vector<std::string> matches = MatchingFiles(word, typedBase);
-    if (!matches.empty()) {
-      out.insert(out.end(), matches.begin(), matches.end());
-      return;
-    }
-  }
-  out.push_back(HostFormOrTyped(word, typedBase));
-}
+// "!NAME" after the archive is the user's list file for arj, as for DOS's
+// ARJ, even where a file has that name.
+bool IsListFile(std::string_view word) { return word.front() == '!'; }
 
 }  // namespace
 
@@ -73,17 +58,17 @@ bool IsArj(std::string_view hostPath) {
   return name == "ARJ" || name == "ARJ.EXE" || name == "ARJ.COM";
 }
 
-std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& words) {
+std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words) {
   enum class Place { Command, Archive, BaseOrName, Name };
   Place place = Place::Command;
   bool adding = false;
   std::string typedBase;
   std::optional<std::size_t> archiveAt;
-  std::vector<std::string> archives;
-  std::vector<std::string> arguments;
+  std::vector<Argument> archives;
+  std::vector<Argument> arguments;
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word)) {
-      arguments.push_back(dos::Cp437ToHostText(word));
+      arguments.push_back(Argument::Typed(word));
       continue;
     }
     switch (place) {
@@ -93,7 +78,7 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
         if (!adding && !OneOf(kMemberCommands, command)) return {HostArguments(words)};
-        arguments.push_back(dos::Cp437ToHostText(word));
+        arguments.push_back(Argument::Typed(word));
         place = Place::Archive;
         break;
       }
@@ -107,22 +92,22 @@ std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& wo
         place = Place::Name;
         if (EndsInSeparator(word)) {
           typedBase = word;
-          arguments.push_back(HostFormOrTyped(word));
+          arguments.push_back(HostArgument(word));
           break;
         }
         [[fallthrough]];
       case Place::Name:
-        if (adding) {
-          AddHostFiles(word, typedBase, arguments);
+        if (adding && !IsListFile(word)) {
+          AddHostArguments(word, typedBase, arguments);
         } else {
-          arguments.push_back(dos::Cp437ToHostText(word));  // a member name
+          arguments.push_back(Argument::Typed(word));  // a member name, a list file
         }
         break;
     }
   }
   if (!archiveAt) return {arguments};
-  std::vector<std::vector<std::string>> runs;
-  for (const std::string& archive : archives) {
+  std::vector<std::vector<Argument>> runs;
+  for (const Argument& archive : archives) {
     runs.push_back(arguments);
     runs.back()[*archiveAt] = archive;
   }

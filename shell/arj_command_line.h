@@ -12,7 +12,7 @@
 //   names and pass as typed;
 // - the base directory (the word after the archive when it ends in a
 //   backslash) and the archive become host paths; switches (in any place)
-//   pass as they stand.
+//   and list files ("!NAME" after the archive) pass as they stand.
 // A command line that is not an ARJ command gets the rules of every other
 // program.
 #pragma once
@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/argument_vector.h"
+
 namespace shell {
 
 // The host program is arj: its file name is ARJ (or ARJ.EXE, ARJ.COM) in
@@ -28,6 +30,6 @@ namespace shell {
 bool IsArj(std::string_view hostPath);
 
 // The argument vectors of the runs that the words after ARJ give.
-std::vector<std::vector<std::string>> ArjRuns(const std::vector<std::string>& words);
+std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words);
 
 }  // namespace shell

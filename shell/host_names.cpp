@@ -22,15 +22,22 @@ std::string Typed(std::string_view word, std::string_view typedBase) {
   return std::string(typedBase) + std::string(word);
 }
 
+// ".\NAME" (or "./NAME"): typed from the directory itself.
+bool TypedFromHere(std::string_view word) { return word.size() > 2 && word[0] == '.' && dos::IsPathSeparator(word[1]); }
+
 // A path typed relative stays relative for the host too, so that a
-// program such as an archiver records the names as the user gave them.
+// program such as an archiver records the names as the user gave them;
+// a ".\" typed in front stays in front.
 std::string AsTypedRelative(std::string hostPath, std::string_view word, std::string_view typedBase) {
   if (!IsRelative(word)) return hostPath;
   const std::optional<std::string> directory = BaseDirectory(typedBase);
   if (!directory) return hostPath;
   std::string base = *directory;
   if (base.empty() || base.back() != '/') base += '/';
-  if (hostPath.size() > base.size() && hostPath.compare(0, base.size(), base) == 0) hostPath.erase(0, base.size());
+  if (hostPath.size() > base.size() && hostPath.compare(0, base.size(), base) == 0) {
+    hostPath.erase(0, base.size());
+    if (TypedFromHere(word)) hostPath.insert(0, "./");
+  }
   return hostPath;
 }
 

@@ -1,6 +1,7 @@
 // Words typed as DOS names, as host names: the one place where the
 // interpreter asks the DOS view's resolver what a typed path names, and
-// the host forms that programs get (a path typed relative stays relative).
+// the host forms that programs get (a path typed relative stays relative,
+// a ".\" typed in front of it stays in front).
 #pragma once
 
 #include <optional>

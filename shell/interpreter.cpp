@@ -1,10 +1,13 @@
 #include "shell/interpreter.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "dos/directory.h"
 #include "dos/errors.h"
 #include "dos/host_text.h"
+#include "dos/prompt_breaks.h"
+#include "shell/argument_vector.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
 #include "shell/batch_file.h"
@@ -39,8 +42,11 @@ std::optional<std::vector<std::string>> Cp437Arguments(const std::vector<std::st
 // ARJ's command line with a wildcard archive name.
 std::vector<std::vector<std::string>> RunsOf(const Program& program, std::string_view tail) {
   const std::vector<std::string> words = SplitWords(tail);
-  if (IsArj(program.hostPath)) return ArjRuns(words);
-  return {HostArguments(words)};
+  const std::vector<std::vector<Argument>> runs =
+      IsArj(program.hostPath) ? ArjRuns(words) : std::vector<std::vector<Argument>>{HostArguments(words)};
+  std::vector<std::vector<std::string>> vectors;
+  for (const std::vector<Argument>& run : runs) vectors.push_back(ArgumentVector(run));
+  return vectors;
 }
 
 // Runs each argument vector in turn; the status is the highest of them.
@@ -119,16 +125,25 @@ int RunInterpreter(const std::vector<std::string>& hostArguments, std::istream& 
   }
 
   // Interactive: a prompt, a line, until EXIT or the end of the input. An
-  // empty line after each command, as DOS leaves one.
+  // empty line after each command, as DOS leaves one. Ctrl-C (or
+  // Ctrl-\) drops the line typed and gives a new prompt.
+  dos::PromptBreaks breaks(&input == &std::cin);
   std::string hostLine;
   bool afterCommand = false;
   while (!session.exitRequested) {
+    breaks.Arm();
     if (session.echo) {
       if (afterCommand) Say("\n");
       Say(Prompt());
     }
     FlushOutput();
-    if (!std::getline(input, hostLine)) {
+    if (!breaks.WaitForInput() || !std::getline(input, hostLine)) {
+      if (const std::optional<std::string_view> shown = breaks.TakeBreak()) {
+        input.clear();
+        Say(std::string(*shown) + "\n");
+        afterCommand = false;
+        continue;
+      }
       if (session.echo) Say("\n");
       break;
     }

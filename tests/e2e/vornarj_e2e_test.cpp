@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -582,11 +583,27 @@ TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
   T().Text("echo still-here");
   T().Enter();
   ASSERT_TRUE(T().WaitForTextAnywhere("still-here")) << "the interpreter goes on after Ctrl-Z\n" << T().Dump();
-  T().Ctrl('\\');
-  // The killed interpreter ended with a non-zero status: one key first.
-  ExpectCommandFailureShown("still-here");
-  T().Text("x");
+  // Ctrl-\ and Ctrl-C at its prompt drop the line, as a shell's would:
+  // a new prompt, written after the key.
+  const auto atPrompt = [&] {
+    const std::string text = T().RowText(T().CursorRow());
+    const std::size_t end = text.find_last_not_of(' ');
+    return end != std::string::npos && text[end] == '>' && T().CursorCol() == static_cast<int>(end) + 2;
+  };
+  ASSERT_TRUE(T().WaitFor(atPrompt)) << T().Dump();
+  const std::string prompt = T().RowText(T().CursorRow()).substr(0, T().CursorCol() - 1);
+  for (const char key : {'\\', 'C'}) {
+    T().Text("echo dropped");
+    const std::size_t mark = T().RawOutput().size();
+    T().Ctrl(key);
+    ASSERT_TRUE(T().WaitFor([&] { return T().RawOutput().find(prompt, mark) != std::string::npos && atPrompt(); }))
+        << key << "\n" << T().Dump();
+  }
+  for (int row = 1; row <= 25; ++row) EXPECT_FALSE(T().RowText(row).starts_with("dropped")) << T().Dump();
+  T().Text("exit");
+  T().Enter();
   WaitForBox();
+  EXPECT_FALSE(T().Find(kCommandFailed)) << T().Dump();
   EXPECT_TRUE(T().Running());
   Pick(7);
   ExpectEndsWithFarewell();
@@ -785,6 +802,32 @@ TEST_F(VornArjTest, ItemTwoWithAWildcardExtractsEveryArchive) {
   ExpectEndsWithFarewell();
 }
 
+// An alias the listing of item 2 showed names the same archive in the
+// interpreter and arj that item 1 starts, though an archive that takes
+// that alias when the directory is worked out anew appeared meanwhile.
+TEST_F(VornArjTest, AnAliasShownNamesTheSameArchiveInTheProgramsItemOneStarts) {
+  dir_.WriteFile("src/beta.txt", "beta\r\n");
+  dir_.WriteFile("src/alpha.txt", "alpha\r\n");
+  RunArj({"a", "longarchive_beta", "beta.txt", "-i2"}, "src");
+  RunArj({"a", "longarchive_alpha", "alpha.txt", "-i2"}, "src");
+  dir_.MakeDir("ARC");
+  dir_.MakeDir("OUT");
+  fs::rename(dir_ / "src/longarchive_beta.arj", dir_ / "ARC/longarchive_beta.arj");
+  WriteConfig(StandardConfig());
+  Start();
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("LONGAR~1.ARJ")) << T().Dump();
+  fs::rename(dir_ / "src/longarchive_alpha.arj", dir_ / "ARC/longarchive_alpha.arj");
+  T().Text("LONGAR~1.ARJ");
+  T().Enter();
+  RunCommandThatSucceeds();
+  EXPECT_EQ(dir_.ReadFile("OUT/beta.txt"), "beta\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "OUT/alpha.txt"));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 // Item 3 with names typed as the files are named, in lower and mixed case:
 // item 1 packs both, and arj gives them back byte for byte.
 TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
@@ -810,6 +853,41 @@ TEST_F(VornArjTest, ItemThreePacksFilesTypedAsNamed) {
   EXPECT_EQ(dir_.ReadFile("back/notes.txt"), "notes\r\n");
   EXPECT_EQ(dir_.ReadFile("back/Report.Txt"), binary);
   EXPECT_EQ(dir_.ReadFile("back/café.txt"), "au lait\r\n");
+}
+
+// Files whose names read as arj's switches or list files, packed with
+// *.* through items 3 and 1: each is packed as a file, none is emptied
+// or deleted, and the file a list file would name is not packed.
+TEST_F(VornArjTest, ItemThreePacksFilesNamedLikeSwitchesAsFiles) {
+  dir_.WriteFile("OUTSIDE/secret.txt", "secret\n");
+  const std::map<std::string, std::string> files = {
+      {"-d2", "delete after adding\n"},
+      {"!L", "a list file\n"},
+      {"L", (dir_ / "OUTSIDE" / "secret.txt").string() + "\n"},
+      {"a.txt", "plain\n"},
+      {"VORNARJ.CFG", ConfigBytes(StandardConfig())},
+  };
+  for (const auto& [name, bytes] : files) dir_.WriteFile(name, bytes);
+  dir_.MakeDir("ARC");
+  dir_.MakeDir("OUT");
+  Start();
+  BuildCompressCommand("*.*", "packed");
+  RunCommandThatSucceeds();
+  Pick(7);
+  ExpectEndsWithFarewell();
+
+  const auto filesIn = [&](const fs::path& directory) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+      if (entry.is_regular_file()) found[entry.path().filename().string()] = dir_.ReadFile(fs::relative(entry.path(), dir_.path()).string());
+    }
+    return found;
+  };
+  EXPECT_EQ(filesIn(dir_.path()), files);
+  EXPECT_EQ(dir_.ReadFile("OUTSIDE/secret.txt"), "secret\n");
+  dir_.MakeDir("back");
+  RunArj({"e", (dir_ / "ARC" / "PACKED.arj").string(), "-i2"}, "back");
+  EXPECT_EQ(filesIn(dir_ / "back"), files) << "every file packed, and nothing else";
 }
 
 // Directories named as people name them, with blanks: item 3 packs into

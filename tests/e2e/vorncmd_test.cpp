@@ -250,6 +250,39 @@ TEST_F(VorncmdTest, Utf8ArgumentsAndLinesAreHostTextAndRedirectedOutputIsBytes) 
   }
 }
 
+// At the interactive prompt Ctrl-C and Ctrl-\ drop the line typed and give
+// a new prompt, as a shell does; a program started from it still gets
+// them and ends, and the interpreter goes on.
+TEST_F(VorncmdTest, CtrlCAndCtrlBackslashAtThePromptGiveANewPrompt) {
+  Program("BIN/WAITS", "#!/bin/sh\necho waiting\nexec sleep 60\n");
+  test_support::PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd")};
+  options.env = Env();
+  options.cwd = dir_.str();
+  test_support::PtyTerminal term(options);
+  const auto promptOn = [&](int row) { return term.WaitForText(row, 1, "D:\\>"); };
+  ASSERT_TRUE(promptOn(1)) << term.Dump();
+  term.Text("ECHO dropped");
+  term.Ctrl('C');
+  ASSERT_TRUE(promptOn(2)) << term.Dump();
+  EXPECT_TRUE(term.Find("^C")) << term.Dump();
+  term.Text("ECHO dropped too");
+  term.Ctrl('\\');
+  ASSERT_TRUE(promptOn(3)) << term.Dump();
+  term.Text("D:\\BIN\\WAITS\r");
+  ASSERT_TRUE(term.WaitForText(4, 1, "waiting")) << term.Dump();
+  // Between its "waiting" and its sleep the script may not have its
+  // program yet: until one Ctrl-C finds it.
+  ASSERT_TRUE(term.SendUntil("\x03", [&] { return term.RowText(6).starts_with("D:\\>"); })) << term.Dump();
+  term.Text("ECHO kept\r");
+  ASSERT_TRUE(term.WaitForText(7, 1, "kept")) << term.Dump();
+  // The dropped lines were echoed as typed, never run.
+  for (int row = 1; row <= 7; ++row) EXPECT_FALSE(term.RowText(row).starts_with("dropped")) << term.Dump();
+  term.Text("EXIT\r");
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0);
+}
+
 // --- Program look-up ---------------------------------------------------
 
 TEST_F(VorncmdTest, ExtensionsTriedInDosOrderThenTheHostName) {

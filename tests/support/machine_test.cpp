@@ -7,6 +7,7 @@
 #include "console/channels.h"
 #include "console/console.h"
 #include "console/program.h"
+#include "dos/alias_table.h"
 #include "dos/drives.h"
 #include "kit/kit_state.h"
 #include "menu/program_state.h"
@@ -34,6 +35,7 @@ std::string& StandardOutput() {
 MachineTest::MachineTest() : workingDirectory_(std::filesystem::current_path()) {
   env_.Unset("VORN_DRIVES");
   env_.Unset("COMSPEC");
+  env_.Unset(dos::kAliasTableVariable);
 }
 
 void MachineTest::TearDown() {

@@ -1,0 +1,79 @@
+// Names stay names: every host name that the interpreter makes from a
+// word, a wildcard match or an archive match reaches the program as a
+// name, whatever it holds, while the user's own switches and list files
+// stay as typed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using Runs = std::vector<std::vector<std::string>>;
+
+// The longest host name, 255 bytes, that reads as a switch.
+const std::string kLongest = "-" + std::string(250, 'x') + ".txt";
+
+class NamesStayNamesTest : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Program("arj");
+    Program("showargs");
+    // Names that a program reads as a switch, a list file or a response
+    // file; a control byte, a wildcard and invalid UTF-8 among them.
+    for (const std::string& name : {std::string("-d2"), std::string("!L"), std::string("@resp"),
+                                    std::string("-\x01" "ctl"), std::string("-a*b"), std::string("-bad\xff"),
+                                    std::string("-jt.arj"), kLongest}) {
+      Write(name);
+    }
+    Write("L", "/etc/shadow\n");  // what "!L" would read as a list file
+    Write("plain.txt");
+    Write("docs/-d2");
+  }
+
+  Runs Of(std::string_view line) {
+    Runs runs;
+    for (const shell_test::ProgramRun& run : RunsOf(line)) runs.push_back(run.arguments);
+    return runs;
+  }
+};
+
+TEST_F(NamesStayNamesTest, MadeNamesGetDotSlashTypedWordsPassAsTheyStand) {
+  // Every file of the directory, in the DOS order.
+  const std::vector<std::string> all = {"./!L",  "./-\x01" "ctl", "./-a*b", "./-bad\xff", "./-d2", "./-jt.arj",
+                                        "./" + kLongest, "./@resp", "L", "plain.txt"};
+  std::vector<std::string> arjAll = {"A", "NEW"};
+  arjAll.insert(arjAll.end(), all.begin(), all.end());
+  arjAll.push_back("-I2");
+  const std::string root = root_;
+  struct Case {
+    const char* line;
+    Runs runs;
+  };
+  const Case cases[] = {
+      // Wildcards without a directory part: matches relative to here.
+      {"SHOWARGS *.*", {all}},
+      {"ARJ A NEW *.* -I2", {arjAll}},
+      {"ARJ L *", {{"L", "./-jt.arj"}}},
+      // The user's switch wins over a file of that name; the match is a name.
+      {"SHOWARGS -d2 ?D2 -D2", {{"-d2", "./-d2", "-D2"}}},
+      {"ARJ A -y NEW ?D2 -r", {{"A", "-y", "NEW", "./-d2", "-r"}}},
+      // A bare word naming an entry is its name; one naming nothing as typed.
+      {"SHOWARGS !L !NONE @RESP L", {{"./!L", "!NONE", "./@resp", "L"}}},
+      // For arj "!NAME" after the archive is the user's list file.
+      {"ARJ A NEW !L .\\!L", {{"A", "NEW", "!L", "./!L"}}},
+      // A ".\" typed stays; names below a directory part need nothing.
+      {"SHOWARGS .\\-D2 .\\PLAIN.TXT .\\DOCS\\-D2 ./@RESP", {{"./-d2", "./plain.txt", "./docs/-d2", "./@resp"}}},
+      {"SHOWARGS DOCS\\*.* .\\*.TXT", {{"docs/-d2", "./" + kLongest, "./plain.txt"}}},
+      {"SHOWARGS C:\\DOCS\\?D2 C:\\*.ARJ", {{root + "/docs/-d2", root + "/-jt.arj"}}},
+      // Archives and names below a base directory.
+      {"ARJ L .\\-JT", {{"L", "./-jt.arj"}}},
+      {"ARJ A .\\-NEW DOCS\\ *.*", {{"A", "./-NEW", "docs/", "./-d2"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Of(c.line), c.runs) << c.line;
+}
+
+}  // namespace
