@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,6 +172,40 @@ TEST_F(MenuTest, AReadOnlyFileIsNotReplaced) {
       << "nothing beside the file";
 }
 
+// A FIFO at `file` fed by a child process through `feed`. The FIFO stays
+// open for writing in this process too, so that a read never sees its end
+// however the writer is scheduled; the writer is ended with the FIFO.
+class FedFifo {
+ public:
+  FedFifo(const fs::path& file, const std::function<void(int)>& feed) {
+    EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+    holder_ = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(holder_, 0);
+    writer_ = fork();
+    EXPECT_GE(writer_, 0);
+    if (writer_ == 0) {
+      close(holder_);  // else the writer would keep a reader itself
+      signal(SIGPIPE, SIG_IGN);
+      const int fd = open(file.c_str(), O_WRONLY);
+      if (fd >= 0) feed(fd);
+      _exit(0);
+    }
+  }
+  ~FedFifo() {
+    if (writer_ > 0) {
+      kill(writer_, SIGKILL);
+      EXPECT_EQ(waitpid(writer_, nullptr, 0), writer_);
+    }
+    if (holder_ >= 0) close(holder_);
+  }
+  FedFifo(const FedFifo&) = delete;
+  FedFifo& operator=(const FedFifo&) = delete;
+
+ private:
+  int holder_ = -1;
+  pid_t writer_ = -1;
+};
+
 struct EndlessCase {
   const char* what;
   const char* device;  // linked as VORNARJ.CFG; none: a FIFO fed without end
@@ -190,28 +225,14 @@ TEST_P(EndlessFileTest, EndsInOutOfStringSpace) {
     EXPECT_EQ(Fields(), kBefore);
     return;
   }
-  // The FIFO stays open for writing in this process too, so that the read
-  // never sees its end however the writer is scheduled.
-  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    close(holder);  // else the writer would keep a reader itself
-    signal(SIGPIPE, SIG_IGN);
-    const int fd = open(file.c_str(), O_WRONLY);
+  const FedFifo fifo(file, [](int fd) {
     const std::string zeros(4096, '\0');
-    while (fd >= 0 && write(fd, zeros.data(), zeros.size()) > 0) {
+    while (write(fd, zeros.data(), zeros.size()) > 0) {
     }
-    _exit(0);  // the last reader has gone
-  }
+  });
   SetFields(kBefore);
   EXPECT_EQ(ErrorOf(menu::ReadConfig), 14);
   EXPECT_EQ(Fields(), kBefore);
-  close(holder);
-  int status = 0;
-  EXPECT_EQ(waitpid(writer, &status, 0), writer);
 }
 
 // A FIFO that a writer holds open and never writes to has ended once it
@@ -232,33 +253,19 @@ TEST_F(MenuTest, ASilentFifoEndsLikeAnEmptyFile) {
 // the writer more time), with what came by then.
 TEST_F(MenuTest, ATricklingFifoEndsAtTheSameDeadline) {
   const fs::path file = dir_ / "VORNARJ.CFG";
-  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  // Held open for writing here too, so that the read never finds the FIFO
-  // without a writer however the writer is scheduled.
-  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    close(holder);
-    signal(SIGPIPE, SIG_IGN);
-    const int fd = open(file.c_str(), O_WRONLY);
+  const FedFifo fifo(file, [](int fd) {
     const std::string lines = "FIRST\r\nLAST\r\nC:\\OUT\r\nC:\\ARC\r\nC:\\ARJ\r\n";
-    for (int i = 0; fd >= 0 && i < 100; ++i) {
+    for (int i = 0; i < 100; ++i) {
       if (write(fd, &lines[static_cast<std::size_t>(i) % lines.size()], 1) != 1) break;
       usleep(300'000);
     }
-    _exit(0);
-  }
+  });
   SetFields(kBefore);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ErrorOf(menu::ReadConfig), 62);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, dos::kPipeReadLimit + std::chrono::seconds(5)) << "the read outlasted its deadline";
   EXPECT_NE(Fields(), kBefore) << "what came before the deadline was read";
-  kill(writer, SIGKILL);
-  EXPECT_EQ(waitpid(writer, nullptr, 0), writer);
-  close(holder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndlessFileTest,
