@@ -5,6 +5,9 @@
 #   ./build.sh test    install what is missing, build, run every test, fuzz a little
 #   ./build.sh bench   install what is missing, build, run the benchmarks
 #   ./build.sh deb     install what is missing, build a release, make the .deb here
+#   ./build.sh fresh   as root: the run and test commands in a new minimal Debian root
+# Each mode configures what it builds: run and deb the three programs only,
+# test everything with the tests on, bench the benchmarks.
 # BUILD_DIR (default: build, or build-asan with SANITIZE=1) and SANITIZE=1
 # (address and undefined) are honoured; a build directory keeps the setting
 # it was made with. FUZZ_SECONDS (default 15) is each fuzz target's run in
@@ -12,14 +15,14 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,11s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
 here=$(pwd)
 repo=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-run}
-case "$mode" in run | test | bench | deb) ;; *) usage ;; esac
+case "$mode" in run | test | bench | deb | fresh) ;; *) usage ;; esac
 [ $# -le 1 ] || usage
 
 sanitize=${SANITIZE:-0}
@@ -41,76 +44,26 @@ if [ -f "$build_dir/CMakeCache.txt" ]; then
   fi
 fi
 
-# What each mode needs from Debian.
-packages=(cmake g++ make pkg-config libncurses-dev arj)
-case "$mode" in
-  test) packages+=(libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
-                   clang-16 libclang-rt-16-dev) ;;
-  bench) packages+=(libgtest-dev libgmock-dev libvterm-dev dialog whiptail) ;;
-  deb) packages+=(dpkg-dev lintian) ;;
-esac
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt_install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && "${apt_install[@]}"
-  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo apt-get update -qq && sudo "${apt_install[@]}"
-  else
-    echo "Some Debian packages are missing. Install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
-
-configure() {
-  cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE="$sanitize_flag" "$@" >/dev/null
-}
-
-# A short run of each fuzz target, built with clang's libFuzzer in a build
-# directory of its own; skipped with a line saying why when there is none.
-fuzz() {
-  local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir=$build_dir-fuzz
-  local targets=(fuzz_key_decoder fuzz_file_names fuzz_file_lines)
-  if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
-  clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
-  if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi
-  cmake -S "$repo" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
-  if ! grep -q '^VORN_HAVE_LIBFUZZER:INTERNAL=1' "$fuzz_dir/CMakeCache.txt"; then
-    echo "fuzzing: skipped ($clang has no libFuzzer)"
-    return
-  fi
-  cmake --build "$fuzz_dir" -j 8 --target "${targets[@]}"
-  for target in "${targets[@]}"; do
-    echo "fuzzing: $target for $seconds s"
-    mkdir -p "$fuzz_dir/corpus/$target"
-    "$fuzz_dir/bin/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz_dir/$target-" \
-      "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" || { tail -n 40 "$fuzz_dir/$target.log" >&2; return 1; }
-  done
-}
-
+# What each mode needs from Debian: the programs' build and arj, and what
+# the mode adds. The fresh-machine check needs only debootstrap and git here;
+# everything else is installed inside the root it makes.
+programs=(cmake g++ make pkg-config libncurses-dev arj)
 case "$mode" in
   run)
-    configure
+    configure_build -DVORN_TESTS=OFF -DVORN_BENCH=OFF
     cmake --build "$build_dir" -j "$(nproc)" --target vornarj vorn vorncmd
     cd "$here"
     exec "$build_dir/bin/vornarj"
     ;;
   test)
-    configure
+    configure_build -DVORN_TESTS=ON -DVORN_BENCH=ON
     cmake --build "$build_dir" -j "$(nproc)"
     # The fuzz runs come first so that the test runner's summary is the last word.
     fuzz
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600
     ;;
   bench)
-    configure
+    configure_build -DVORN_TESTS=OFF -DVORN_BENCH=ON
     cmake --build "$build_dir" -j "$(nproc)"
     for b in "$build_dir"/bin/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
@@ -122,8 +75,11 @@ case "$mode" in
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
       LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      cmake -S "$repo" -B "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+      configure "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF
     cmake --build "$deb_dir" -j "$(nproc)" --target vornarj vorn vorncmd
     "$repo/dist/make-deb.sh" "$deb_dir" "$here"
+    ;;
+  fresh)
+    exec "$repo/.ci/fresh-machine" "$repo"
     ;;
 esac
