@@ -49,6 +49,91 @@ fi
 # everything else is installed inside the root it makes.
 programs=(cmake g++ make pkg-config libncurses-dev arj)
 case "$mode" in
+  run) packages=("${programs[@]}") ;;
+  test) packages=("${programs[@]}" libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
+                  clang-16 libclang-rt-16-dev) ;;
+  bench) packages=("${programs[@]}" libvterm-dev dialog whiptail strace) ;;
+  deb) packages=("${programs[@]}" dpkg-dev lintian) ;;
+  fresh) packages=(debootstrap git) ;;
+esac
+
+if [ "$mode" = fresh ] && [ "$(id -u)" != 0 ]; then
+  echo "./build.sh fresh needs root: it makes a Debian root with debootstrap and mounts into it" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt_install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+  installed=yes
+  if [ "$(id -u)" = 0 ]; then
+    { apt-get update -qq && "${apt_install[@]}"; } || installed=no
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    { sudo apt-get update -qq && sudo "${apt_install[@]}"; } || installed=no
+  else
+    echo "Missing Debian packages: ${missing[*]}. Install what ./build.sh $mode needs with:" >&2
+    echo "  sudo apt-get install --no-install-recommends ${packages[*]}" >&2
+    exit 1
+  fi
+  if [ "$installed" = no ]; then
+    echo "./build.sh $mode: apt-get could not install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# cmake with the mode's options, quiet when it succeeds; when it fails, its
+# whole output and then what it did not find.
+configure() {
+  local dir=$1 log not_found
+  shift
+  log=$(mktemp)
+  if cmake -S "$repo" -B "$dir" "$@" >"$log" 2>&1; then
+    rm -f "$log"
+    return
+  fi
+  cat "$log" >&2
+  not_found=$(sed -n -e "s/.*No package '\([^']*\)' found.*/\1/p" -e 's/.*Could NOT find \([^ ]*\).*/\1/p' \
+    -e 's/.*Could not find a package configuration file provided by "\([^"]*\)".*/\1/p' "$log" |
+    sort -u | tr '\n' ' ')
+  rm -f "$log"
+  echo "./build.sh $mode: configuring $dir failed${not_found:+; not found: ${not_found% }}" >&2
+  exit 1
+}
+
+# The build directory of run, test and bench, configured with what the mode
+# builds; one directory serves them all.
+configure_build() {
+  configure "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE="$sanitize_flag" "$@"
+}
+
+# A short run of each fuzz target, built with clang's libFuzzer in a build
+# directory of its own; skipped with a line saying why when there is none.
+fuzz() {
+  local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir=$build_dir-fuzz
+  local targets=(fuzz_key_decoder fuzz_file_names fuzz_file_lines)
+  if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
+  clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
+  if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi
+  configure "$fuzz_dir" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
+  if ! grep -q '^VORN_HAVE_LIBFUZZER:INTERNAL=1' "$fuzz_dir/CMakeCache.txt"; then
+    echo "fuzzing: skipped ($clang has no libFuzzer)"
+    return
+  fi
+  cmake --build "$fuzz_dir" -j "$(nproc)" --target "${targets[@]}"
+  for target in "${targets[@]}"; do
+    echo "fuzzing: $target for $seconds s"
+    mkdir -p "$fuzz_dir/corpus/$target"
+    "$fuzz_dir/bin/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz_dir/$target-" \
+      "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" || { tail -n 40 "$fuzz_dir/$target.log" >&2; return 1; }
+  done
+}
+
+case "$mode" in
   run)
     configure_build -DVORN_TESTS=OFF -DVORN_BENCH=OFF
     cmake --build "$build_dir" -j "$(nproc)" --target vornarj vorn vorncmd
