@@ -86,9 +86,10 @@ if ((${#missing[@]})); then
 fi
 
 # cmake with the mode's options, quiet when it succeeds; when it fails, its
-# whole output and then what it did not find.
+# whole output and then what it did not find, with the Debian package that
+# has it.
 configure() {
-  local dir=$1 log not_found
+  local dir=$1 log name found=()
   shift
   log=$(mktemp)
   if cmake -S "$repo" -B "$dir" "$@" >"$log" 2>&1; then
@@ -96,11 +97,21 @@ configure() {
     return
   fi
   cat "$log" >&2
-  not_found=$(sed -n -e "s/.*No package '\([^']*\)' found.*/\1/p" -e 's/.*Could NOT find \([^ ]*\).*/\1/p' \
-    -e 's/.*Could not find a package configuration file provided by "\([^"]*\)".*/\1/p' "$log" |
-    sort -u | tr '\n' ' ')
+  while read -r name; do
+    case "$name" in
+      tinfo) found+=("tinfo (libncurses-dev)") ;;
+      vterm) found+=("vterm (libvterm-dev)") ;;
+      GTest) found+=("GTest (libgtest-dev)") ;;
+      *) found+=("$name") ;;
+    esac
+  done < <(sed -n -e "s/.*No package '\([^']*\)' found.*/\1/p" -e "s/.*Package '\([^']*\)'.* not found.*/\1/p" \
+             -e 's/.*Could NOT find \([^ ]*\).*/\1/p' "$log" | sort -u)
   rm -f "$log"
-  echo "./build.sh $mode: configuring $dir failed${not_found:+; not found: ${not_found% }}" >&2
+  if ((${#found[@]})); then
+    echo "./build.sh $mode: configuring $dir failed; not found: $(printf '%s, ' "${found[@]}" | sed 's/, $//')" >&2
+  else
+    echo "./build.sh $mode: configuring $dir failed" >&2
+  fi
   exit 1
 }
 
