@@ -5,6 +5,9 @@
 #   ./build.sh test    install what is missing, build, run every test, fuzz a little
 #   ./build.sh bench   install what is missing, build, run the benchmarks
 #   ./build.sh deb     install what is missing, build a release, make the .deb here
+#   ./build.sh fresh   as root: the run and test commands in a new minimal Debian root
+# Each mode configures what it builds: run and deb the three programs only,
+# test everything with the tests on, bench the benchmarks.
 # BUILD_DIR (default: build, or build-asan with SANITIZE=1) and SANITIZE=1
 # (address and undefined) are honoured; a build directory keeps the setting
 # it was made with. FUZZ_SECONDS (default 15) is each fuzz target's run in
@@ -12,14 +15,14 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,11s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
 here=$(pwd)
 repo=$(cd "$(dirname "$0")" && pwd)
 mode=${1:-run}
-case "$mode" in run | test | bench | deb) ;; *) usage ;; esac
+case "$mode" in run | test | bench | deb | fresh) ;; *) usage ;; esac
 [ $# -le 1 ] || usage
 
 sanitize=${SANITIZE:-0}
@@ -41,14 +44,23 @@ if [ -f "$build_dir/CMakeCache.txt" ]; then
   fi
 fi
 
-# What each mode needs from Debian.
-packages=(cmake g++ make pkg-config libncurses-dev arj)
+# What each mode needs from Debian: the programs' build and arj, and what
+# the mode adds. The fresh-machine check needs only debootstrap and git here;
+# everything else is installed inside the root it makes.
+programs=(cmake g++ make pkg-config libncurses-dev arj)
 case "$mode" in
-  test) packages+=(libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
-                   clang-16 libclang-rt-16-dev) ;;
-  bench) packages+=(libgtest-dev libgmock-dev libvterm-dev dialog whiptail) ;;
-  deb) packages+=(dpkg-dev lintian) ;;
+  run) packages=("${programs[@]}") ;;
+  test) packages=("${programs[@]}" libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
+                  clang-16 libclang-rt-16-dev) ;;
+  bench) packages=("${programs[@]}" libvterm-dev dialog whiptail strace) ;;
+  deb) packages=("${programs[@]}" dpkg-dev lintian) ;;
+  fresh) packages=(debootstrap git) ;;
 esac
+
+if [ "$mode" = fresh ] && [ "$(id -u)" != 0 ]; then
+  echo "./build.sh fresh needs root: it makes a Debian root with debootstrap and mounts into it" >&2
+  exit 1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -57,19 +69,56 @@ done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt_install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+  installed=yes
   if [ "$(id -u)" = 0 ]; then
-    apt-get update -qq && "${apt_install[@]}"
+    { apt-get update -qq && "${apt_install[@]}"; } || installed=no
   elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo apt-get update -qq && sudo "${apt_install[@]}"
+    { sudo apt-get update -qq && sudo "${apt_install[@]}"; } || installed=no
   else
-    echo "Some Debian packages are missing. Install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    echo "Missing Debian packages: ${missing[*]}. Install what ./build.sh $mode needs with:" >&2
+    echo "  sudo apt-get install --no-install-recommends ${packages[*]}" >&2
+    exit 1
+  fi
+  if [ "$installed" = no ]; then
+    echo "./build.sh $mode: apt-get could not install ${missing[*]}" >&2
     exit 1
   fi
 fi
 
+# cmake with the mode's options, quiet when it succeeds; when it fails, its
+# whole output and then what it did not find, with the Debian package that
+# has it.
 configure() {
-  cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE="$sanitize_flag" "$@" >/dev/null
+  local dir=$1 log name found=()
+  shift
+  log=$(mktemp)
+  if cmake -S "$repo" -B "$dir" "$@" >"$log" 2>&1; then
+    rm -f "$log"
+    return
+  fi
+  cat "$log" >&2
+  while read -r name; do
+    case "$name" in
+      tinfo) found+=("tinfo (libncurses-dev)") ;;
+      vterm) found+=("vterm (libvterm-dev)") ;;
+      GTest) found+=("GTest (libgtest-dev)") ;;
+      *) found+=("$name") ;;
+    esac
+  done < <(sed -n -e "s/.*No package '\([^']*\)' found.*/\1/p" -e "s/.*Package '\([^']*\)'.* not found.*/\1/p" \
+             -e 's/.*Could NOT find \([^ ]*\).*/\1/p' "$log" | sort -u)
+  rm -f "$log"
+  if ((${#found[@]})); then
+    echo "./build.sh $mode: configuring $dir failed; not found: $(printf '%s, ' "${found[@]}" | sed 's/, $//')" >&2
+  else
+    echo "./build.sh $mode: configuring $dir failed" >&2
+  fi
+  exit 1
+}
+
+# The build directory of run, test and bench, configured with what the mode
+# builds; one directory serves them all.
+configure_build() {
+  configure "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE="$sanitize_flag" "$@"
 }
 
 # A short run of each fuzz target, built with clang's libFuzzer in a build
@@ -80,13 +129,13 @@ fuzz() {
   if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
   clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
   if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi
-  cmake -S "$repo" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+  configure "$fuzz_dir" -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF
   if ! grep -q '^VORN_HAVE_LIBFUZZER:INTERNAL=1' "$fuzz_dir/CMakeCache.txt"; then
     echo "fuzzing: skipped ($clang has no libFuzzer)"
     return
   fi
-  cmake --build "$fuzz_dir" -j 8 --target "${targets[@]}"
+  cmake --build "$fuzz_dir" -j "$(nproc)" --target "${targets[@]}"
   for target in "${targets[@]}"; do
     echo "fuzzing: $target for $seconds s"
     mkdir -p "$fuzz_dir/corpus/$target"
@@ -97,20 +146,20 @@ fuzz() {
 
 case "$mode" in
   run)
-    configure
+    configure_build -DVORN_TESTS=OFF -DVORN_BENCH=OFF
     cmake --build "$build_dir" -j "$(nproc)" --target vornarj vorn vorncmd
     cd "$here"
     exec "$build_dir/bin/vornarj"
     ;;
   test)
-    configure
+    configure_build -DVORN_TESTS=ON -DVORN_BENCH=ON
     cmake --build "$build_dir" -j "$(nproc)"
     # The fuzz runs come first so that the test runner's summary is the last word.
     fuzz
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600
     ;;
   bench)
-    configure
+    configure_build -DVORN_TESTS=OFF -DVORN_BENCH=ON
     cmake --build "$build_dir" -j "$(nproc)"
     for b in "$build_dir"/bin/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
@@ -122,8 +171,11 @@ case "$mode" in
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
       LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      cmake -S "$repo" -B "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF >/dev/null
+      configure "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF
     cmake --build "$deb_dir" -j "$(nproc)" --target vornarj vorn vorncmd
     "$repo/dist/make-deb.sh" "$deb_dir" "$here"
+    ;;
+  fresh)
+    exec "$repo/.ci/fresh-machine" "$repo"
     ;;
 esac

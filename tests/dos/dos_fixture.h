@@ -71,7 +71,8 @@ class DosTest : public test_support::MachineTest {
   bool Exists(std::string_view relativeToC) const { return dir_.Exists("C/" + std::string(relativeToC)); }
   void MakeDir(std::string_view relativeToC) const { dir_.MakeDir("C/" + std::string(relativeToC)); }
 
-  test_support::TempDir dir_;
+  // Every user may reach it: some tests act as the ordinary user.
+  test_support::TempDir dir_{test_support::TempDir::Reach::EveryUser};
 };
 
 }  // namespace dos_test

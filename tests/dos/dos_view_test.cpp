@@ -153,6 +153,7 @@ TEST_F(DosTest, FindErrors) {
 }
 
 TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
+  if (const std::string why = test_support::WhyOrdinaryUserCannotReach(dir_.path()); !why.empty()) GTEST_SKIP() << why;
   MakeDir("locked");
   Write("locked/inside.txt", "x");
   ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);  // may be entered, not read

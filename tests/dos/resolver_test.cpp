@@ -304,6 +304,7 @@ TEST_F(ResolverTest, DirectoriesNeverCarryReadOnly) {
 // In a directory that may be entered but not read, names the host can be
 // asked for are found; what only a listing could tell is not there.
 TEST_F(ResolverTest, AnUnreadableParentDirectory) {
+  if (const std::string why = test_support::WhyOrdinaryUserCannotReach(dir_.path()); !why.empty()) GTEST_SKIP() << why;
   Write("locked/inside.txt", "in");
   Write("locked/long inside name.txt", "long");
   ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);

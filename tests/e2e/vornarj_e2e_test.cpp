@@ -63,9 +63,10 @@ class VornArjTest : public testing::Test {
   void Start(bool ordinaryUser = false, bool mouse = false, const std::vector<std::string>& launcher = {}) {
     PtyTerminal::Options options;
     options.argv = launcher;
-    options.argv.push_back(BinaryPath("vornarj"));
     // As root every file may be written: refusals need an ordinary user.
-    if (ordinaryUser && geteuid() == 0)
+    const bool asNobody = ordinaryUser && geteuid() == 0;
+    options.argv.push_back(asNobody ? ProgramForOrdinaryUser() : BinaryPath("vornarj"));
+    if (asNobody)
       options.argv.insert(options.argv.begin(),
                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", mouse ? "VORN_MOUSE" : "VORN_MOUSE=0"};
@@ -212,20 +213,37 @@ class VornArjTest : public testing::Test {
     ASSERT_EQ(run.exitStatus, 0) << run.stdoutBytes;
   }
 
-  // Whether the tests can run the program as an ordinary user: they are
-  // one already, or root with setpriv and a program everybody may run.
-  bool CanRunAsOrdinaryUser() const {
-    if (geteuid() != 0) return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0) return false;
-    for (fs::path p = fs::path(BinaryPath("vornarj")).parent_path(); p != p.root_path(); p = p.parent_path())
-      if ((fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-    return true;
+  // Why the tests cannot run the program as an ordinary user, for a skip;
+  // empty when they are one already, or root with setpriv and a test
+  // directory every user may reach.
+  std::string WhyCannotRunAsOrdinaryUser() const {
+    if (geteuid() != 0) return {};
+    if (access("/usr/bin/setpriv", X_OK) != 0) return "no /usr/bin/setpriv to become an ordinary user with";
+    return test_support::WhyOrdinaryUserCannotReach(dir_.path());
+  }
+
+  // vornarj as the ordinary user may start it: the built program where
+  // every user may reach it (a build in root's home directory is closed to
+  // others), else a copy, beside a copy of the interpreter it starts, in a
+  // directory of the test's own.
+  std::string ProgramForOrdinaryUser() {
+    const std::string built = BinaryPath("vornarj");
+    if (!test_support::ClosedToOtherUsersAbove(built)) return built;
+    if (!programs_) {
+      programs_ = std::make_unique<TempDir>(TempDir::Reach::EveryUser);
+      fs::permissions(programs_->path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+      for (const char* name : {"vornarj", "vorncmd"}) fs::copy_file(BinaryPath(name), programs_->path() / name);
+    }
+    return (programs_->path() / "vornarj").string();
   }
 
   // The test directory open to the ordinary user.
   void OpenToEverybody() { fs::permissions(dir_.path(), fs::perms::all); }
 
-  TempDir dir_;
+  // Every user may reach it: some tests run the program as the ordinary user.
+  TempDir dir_{TempDir::Reach::EveryUser};
+  std::unique_ptr<TempDir> programs_;  // ProgramForOrdinaryUser's copies
   std::unique_ptr<PtyTerminal> term_;
   std::size_t mark_ = 0;  // raw output seen before the last pick
   std::vector<std::string> extraEnv_;  // added to the program's environment by Start
@@ -504,7 +522,7 @@ TEST_F(VornArjTest, AMissingArjLeavesTheProgramAtTheMainScreen) {
 }
 
 TEST_F(VornArjTest, AReadOnlySettingsFileStaysWholeWhenTheWriteIsRefused) {
-  if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  if (const std::string why = WhyCannotRunAsOrdinaryUser(); !why.empty()) GTEST_SKIP() << why;
   OpenToEverybody();
   const std::vector<std::string> config = StandardConfig();
   const fs::path file = dir_.WriteFile("VORNARJ.CFG", ConfigBytes(config));
@@ -521,7 +539,7 @@ TEST_F(VornArjTest, AReadOnlySettingsFileStaysWholeWhenTheWriteIsRefused) {
 }
 
 TEST_F(VornArjTest, AnUnreadableArchiveDirectoryLeadsToTheQuestions) {
-  if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  if (const std::string why = WhyCannotRunAsOrdinaryUser(); !why.empty()) GTEST_SKIP() << why;
   OpenToEverybody();
   const fs::path file = dir_.WriteFile("VORNARJ.CFG", ConfigBytes(StandardConfig()));
   fs::permissions(file, fs::perms::all);
@@ -954,7 +972,7 @@ class ExtractThenResetTest : public SettingsPlaceTest, public testing::WithParam
 
 TEST_P(ExtractThenResetTest, KeepTheSettingsInTheStartDirectory) {
   const bool ordinaryUser = GetParam();
-  if (ordinaryUser && !CanRunAsOrdinaryUser()) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  if (const std::string why = ordinaryUser ? WhyCannotRunAsOrdinaryUser() : ""; !why.empty()) GTEST_SKIP() << why;
   OpenToEverybody();
   std::vector<std::string> config = StandardConfig();
   config[4] = DosPath(arjDir_);

@@ -159,6 +159,7 @@ TEST_F(MenuTest, AWriteThatFailsLeavesTheOldFileWhole) {
 }
 
 TEST_F(MenuTest, AReadOnlyFileIsNotReplaced) {
+  if (const std::string why = test_support::WhyOrdinaryUserCannotReach(dir_.path()); !why.empty()) GTEST_SKIP() << why;
   const std::string old = Lines({"A", "B", "C", "D", "E"});
   const auto path = dir_.WriteFile("VORNARJ.CFG", old);
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |

@@ -349,6 +349,7 @@ class InPlaceTest : public ReplaceTest, public testing::WithParamInterface<InPla
 // another owner in an open directory; the file may be written, so it is
 // rewritten in place and keeps its owner.
 TEST_P(InPlaceTest, AWritableFileIsRewrittenInPlace) {
+  if (const std::string why = test_support::WhyOrdinaryUserCannotReach(dir_.path()); !why.empty()) GTEST_SKIP() << why;
   const InPlaceCase& c = GetParam();
   const fs::path file = dir_.WriteFile("VORNARJ.CFG", Lines(kOld) + "A LONGER OLD TAIL\r\n");
   ASSERT_EQ(chmod(file.c_str(), 0666), 0);

@@ -105,7 +105,8 @@ class MenuTest : public test_support::MachineTest {
 
   std::string ReadConfigFile() const { return dir_.ReadFile("VORNARJ.CFG"); }
 
-  test_support::TempDir dir_;
+  // Every user may reach it: some tests act as the ordinary user.
+  test_support::TempDir dir_{test_support::TempDir::Reach::EveryUser};
   test_support::ScriptedInput* input_ = nullptr;
   std::chrono::milliseconds next_{0};
 };

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace test_support {
 
 int InChild(bool ordinary, const std::function<int()>& body) {
@@ -24,6 +26,14 @@ int InChild(bool ordinary, const std::function<int()>& body) {
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
+
+std::string WhyOrdinaryUserCannotReach(const std::filesystem::path& dir) {
+  if (geteuid() != 0) return {};
+  const std::optional<std::filesystem::path> closed = ClosedToOtherUsersAbove(dir);
+  if (!closed) return {};
+  return "the ordinary user cannot reach " + dir.string() + ": " + closed->string() + " is closed to other users";
+}
+
 namespace {
 
 struct Stat {

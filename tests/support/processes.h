@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace test_support {
@@ -18,6 +20,11 @@ inline constexpr uid_t kNobody = 65534;
 // answers its exit status; 100 when the child could not become nobody,
 // -1 when it did not end normally.
 int InChild(bool ordinary, const std::function<int()>& body);
+
+// Why the ordinary user cannot reach `dir`, for a test to skip with: a
+// directory above it is closed to other users. Empty where it can, or
+// where the tests are an ordinary user already.
+std::string WhyOrdinaryUserCannotReach(const std::filesystem::path& dir);
 
 // The live (not zombie) processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent);

@@ -13,9 +13,24 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorn-test-XXXXXX";
+std::optional<fs::path> ClosedToOtherUsersAbove(const fs::path& path) {
+  const fs::path absolute = fs::absolute(path).lexically_normal();
+  const fs::path parts = absolute.relative_path();
+  fs::path dir = absolute.root_path();
+  for (const fs::path& part : parts) {
+    std::error_code ec;
+    if ((fs::status(dir, ec).permissions() & fs::perms::others_exec) == fs::perms::none) return dir;
+    dir /= part;
+  }
+  return std::nullopt;
+}
+
+TempDir::TempDir(Reach reach) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  fs::path base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  // The base itself must let others through, as must every directory above it.
+  if (reach == Reach::EveryUser && ClosedToOtherUsersAbove(base / "x")) base = "/tmp";
+  std::string pattern = base.string() + "/vorn-test-XXXXXX";
   if (!mkdtemp(pattern.data()))
     throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
   path_ = pattern;

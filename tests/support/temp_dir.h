@@ -3,14 +3,26 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace test_support {
 
+// The first directory above `path` (from the root down) that users other
+// than its owner may not pass through; nothing where every user may.
+std::optional<std::filesystem::path> ClosedToOtherUsersAbove(const std::filesystem::path& path);
+
 class TempDir {
  public:
-  TempDir();   // a fresh directory under $TMPDIR (default /tmp)
+  // Who must be able to reach the directory: its owner, or every user, for
+  // a test that acts as an ordinary user (root's $TMPDIR may lie in a home
+  // directory no one else may enter).
+  enum class Reach { Owner, EveryUser };
+
+  // A fresh directory under $TMPDIR (default /tmp); for every user, under
+  // /tmp where $TMPDIR is closed to others.
+  explicit TempDir(Reach reach = Reach::Owner);
   ~TempDir();  // removes it recursively
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
