@@ -23,18 +23,22 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 
 bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
-// The entries of a listing whose DOS names match `pattern`, in its order.
+// The entries of a listing whose DOS names match `pattern`, in its order,
+// each with its DOS name.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
-               const std::function<void(const HostEntry&)>& each) {
-  const auto take = [&](const HostEntry& entry) {
-    if (Wanted(entry.attributes, attributes)) each(entry);
-  };
+               const std::function<void(const HostEntry&, std::string_view dosName)>& each) {
   if (!HasWildcard(pattern)) {
-    if (const HostEntry* entry = listing.FindDos(UpperAscii(pattern))) take(*entry);
+    const std::string dosName = UpperAscii(pattern);
+    if (const HostEntry* entry = listing.FindDos(dosName); entry && Wanted(entry->attributes, attributes)) {
+      each(*entry, dosName);
+    }
     return;
   }
+  const WildcardPattern wildcard(pattern);
   for (const HostEntry& entry : listing.entries) {
-    if (WildcardMatch(pattern, entry.dosName.view())) take(entry);
+    if (!Wanted(entry.attributes, attributes)) continue;
+    const ShortName dosName = listing.DosName(entry);
+    if (wildcard.Matches(dosName.view())) each(entry, dosName.view());
   }
 }
 
@@ -58,7 +62,9 @@ ErrorNumber ForEachFound(const std::string& hostDir, bool atRoot, std::string_vi
     if (WildcardMatch(pattern, "..")) each("..", kDirectory, 0);
   }
   EachMatch(*listing, pattern, attributes,
-            [&](const HostEntry& entry) { each(entry.dosName.view(), entry.attributes, entry.size); });
+            [&](const HostEntry& entry, std::string_view dosName) {
+              each(dosName, entry.attributes, listing->Size(entry));
+            });
   return ErrorNumber::None;
 }
 
@@ -90,8 +96,8 @@ ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view patte
     return ErrorFromErrno(Operation::Find, error);
   }
   if (pattern.empty()) return ErrorNumber::None;
-  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry) {
-    out.push_back({std::string(entry.dosName.view()), entry.attributes, entry.size,
+  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry, std::string_view dosName) {
+    out.push_back({std::string(dosName), entry.attributes, listing->Size(entry),
                    JoinHost(hostDirectory, listing->HostName(entry))});
   });
   return ErrorNumber::None;
