@@ -122,6 +122,36 @@ void DropGone(Listing& listing, const std::vector<char>& gone) {
   listing.aside = std::move(keptAside);
 }
 
+// Sorts entries [from, to) by host name; a large range is split around
+// its middle element and the two halves sorted by two threads at once,
+// `depth` times over, in place.
+void SortRange(const Listing& listing, HostEntry* from, HostEntry* to, int depth) {
+  const auto byName = [&](const HostEntry& a, const HostEntry& b) { return listing.HostName(a) < listing.HostName(b); };
+  constexpr std::ptrdiff_t kSplitAbove = 16384;
+  if (depth == 0 || to - from <= kSplitAbove) {
+    std::sort(from, to, byName);
+    return;
+  }
+  HostEntry* middle = from + (to - from) / 2;
+  std::nth_element(from, middle, to, byName);
+  std::thread left(SortRange, std::cref(listing), from, middle, depth - 1);
+  SortRange(listing, middle, to, depth - 1);
+  left.join();
+}
+
+void SortByHostName(Listing& listing) {
+  // Sorting is most of the work on a large directory after reading it.
+  int depth = 0;
+  if (listing.entries.size() > 16384) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    depth = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+  }
+  SortRange(listing, listing.entries.data(), listing.entries.data() + listing.entries.size(), depth);
+}
+
+constexpr std::uint8_t kKindBits = 0x0F;   // DT_UNKNOWN 0 to DT_WHT 14
+constexpr std::uint8_t kTildeMark = 0x80;
+
 // Reads `hostDir`; the entries that `record` knows keep their DOS names.
 // Each name is held once, as the host gave it; the entries are sorted
 // where they stand.
@@ -143,7 +173,9 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     listing.entries.reserve(bytes / 12);
   }
   // Until the entries are looked at, an entry's attributes hold the kind
-  // the directory gives (DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not say).
+  // the directory gives (DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not
+  // say), and kTildeMark where the name holds a tilde (the alias generator
+  // asks which do, and the name is at hand now).
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -151,7 +183,8 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     HostEntry& read = listing.entries.emplace_back();
     read.nameOffset = static_cast<std::uint32_t>(listing.names.size());
     read.nameLength = static_cast<std::uint8_t>(name.size());
-    read.attributes = entry->d_type;
+    read.attributes = static_cast<std::uint8_t>(entry->d_type & kKindBits);
+    if (name.find('~') != std::string_view::npos) read.attributes |= kTildeMark;
     listing.names.append(name);
   }
   const int readError = errno;
@@ -159,8 +192,7 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     closedir(dir);
     return readError;
   }
-  std::sort(listing.entries.begin(), listing.entries.end(),
-            [&](const HostEntry& a, const HostEntry& b) { return listing.HostName(a) < listing.HostName(b); });
+  SortByHostName(listing);
 
   // The DOS names of every name read, whether or not its entry is still
   // there when it is looked at. Both listings are sorted by host name: one
@@ -187,7 +219,11 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
       listing.Give(static_cast<std::size_t>(entry - listing.entries.data()), dosName);
     }
   }
-  AssignDosNames(listing);
+  std::vector<std::uint32_t> withTilde;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
+  }
+  AssignDosNames(listing, &withTilde);
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
@@ -195,7 +231,7 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   std::vector<std::uint32_t> looked;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     HostEntry& entry = listing.entries[i];
-    const unsigned char type = entry.attributes;
+    const unsigned char type = entry.attributes & kKindBits;
     if (detail == Detail::Full || type == DT_UNKNOWN || type == DT_LNK) {
       looked.push_back(static_cast<std::uint32_t>(i));
     } else {

@@ -35,7 +35,11 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
     return;
   }
   const WildcardPattern wildcard(pattern);
-  for (const HostEntry& entry : listing.entries) {
+  constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
+  const std::size_t count = listing.entries.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
+    const HostEntry& entry = listing.entries[i];
     if (!Wanted(entry.attributes, attributes)) continue;
     const ShortName dosName = listing.DosName(entry);
     if (wildcard.Matches(dosName.view())) each(entry, dosName.view());

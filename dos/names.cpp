@@ -243,34 +243,47 @@ void CodedNames::Give(std::size_t i, const ShortName& name) {
 namespace {
 
 // The DOS names taken in one directory: an open-addressing set of entry
-// indices with a byte of each name's hash beside it, a few bytes an entry.
-// Names are worked out from their codes where two hashes agree.
+// indices (a few bytes an entry), with a byte of each name's hash in a
+// table of its own that the search walks (small enough to stay in the
+// cache); names are worked out from their codes only where two hash bytes
+// agree.
 class TakenNames {
  public:
   TakenNames(const CodedNames& entries, std::size_t expected) : entries_(entries) {
-    capacity_ = expected + expected / 2 + 16;
-    slots_.assign(capacity_, kEmpty);
-    tags_.assign(capacity_, 0);
+    capacity_ = expected + expected / 4 + 16;
+    // Three bytes an index where they do (below 16 million entries).
+    width_ = capacity_ < (std::size_t{1} << 24) ? 3 : 4;
+    slots_.resize(capacity_ * width_);
+    tags_.assign(capacity_, kEmpty);
   }
   // Takes `name` for entry `index`; false when another holds it already.
   bool Take(const ShortName& name, std::uint32_t index) {
     const std::size_t hash = std::hash<std::string_view>{}(name.view());
-    const auto tag = static_cast<std::uint8_t>(hash >> (sizeof hash * 8 - 8));
+    // 1 to 255: 0 marks a free slot.
+    const auto tag = static_cast<std::uint8_t>(1 + (hash >> (sizeof hash * 8 - 8)) % 255);
     std::size_t slot = hash % capacity_;
-    while (slots_[slot] != kEmpty) {
-      if (tags_[slot] == tag && entries_.NameAt(slots_[slot]).view() == name.view()) return false;
+    while (tags_[slot] != kEmpty) {
+      if (tags_[slot] == tag && entries_.NameAt(Holder(slot)).view() == name.view()) return false;
       if (++slot == capacity_) slot = 0;
     }
-    slots_[slot] = index;
+    for (std::size_t byte = 0; byte < width_; ++byte) {
+      slots_[slot * width_ + byte] = static_cast<std::uint8_t>(index >> (8 * byte));
+    }
     tags_[slot] = tag;
     return true;
   }
 
  private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr std::uint8_t kEmpty = 0;
+  std::uint32_t Holder(std::size_t slot) const {
+    std::uint32_t index = 0;
+    for (std::size_t byte = 0; byte < width_; ++byte) index |= std::uint32_t{slots_[slot * width_ + byte]} << (8 * byte);
+    return index;
+  }
   const CodedNames& entries_;
   std::size_t capacity_ = 0;
-  std::vector<std::uint32_t> slots_;
+  std::size_t width_ = 4;
+  std::vector<std::uint8_t> slots_;  // entry indices, `width_` bytes each
   std::vector<std::uint8_t> tags_;
 };
 
@@ -290,27 +303,40 @@ class NamesInVector final : public CodedNames {
 
 }  // namespace
 
-void AssignDosNames(CodedNames& entries) {
+void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withTilde) {
   const std::size_t count = entries.Count();
   TakenNames taken(entries, count);
   for (std::size_t i = 0; i < count; ++i) {
     if (entries.CodeAt(i) != kNoName) taken.Take(entries.NameAt(i), static_cast<std::uint32_t>(i));
   }
+  const auto takeOwn = [&](std::size_t i) {
+    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+    if (!own) return false;
+    entries.SetCode(i, kOwnName);
+    if (taken.Take(*own, static_cast<std::uint32_t>(i))) return true;
+    entries.SetCode(i, kNoName);
+    return false;
+  };
 
-  // First pass: names that are their own DOS name, the first of a fold.
-  for (std::size_t i = 0; i < count; ++i) {
-    if (entries.CodeAt(i) != kNoName) continue;
-    if (const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i))) {
-      entries.SetCode(i, kOwnName);
-      if (!taken.Take(*own, static_cast<std::uint32_t>(i))) entries.SetCode(i, kNoName);
+  // Every entry's own 8.3 name comes before any alias. Only an own name
+  // with a tilde can be an alias too, so those are taken first (in order,
+  // so the first of a fold has it); then one walk in order gives each
+  // entry its own name, the first of a fold, or else an alias, numbered
+  // in order per base and extension, each the lowest number not taken.
+  if (withTilde) {
+    for (const std::uint32_t i : *withTilde) {
+      if (entries.CodeAt(i) == kNoName) takeOwn(i);
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (entries.CodeAt(i) == kNoName && entries.HostNameAt(i).find('~') != std::string_view::npos) takeOwn(i);
     }
   }
-
-  // Second pass: aliases, numbered in order per base and extension, each
-  // the lowest number not taken.
+  constexpr std::size_t kAhead = 8;  // names fetched ahead of the walk
   std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < count; ++i) {
-    if (entries.CodeAt(i) != kNoName) continue;
+    if (i + kAhead < count) __builtin_prefetch(entries.HostNameAt(i + kAhead).data());
+    if (entries.CodeAt(i) != kNoName || takeOwn(i)) continue;
     const AliasParts parts = AliasPartsOfHost(entries.HostNameAt(i));
     std::string key(parts.base.view());
     key += '.';

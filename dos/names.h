@@ -77,8 +77,10 @@ class CodedNames {
 
 // Names every entry not named yet: in order, its own 8.3 name where no
 // entry has it yet, else the lowest free alias BASE~N.EXT of its base and
-// extension. Named entries keep their names.
-void AssignDosNames(CodedNames& entries);
+// extension. Named entries keep their names. `withTilde`, where the caller
+// knows it: the entries whose host names hold a tilde, in order (else every
+// name is looked at for one).
+void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withTilde = nullptr);
 
 // The DOS names of one directory's entries, given their host names in
 // sorted (bytewise) order. An entry whose `names[i]` is already set keeps
