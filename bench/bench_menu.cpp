@@ -329,12 +329,17 @@ int main() {
   std::printf("highlight move: %.2f of the %g bytes that rewrite the bar (goal at most 97 bytes)%s\n",
               static_cast<double>(ours.moveBytes) / kLeastMoveBytes, kLeastMoveBytes, Goal(ours.moveBytes <= 97));
   if (!ours.backFromChild.empty() && !ours.silentBackFromChild.empty()) {
-    const double childRatioMin = Min(ours.silentBackFromChild) / Min(ours.backFromChild);
+    // A wait for an answer shows as a timeout (hundreds of milliseconds);
+    // below a few milliseconds the difference is the machine's noise.
+    constexpr double kMostExtraMs = 5;
+    const double extraMs = Median(ours.silentBackFromChild) - Median(ours.backFromChild);
     std::printf("back to the menu after a child: %.2f/%.2f ms on a terminal that answers, %.2f/%.2f ms on one that\n"
-                "never answers: %.2f by the minimum, %.2f by the median (goal 1)%s\n",
+                "never answers: %.2f by the minimum, %.2f by the median, %.2f ms more by the median\n"
+                "(goal: no wait, at most %g ms more)%s\n",
                 Min(ours.backFromChild), Median(ours.backFromChild), Min(ours.silentBackFromChild),
-                Median(ours.silentBackFromChild), childRatioMin,
-                Median(ours.silentBackFromChild) / Median(ours.backFromChild), Goal(childRatioMin <= 1.1));
+                Median(ours.silentBackFromChild), Min(ours.silentBackFromChild) / Min(ours.backFromChild),
+                Median(ours.silentBackFromChild) / Median(ours.backFromChild), extraMs, kMostExtraMs,
+                Goal(extraMs <= kMostExtraMs));
   } else {
     std::printf("back to the menu after a child: not measured (see above)  MISSED\n");
   }
