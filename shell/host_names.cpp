@@ -23,6 +23,8 @@ std::string Typed(std::string_view word, std::string_view typedBase) {
 
 // A path typed relative stays relative for the host too, so that a
 // program such as an archiver records the names as the user gave them.
+// A relative name that a program could read as a switch or a list file
+// ("-n", "!names") gets "./" in front: it is a name to the program.
 std::string AsTypedRelative(std::string hostPath, std::string_view word, std::string_view typedBase) {
   if (!IsRelative(word)) return hostPath;
   const std::optional<std::string> directory = BaseDirectory(typedBase);
@@ -30,6 +32,7 @@ std::string AsTypedRelative(std::string hostPath, std::string_view word, std::st
   std::string base = *directory;
   if (base.empty() || base.back() != '/') base += '/';
   if (hostPath.size() > base.size() && hostPath.compare(0, base.size(), base) == 0) hostPath.erase(0, base.size());
+  if (!hostPath.empty() && (hostPath.front() == '-' || hostPath.front() == '!')) hostPath.insert(0, "./");
   return hostPath;
 }
 
