@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
@@ -125,8 +126,37 @@ void DropGone(Listing& listing, const std::vector<char>& gone) {
 // Sorts entries [from, to) by host name; a large range is split around
 // its middle element and the two halves sorted by two threads at once,
 // `depth` times over, in place.
+// Bytewise order of two host names, eight bytes at a time; the names
+// buffer ends in kNamePadding bytes, so a load never reads past it.
+constexpr std::size_t kNamePadding = 8;
+
+std::uint64_t BigEndianAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return __builtin_bswap64(word);
+}
+
+bool NameBefore(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  const std::size_t common = std::min(aLength, bLength);
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    const std::uint64_t x = BigEndianAt(a + i), y = BigEndianAt(b + i);
+    if (x != y) return x < y;
+  }
+  if (i < common) {
+    // The bytes that remain, in the high end of the words.
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (8 - (common - i)));
+    const std::uint64_t x = BigEndianAt(a + i) & keep, y = BigEndianAt(b + i) & keep;
+    if (x != y) return x < y;
+  }
+  return aLength < bLength;
+}
+
 void SortRange(const Listing& listing, HostEntry* from, HostEntry* to, int depth) {
-  const auto byName = [&](const HostEntry& a, const HostEntry& b) { return listing.HostName(a) < listing.HostName(b); };
+  const char* names = listing.names.data();
+  const auto byName = [names](const HostEntry& a, const HostEntry& b) {
+    return NameBefore(names + a.nameOffset, a.nameLength, names + b.nameOffset, b.nameLength);
+  };
   constexpr std::ptrdiff_t kSplitAbove = 16384;
   if (depth == 0 || to - from <= kSplitAbove) {
     std::sort(from, to, byName);
@@ -192,6 +222,7 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     closedir(dir);
     return readError;
   }
+  listing.names.append(kNamePadding, '\0');
   SortByHostName(listing);
 
   // The DOS names of every name read, whether or not its entry is still

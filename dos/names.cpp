@@ -213,7 +213,14 @@ unsigned AliasNumberOf(std::string_view hostName, const ShortName& name) {
 ShortName CodedNames::NameAt(std::size_t i) const {
   const NameCode code = CodeAt(i);
   if (code == kOwnName) {
-    if (const std::optional<ShortName> own = OwnShortName(HostNameAt(i))) return *own;
+    const std::string_view hostName = HostNameAt(i);
+    if (hostName.size() <= kLongestShortName && IsAsciiName(hostName)) {
+      // Found valid when it was given: its letters upper-cased.
+      ShortName name = ShortName::Of(hostName);
+      for (std::uint8_t c = 0; c < name.length; ++c) name.bytes[c] = UpperAscii(name.bytes[c]);
+      return name;
+    }
+    if (const std::optional<ShortName> own = OwnShortName(hostName)) return *own;
   } else if (code == kNameAside) {
     const auto at = std::lower_bound(aside.begin(), aside.end(), i,
                                      [](const auto& held, std::size_t index) { return held.first < index; });
