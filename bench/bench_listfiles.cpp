@@ -103,7 +103,8 @@ Run RunOnce(const std::vector<std::string>& argv, const std::string& cwd, const 
 struct SizeResult {
   int entries = 0;
   bench::Spread ours, ls;
-  long oursPeakKb = 0, lsPeakKb = 0;
+  long oursPeakKb = 0, lsPeakKb = 0;  // the highest of the runs
+  double oursPeakMedianKb = 0;
   std::size_t oursBytes = 0, lsBytes = 0;
   bool ok = true;
 };
@@ -123,7 +124,7 @@ SizeResult MeasureSize(int count) {
   result.entries = count;
   RunOnce(ours, home, keys);
   RunOnce(ls, home, "/dev/null");
-  std::vector<double> oursMs, lsMs;
+  std::vector<double> oursMs, lsMs, oursPeaks;
   for (int run = 0; run < kRuns; ++run) {
     const Run a = RunOnce(ours, home, keys);
     const Run b = RunOnce(ls, home, "/dev/null");
@@ -131,12 +132,14 @@ SizeResult MeasureSize(int count) {
     oursMs.push_back(a.ms);
     lsMs.push_back(b.ms);
     result.oursPeakKb = std::max(result.oursPeakKb, a.peakKb);
+    oursPeaks.push_back(static_cast<double>(a.peakKb));
     result.lsPeakKb = std::max(result.lsPeakKb, b.peakKb);
     result.oursBytes = a.bytes;
     result.lsBytes = b.bytes;
   }
   result.ours = bench::SpreadOf(oursMs);
   result.ls = bench::SpreadOf(lsMs);
+  result.oursPeakMedianKb = bench::SpreadOf(oursPeaks).median;
   return result;
 }
 
@@ -145,26 +148,26 @@ SizeResult MeasureSize(int count) {
 int main() {
   std::printf("vornarj item 2 end to end against ls -f, standard output a pipe, no terminal,\n"
               "%d runs each, alternating, caches warm\n", kRuns);
-  std::printf("%8s %20s %20s %9s %9s %11s %9s %10s\n", "entries", "vornarj min/median", "ls -f min/median",
-              "ratio min", "ratio med", "vornarj kB", "ls -f kB", "out bytes");
+  std::printf("%8s %20s %20s %9s %9s %17s %9s %10s\n", "entries", "vornarj min/median", "ls -f min/median",
+              "ratio min", "ratio med", "vornarj kB max/med", "ls -f kB", "out bytes");
   bool missed = false;
   for (const int count : {1000, 10000, kGoalEntries}) {
     const SizeResult r = MeasureSize(count);
-    std::printf("%8d %8.2f / %6.2f ms %8.2f / %6.2f ms %9.2f %9.2f %11ld %9ld %10zu%s\n", r.entries, r.ours.min,
-                r.ours.median, r.ls.min, r.ls.median, r.ours.min / r.ls.min, r.ours.median / r.ls.median,
-                r.oursPeakKb, r.lsPeakKb, r.oursBytes, r.ok ? "" : "  (a run failed)");
+    std::printf("%8d %8.2f / %6.2f ms %8.2f / %6.2f ms %9.2f %9.2f %8ld / %6.0f %9ld %10zu%s\n", r.entries,
+                r.ours.min, r.ours.median, r.ls.min, r.ls.median, r.ours.min / r.ls.min, r.ours.median / r.ls.median,
+                r.oursPeakKb, r.oursPeakMedianKb, r.lsPeakKb, r.oursBytes, r.ok ? "" : "  (a run failed)");
     if (count == kGoalEntries) {
       if (r.ours.median / r.ls.median > kGoalRatio) {
         std::printf("  MISSED: median ratio %.2f is above the goal of %.1f\n", r.ours.median / r.ls.median, kGoalRatio);
         missed = true;
       }
       if (r.oursPeakKb > kGoalPeakKb) {
-        std::printf("  MISSED: peak %ld kB is above the goal of %ld kB\n", r.oursPeakKb, kGoalPeakKb);
+        std::printf("  MISSED: the highest peak, %ld kB, is above the goal of %ld kB\n", r.oursPeakKb, kGoalPeakKb);
         missed = true;
       }
     }
   }
-  std::printf("\ngoals at %d entries: at most %.1f x ls -f (median), at most %ld kB peak: %s\n", kGoalEntries,
+  std::printf("\ngoals at %d entries: at most %.1f x ls -f (median), at most %ld kB peak (every run): %s\n", kGoalEntries,
               kGoalRatio, kGoalPeakKb, missed ? "missed" : "met");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -22,10 +23,30 @@ bool IsDosName(std::string_view name) {
 }
 
 bool IsAsciiName(std::string_view name) {
-  for (unsigned char c : name) {
-    if (c >= 0x80) return false;
+  // Eight bytes at a time: no byte with its top bit set.
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    high |= word;
   }
-  return true;
+  for (; i < name.size(); ++i) high |= static_cast<unsigned char>(name[i]);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Each byte upper-cased where it may stand in a name, else 0: one look
+// for what the alias generator keeps of a character.
+const std::array<std::uint8_t, 256>& NameCharsUpper() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> upper{};
+    for (int c = 0; c < 256; ++c) {
+      const auto u = static_cast<std::uint8_t>(UpperAscii(static_cast<char>(c)));
+      upper[static_cast<std::size_t>(c)] = IsDosNameChar(u) ? u : 0;
+    }
+    return upper;
+  }();
+  return table;
 }
 
 // Up to `Limit` name characters, held in place.
@@ -40,10 +61,10 @@ struct PartChars {
 template <std::size_t Limit>
 PartChars<Limit> ValidChars(std::string_view part) {
   PartChars<Limit> kept;
-  for (unsigned char c : part) {
+  const std::array<std::uint8_t, 256>& nameChars = NameCharsUpper();
+  for (const unsigned char c : part) {
     if (kept.length == Limit) break;
-    c = static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
-    if (IsDosNameChar(c)) kept.bytes[kept.length++] = static_cast<char>(c);
+    if (const std::uint8_t upper = nameChars[c]) kept.bytes[kept.length++] = static_cast<char>(upper);
   }
   return kept;
 }
