@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "dos/directory.h"
 #include "dos/drives.h"
@@ -23,8 +26,25 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 
 bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
+// The DOS names of entries [from, to) that are wanted and match, in
+// order; an empty name for each of the others.
+std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes,
+                                     std::size_t from, std::size_t to) {
+  constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
+  std::vector<ShortName> names(to - from);
+  for (std::size_t i = from; i < to; ++i) {
+    if (i + kAhead < to) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
+    const HostEntry& entry = listing.entries[i];
+    if (!Wanted(entry.attributes, attributes)) continue;
+    const ShortName dosName = listing.DosName(entry);
+    if (wildcard.Matches(dosName.view())) names[i - from] = dosName;
+  }
+  return names;
+}
+
 // The entries of a listing whose DOS names match `pattern`, in its order,
-// each with its DOS name.
+// each with its DOS name. In a large listing another thread works out the
+// names of the next part while this one hands out those of the last.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
                const std::function<void(const HostEntry&, std::string_view dosName)>& each) {
   if (!HasWildcard(pattern)) {
@@ -35,14 +55,22 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
     return;
   }
   const WildcardPattern wildcard(pattern);
-  constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
   const std::size_t count = listing.entries.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
-    const HostEntry& entry = listing.entries[i];
-    if (!Wanted(entry.attributes, attributes)) continue;
-    const ShortName dosName = listing.DosName(entry);
-    if (wildcard.Matches(dosName.view())) each(entry, dosName.view());
+  constexpr std::size_t kPart = 8192;
+  const bool shared = count > 2 * kPart && std::thread::hardware_concurrency() > 1;
+  const std::size_t part = shared ? kPart : count;
+  std::vector<ShortName> names = MatchingNames(listing, wildcard, attributes, 0, std::min(part, count));
+  for (std::size_t from = 0; from < count; from += part) {
+    const std::size_t to = std::min(from + part, count);
+    std::future<std::vector<ShortName>> next;
+    if (to < count) {
+      next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
+                        std::min(to + part, count));
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
+    }
+    if (next.valid()) names = next.get();
   }
 }
 
