@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -164,9 +166,14 @@ void SortRange(const Listing& listing, HostEntry* from, HostEntry* to, int depth
   }
   HostEntry* middle = from + (to - from) / 2;
   std::nth_element(from, middle, to, byName);
-  std::thread left(SortRange, std::cref(listing), from, middle, depth - 1);
+  std::thread left;
+  try {
+    left = std::thread(SortRange, std::cref(listing), from, middle, depth - 1);
+  } catch (const std::system_error&) {
+    SortRange(listing, from, middle, 0);  // no thread to be had: here
+  }
   SortRange(listing, middle, to, depth - 1);
-  left.join();
+  if (left.joinable()) left.join();
 }
 
 void SortByHostName(Listing& listing) {
@@ -199,8 +206,12 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   struct stat self {};
   if (fstat(fd, &self) == 0 && self.st_size > 0) {
     const auto bytes = static_cast<std::size_t>(std::min<off_t>(self.st_size, off_t{1} << 28));
-    listing.names.reserve(bytes);
-    listing.entries.reserve(bytes / 12);
+    try {
+      listing.names.reserve(bytes);
+      listing.entries.reserve(bytes / 12);
+    } catch (const std::bad_alloc&) {
+      // A size the host cannot set aside: the listing grows as it reads.
+    }
   }
   // Until the entries are looked at, an entry's attributes hold the kind
   // the directory gives (DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not

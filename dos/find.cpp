@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <functional>
 #include <future>
+#include <system_error>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -62,15 +63,24 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   std::vector<ShortName> names = MatchingNames(listing, wildcard, attributes, 0, std::min(part, count));
   for (std::size_t from = 0; from < count; from += part) {
     const std::size_t to = std::min(from + part, count);
+    const std::size_t nextTo = std::min(to + part, count);
     std::future<std::vector<ShortName>> next;
     if (to < count) {
-      next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
-                        std::min(to + part, count));
+      try {
+        next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
+                          nextTo);
+      } catch (const std::system_error&) {
+        // No thread to be had: the next part is worked out here, below.
+      }
     }
     for (std::size_t i = from; i < to; ++i) {
       if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
     }
-    if (next.valid()) names = next.get();
+    if (next.valid()) {
+      names = next.get();
+    } else if (to < count) {
+      names = MatchingNames(listing, wildcard, attributes, to, nextTo);
+    }
   }
 }
 
