@@ -124,8 +124,10 @@ configure_build() {
 # A short run of each fuzz target, built with clang's libFuzzer in a build
 # directory of its own; skipped with a line saying why when there is none.
 fuzz() {
-  local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir=$build_dir-fuzz
-  local targets=(fuzz_key_decoder fuzz_file_names fuzz_file_lines fuzz_alias_table)
+  local seconds=${FUZZ_SECONDS:-15} clang fuzz_dir
+  # Absolute: the resolver and command line targets work in a tree of their own.
+  fuzz_dir=$(realpath -m "$build_dir-fuzz")
+  local targets=(fuzz_key_decoder fuzz_file_names fuzz_file_lines fuzz_resolver fuzz_command_line fuzz_alias_table)
   if [ "$seconds" = 0 ]; then echo "fuzzing: skipped (FUZZ_SECONDS=0)"; return; fi
   clang=$(command -v clang++-16 clang++-17 clang++-18 clang++-19 | head -n 1 || true)
   if [ -z "$clang" ]; then echo "fuzzing: skipped (no clang++ 16 or later)"; return; fi

@@ -1,47 +1,41 @@
-// ListFiles (item 2's listing) beside `ls -f` writing to a pipe, at 1,000,
-// 10,000 and 100,000 entries. The two alternate run by run; each run of
-// ListFiles reads the directory again (its own listing dropped first), as
-// `ls -f` does. The kernel's caches are warm for both: one priming run of
-// each comes first. Reports the minimum and median of each and their
-// ratio, the time per entry (to show the cost is linear), and the peak
-// memory a listing adds, per entry.
-// Goals: at most 2 x `ls -f` at 10k and 100k, at most 200 bytes an entry.
-#include <stdio.h>
-#include <stdlib.h>
+// Item 2's listing, end to end in the real program, beside `ls -f`: both
+// started the same way (fork and exec, no shell, no terminal) with standard
+// output a pipe that this program drains, at 1,000, 10,000 and 100,000
+// entries. vornarj starts, item 2 lists the directory, the archive name is
+// answered, item 7 ends it; `ls -f` lists the same directory. The two
+// alternate run by run, after one priming run of each (the kernel's caches
+// warm for both). Reports the minimum and median wall time of each, their
+// ratios, and the peak memory of each (the child's maximum resident set).
+// Goals at 100,000 entries: at most 1.5 x `ls -f`, at most 6 MB peak.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "bench/process_status.h"
 #include "bench/spread.h"
-#include "console/console.h"
-#include "console/listing.h"
-#include "dos/dos.h"
-#include "dos/drives.h"
+#include "tests/support/child_exec.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 15;
-
-double Milliseconds(const std::function<void()>& run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+constexpr double kGoalRatio = 1.5;
+constexpr long kGoalPeakKb = 6 * 1024;
+constexpr int kGoalEntries = 100000;
+// Item 2, an archive name, item 7.
+constexpr char kKeys[] = "2\rX\r7\r";
 
 // Half the names are 8.3 names of their own, half need an alias.
-void MakeEntries(const fs::path& dir, int count) {
+void MakeEntries(const std::filesystem::path& dir, int count) {
   for (int i = 0; i < count; ++i) {
     const std::string number = std::to_string(1000000 + i).substr(1);
     const std::string name = i % 2 == 0 ? "F" + number + ".TXT" : "long file name " + number + ".text";
@@ -50,94 +44,130 @@ void MakeEntries(const fs::path& dir, int count) {
   }
 }
 
-// Peak memory is counted from here on.
-void ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
+// The DOS form of a host path on drive C: (the root).
+std::string OnDriveC(const std::filesystem::path& host) {
+  std::string dos = "C:" + host.string();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
 }
 
-void ListOnce() {
-  dos::InvalidateCache();
-  console::ListFiles("");
-}
+struct Run {
+  double ms = 0;
+  long peakKb = 0;
+  std::size_t bytes = 0;
+  bool ok = false;
+};
 
-std::size_t LsOnce(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return 0;
-  char buffer[65536];
-  std::size_t lines = 0;
-  while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) {
-    lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
+// Starts `argv` in a session of its own (no terminal), standard input from
+// `input`, standard output a pipe read here to its end; the wall time from
+// the fork to the reaping, and the child's peak memory.
+Run RunOnce(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input) {
+  const test_support::PreparedExec exec(argv, {"VORN_DRIVES=C=/"}, cwd);
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
+  const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Run run;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(in, 0);
+    dup2(out[1], 1);
+    dup2(null, 2);
+    exec.Exec();
   }
-  pclose(pipe);
-  return lines;
+  close(out[1]);
+  close(in);
+  close(null);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n > 0) {
+      run.bytes += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return run;
 }
 
 struct SizeResult {
   int entries = 0;
   bench::Spread ours, ls;
-  double bytesPerEntry = 0;
+  long oursPeakKb = 0, lsPeakKb = 0;  // the highest of the runs
+  double oursPeakMedianKb = 0;
+  std::size_t oursBytes = 0, lsBytes = 0;
+  bool ok = true;
 };
 
 SizeResult MeasureSize(int count) {
-  char pattern[] = "/tmp/vorn-bench-XXXXXX";
+  test_support::TempDir root;
+  const std::filesystem::path entries = root.MakeDir("entries");
+  MakeEntries(entries, count);
+  root.MakeDir("home");
+  root.WriteFile("home/VORNARJ.CFG", "ADA\r\nLOVELACE\r\nC:\\TMP\r\n" + OnDriveC(entries) + "\r\nC:\\USR\\BIN\r\n");
+  const std::string keys = root.WriteFile("keys", kKeys).string();
+  const std::string home = (root / "home").string();
+  const std::vector<std::string> ours = {std::string(VORN_BINARY_DIR) + "/bin/vornarj"};
+  const std::vector<std::string> ls = {"ls", "-f", entries.string()};
+
   SizeResult result;
   result.entries = count;
-  if (!mkdtemp(pattern)) {
-    perror("mkdtemp");
-    return result;
-  }
-  const fs::path dir = pattern;
-  MakeEntries(dir, count);
-  const std::string drives = "C=" + dir.string();
-  setenv("VORN_DRIVES", drives.c_str(), 1);
-  if (chdir(dir.c_str()) != 0) perror("chdir");
-  dos::ResetDosView();
-  console::DetachFromTerminal(false, false);
-  const std::string command = "ls -f '" + dir.string() + "'";
-
-  // Priming: the kernel's caches warm for both.
-  ListOnce();
-  LsOnce(command);
-
-  // The memory one listing adds at its peak, beyond what was there.
-  dos::ResetDosView();
-  const long before = bench::StatusKb("self", "VmRSS");
-  ResetPeak();
-  ListOnce();
-  result.bytesPerEntry = static_cast<double>(bench::StatusKb("self", "VmHWM") - before) * 1024.0 / count;
-
-  std::vector<double> ours, ls;
+  RunOnce(ours, home, keys);
+  RunOnce(ls, home, "/dev/null");
+  std::vector<double> oursMs, lsMs, oursPeaks;
   for (int run = 0; run < kRuns; ++run) {
-    ours.push_back(Milliseconds(ListOnce));
-    ls.push_back(Milliseconds([&] { LsOnce(command); }));
+    const Run a = RunOnce(ours, home, keys);
+    const Run b = RunOnce(ls, home, "/dev/null");
+    result.ok = result.ok && a.ok && b.ok;
+    oursMs.push_back(a.ms);
+    lsMs.push_back(b.ms);
+    result.oursPeakKb = std::max(result.oursPeakKb, a.peakKb);
+    oursPeaks.push_back(static_cast<double>(a.peakKb));
+    result.lsPeakKb = std::max(result.lsPeakKb, b.peakKb);
+    result.oursBytes = a.bytes;
+    result.lsBytes = b.bytes;
   }
-  result.ours = bench::SpreadOf(ours);
-  result.ls = bench::SpreadOf(ls);
-
-  if (chdir("/") != 0) perror("chdir");
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
+  result.ours = bench::SpreadOf(oursMs);
+  result.ls = bench::SpreadOf(lsMs);
+  result.oursPeakMedianKb = bench::SpreadOf(oursPeaks).median;
   return result;
 }
 
 }  // namespace
 
 int main() {
-  std::printf("ListFiles against ls -f to a pipe, %d runs each, alternating, caches warm\n", kRuns);
-  std::printf("%9s %21s %21s %13s %13s %12s\n", "entries", "ListFiles min/median", "ls -f min/median",
-              "ratio min", "ratio median", "bytes/entry");
-  std::vector<SizeResult> results;
-  for (const int count : {1000, 10000, 100000}) {
+  std::printf("vornarj item 2 end to end against ls -f, standard output a pipe, no terminal,\n"
+              "%d runs each, alternating, caches warm\n", kRuns);
+  std::printf("%8s %20s %20s %9s %9s %17s %9s %10s\n", "entries", "vornarj min/median", "ls -f min/median",
+              "ratio min", "ratio med", "vornarj kB max/med", "ls -f kB", "out bytes");
+  bool missed = false;
+  for (const int count : {1000, 10000, kGoalEntries}) {
     const SizeResult r = MeasureSize(count);
-    results.push_back(r);
-    std::printf("%9d %9.2f / %7.2f ms %9.2f / %7.2f ms %13.2f %13.2f %12.0f\n", r.entries, r.ours.min, r.ours.median,
-                r.ls.min, r.ls.median, r.ours.min / r.ls.min, r.ours.median / r.ls.median, r.bytesPerEntry);
+    std::printf("%8d %8.2f / %6.2f ms %8.2f / %6.2f ms %9.2f %9.2f %8ld / %6.0f %9ld %10zu%s\n", r.entries,
+                r.ours.min, r.ours.median, r.ls.min, r.ls.median, r.ours.min / r.ls.min, r.ours.median / r.ls.median,
+                r.oursPeakKb, r.oursPeakMedianKb, r.lsPeakKb, r.oursBytes, r.ok ? "" : "  (a run failed)");
+    if (count == kGoalEntries) {
+      if (r.ours.median / r.ls.median > kGoalRatio) {
+        std::printf("  MISSED: median ratio %.2f is above the goal of %.1f\n", r.ours.median / r.ls.median, kGoalRatio);
+        missed = true;
+      }
+      if (r.oursPeakKb > kGoalPeakKb) {
+        std::printf("  MISSED: the highest peak, %ld kB, is above the goal of %ld kB\n", r.oursPeakKb, kGoalPeakKb);
+        missed = true;
+      }
+    }
   }
-  std::printf("\nper entry (linear cost: about the same at every size):\n");
-  for (const SizeResult& r : results) {
-    std::printf("%9d  %6.3f us per entry (median)\n", r.entries, r.ours.median * 1000.0 / r.entries);
-  }
-  std::printf("\ngoals: ratio at most 2 at 10k and 100k; at most 200 bytes an entry\n");
+  std::printf("\ngoals at %d entries: at most %.1f x ls -f (median), at most %ld kB peak (every run): %s\n", kGoalEntries,
+              kGoalRatio, kGoalPeakKb, missed ? "missed" : "met");
   return 0;
 }

@@ -1,16 +1,22 @@
 // The menu program beside `dialog --menu` and `whiptail --menu` (where
-// installed) with seven items, each in a pseudo-terminal of 80x25 with the
-// mouse on, the programs taking turns run by run: the time from start to
-// the menu on the terminal, the same less the floor (a program that writes
-// the very bytes the subject wrote, so what is left is the subject's own
-// work; bench/raw_writer.cpp), the same on a terminal that never answers a query, the bytes sent
-// for one highlight move, the CPU used while idle in the menu, and the peak
-// memory. Times are the minimum and median of the runs.
+// installed), all three with vornarj's seven item texts, each in a
+// pseudo-terminal of 80x25 with the mouse on, the programs taking turns run
+// by run: the time from start to the menu on the terminal, the same less
+// the floor (a program that writes the very bytes the subject wrote, so
+// what is left is the subject's own work; bench/raw_writer.cpp), the same
+// on a terminal that never answers a query (the answering one answers the
+// keyboard protocol query too, so a wait for any answer shows), vornarj's
+// way back to its menu after a child program (item 1's interactive command
+// interpreter, left with EXIT) on both terminals, the bytes sent for one
+// highlight move, the CPU used and the wake-ups while idle in the menu for
+// 30 seconds, and the peak memory. Times are the minimum and median of the
+// runs; a figure that misses its goal says MISSED.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -31,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kRuns = 41;
+constexpr auto kIdleTime = 30s;
 
 struct Subject {
   const char* name;
@@ -50,7 +57,17 @@ bool VornArjReady(const PtyTerminal& t) {
 }
 bool VornArjMoved(const PtyTerminal& t) { return t.Bg(8, 23) == 7 && t.Bg(7, 23) == 1; }
 
-// dialog and whiptail draw the items as "tag  text"; the current one stands out.
+// The seven item texts of vornarj's menu, which dialog and whiptail are
+// given too (their tags hidden), so that a highlight move repaints the same
+// texts in each.
+const char* const kItems[] = {
+    "  1} Execute Arj Command Line ",     "  2} Arj File to Extract      ",
+    "  3} File(s) To Compress      ",     "  4} Change Extract Directory ",
+    "  5} Change Compressed Directory",   "  6} Reset Vorn Arj Defaults Config",
+    "  7} Quit Vorn Arj And Return To Dos",
+};
+
+// dialog and whiptail draw the items as their texts; the current one stands out.
 bool SameLook(const PtyTerminal& t, std::pair<int, int> a, std::pair<int, int> b) {
   return t.Fg(a.first, a.second) == t.Fg(b.first, b.second) && t.Bg(a.first, a.second) == t.Bg(b.first, b.second) &&
          t.Reverse(a.first, a.second) == t.Reverse(b.first, b.second) &&
@@ -61,15 +78,15 @@ bool ItemCurrent(const PtyTerminal& t, const char* item, const char* other) {
   const auto plain = t.Find(other);
   return where && plain && !SameLook(t, *where, *plain);
 }
-bool DialogReady(const PtyTerminal& t) {
-  return t.Find("7  g") && t.Find("<  OK  >") && ItemCurrent(t, "1  a", "3  c");
+bool PeerReady(const PtyTerminal& t, const char* button) {
+  return t.Find("7} Quit Vorn Arj And Return To Dos") && t.Find(button) &&
+         ItemCurrent(t, "1} Execute", "3} File(s)");
 }
-bool DialogMoved(const PtyTerminal& t) { return ItemCurrent(t, "2  b", "3  c") && !ItemCurrent(t, "1  a", "3  c"); }
-bool WhiptailReady(const PtyTerminal& t) {
-  return t.Find("7 g") && t.Find("<Cancel>") && ItemCurrent(t, "1 a", "3 c");
+bool PeerMoved(const PtyTerminal& t) {
+  return ItemCurrent(t, "2} Arj File", "3} File(s)") && !ItemCurrent(t, "1} Execute", "3} File(s)");
 }
-bool WhiptailMoved(const PtyTerminal& t) { return ItemCurrent(t, "2 b", "3 c") && !ItemCurrent(t, "1 a", "3 c"); }
-
+bool DialogReady(const PtyTerminal& t) { return PeerReady(t, "<  OK  >"); }
+bool WhiptailReady(const PtyTerminal& t) { return PeerReady(t, "<Cancel>"); }
 
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
@@ -80,36 +97,76 @@ bool OnPath(const char* program) {
   return false;
 }
 
-// utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) {
-      stime = std::stol(field);
-      break;
-    }
+// CPU time of a process, all its threads, in nanoseconds (the scheduler's
+// own count, far finer than the clock ticks of /proc/PID/stat).
+long long CpuNanoseconds(pid_t pid) {
+  long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long onCpu = 0;
+    if (schedstat >> onCpu) total += onCpu;
   }
-  return utime + stime;
+  return total;
+}
+
+// Voluntary and involuntary context switches of a process: each wake-up
+// from a wait counts one.
+long ContextSwitches(pid_t pid) {
+  return bench::StatusKb(std::to_string(pid), "voluntary_ctxt_switches") +
+         bench::StatusKb(std::to_string(pid), "nonvoluntary_ctxt_switches");
 }
 
 struct Tally {
   std::vector<double> paint, floor, silentPaint;
+  std::vector<double> backFromChild, silentBackFromChild;  // vornarj only
   std::string firstBytes;  // what the subject wrote up to its menu, for the floor
   std::size_t moveBytes = 0;
-  long idleTicks = -1;
+  double idleCpuMs = -1;
+  long idleWakeups = -1;
   long peakKb = -1;
   bool ok = true;
 };
 
 // Start to `ready` in a fresh terminal, in milliseconds; nullopt where the
 // menu never showed. `last` gets what the terminal received.
+constexpr char kKeyboardProtocolAnswer[] = "\x1b[?0u";
+
+// A terminal that answers every query, the keyboard protocol's included.
+PtyTerminal::Options OptionsOf(const Subject& s, const std::string& cwd) {
+  PtyTerminal::Options options;
+  options.argv = s.argv;
+  options.env = s.env;
+  options.cwd = cwd;
+  options.keyboardProtocolAnswer = kKeyboardProtocolAnswer;
+  return options;
+}
+
+// vornarj: item 1 with no command line starts the command interpreter;
+// the time from EXIT to the menu painted again, in milliseconds.
+std::optional<double> TimeBackFromChild(PtyTerminal::Options options) {
+  PtyTerminal term(std::move(options));
+  if (!term.WaitFor([&] { return VornArjReady(term); }, 10s)) return std::nullopt;
+  const std::size_t beforeChild = term.RawOutput().size();
+  term.Send("1\r");
+  // The interpreter's prompt names the drive.
+  if (!term.WaitFor([&] { return term.RawOutput().find("C:\\", beforeChild) != std::string::npos; }, 10s)) {
+    std::fprintf(stderr, "the command interpreter did not start\n%s\n", term.Dump().c_str());
+    return std::nullopt;
+  }
+  term.WaitFor([] { return false; }, 100ms);  // the prompt settles
+  const std::size_t mark = term.RawOutput().size();
+  const auto start = Clock::now();
+  term.Send("EXIT\r");
+  // The full repaint after a child, not what the child left on the screen.
+  constexpr std::size_t kRepaintBytes = 1000;
+  if (!term.WaitFor([&] { return term.RawOutput().size() - mark > kRepaintBytes && VornArjReady(term); }, 10s)) {
+    std::fprintf(stderr, "the menu did not come back after the child\n%s\n", term.Dump().c_str());
+    return std::nullopt;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 std::optional<double> TimeToReady(PtyTerminal::Options options, bool (*ready)(const PtyTerminal&),
                                   std::string* bytes = nullptr) {
   const auto start = Clock::now();
@@ -124,10 +181,7 @@ std::optional<double> TimeToReady(PtyTerminal::Options options, bool (*ready)(co
 }
 
 void Run(const Subject& s, const std::string& cwd, Tally& tally) {
-  PtyTerminal::Options options;
-  options.argv = s.argv;
-  options.env = s.env;
-  options.cwd = cwd;
+  PtyTerminal::Options options = OptionsOf(s, cwd);
   const auto paint = TimeToReady(options, s.ready, tally.firstBytes.empty() ? &tally.firstBytes : nullptr);
   if (!paint) {
     tally.ok = false;
@@ -146,25 +200,29 @@ void Run(const Subject& s, const std::string& cwd, Tally& tally) {
 
   PtyTerminal::Options silent = options;
   silent.answers = false;
+  silent.keyboardProtocolAnswer.clear();
   if (const auto ms = TimeToReady(silent, s.ready)) tally.silentPaint.push_back(*ms);
+
+  if (s.ready == VornArjReady) {
+    if (const auto ms = TimeBackFromChild(options)) tally.backFromChild.push_back(*ms);
+    if (const auto ms = TimeBackFromChild(silent)) tally.silentBackFromChild.push_back(*ms);
+  }
 }
 
 // Idle CPU, one highlight move, peak memory: once, after the timed runs.
 void Inspect(const Subject& s, const std::string& cwd, Tally& tally) {
-  PtyTerminal::Options options;
-  options.argv = s.argv;
-  options.env = s.env;
-  options.cwd = cwd;
-  PtyTerminal term(options);
+  PtyTerminal term(OptionsOf(s, cwd));
   if (!term.WaitFor([&] { return s.ready(term); }, 10s)) {
     tally.ok = false;
     return;
   }
   term.WaitFor([] { return false; }, 300ms);  // let the start settle
-  const long before = CpuTicks(term.Pid());
-  std::this_thread::sleep_for(1s);
+  const long long cpuBefore = CpuNanoseconds(term.Pid());
+  const long switchesBefore = ContextSwitches(term.Pid());
+  std::this_thread::sleep_for(kIdleTime);
   term.Drain();
-  tally.idleTicks = CpuTicks(term.Pid()) - before;
+  tally.idleCpuMs = static_cast<double>(CpuNanoseconds(term.Pid()) - cpuBefore) / 1e6;
+  tally.idleWakeups = ContextSwitches(term.Pid()) - switchesBefore;
 
   const std::size_t mark = term.RawOutput().size();
   term.Send(s.down);
@@ -207,20 +265,24 @@ int main() {
   test_support::IgnoreSigpipe();
   test_support::TempDir dir;
   dir.WriteFile("VORNARJ.CFG", "ADA\r\nLOVELACE\r\nC:\\TMP\r\nC:\\TMP\r\nC:\\USR\\BIN\r\n");
-  const std::vector<std::string> items = {"1", "a", "2", "b", "3", "c", "4", "d", "5", "e", "6", "f", "7", "g"};
-  auto menuOf = [&](const char* program) {
-    std::vector<std::string> command = {program, "--menu", "x", "15", "50", "7"};
-    command.insert(command.end(), items.begin(), items.end());
+  auto menuOf = [&](const char* program, const char* hideTags) {
+    std::vector<std::string> command = {program, hideTags, "--title", "Vorn Arj Main Command Menu",
+                                        "--menu", "x", "15", "50", "7"};
+    for (int item = 0; item < 7; ++item) {
+      command.push_back(std::to_string(item + 1));
+      command.push_back(kItems[item]);
+    }
     return command;
   };
 
   std::vector<Subject> subjects = {
       {"vornarj", {std::string(VORN_BINARY_DIR) + "/bin/vornarj"}, {"VORN_DRIVES=C=/", "VORN_MOUSE", "COLORTERM"},
        VornArjReady, VornArjMoved, "\x1b[B"},
-      {"dialog --menu", menuOf("dialog"), {"COLORTERM"}, DialogReady, DialogMoved, "\x1bOB"},
+      {"dialog --menu", menuOf("dialog", "--no-tags"), {"COLORTERM"}, DialogReady, PeerMoved, "\x1bOB"},
   };
   if (OnPath("whiptail")) {
-    subjects.push_back({"whiptail --menu", menuOf("whiptail"), {"COLORTERM"}, WhiptailReady, WhiptailMoved, "\x1bOB"});
+    subjects.push_back({"whiptail --menu", menuOf("whiptail", "--notags"), {"COLORTERM"}, WhiptailReady, PeerMoved,
+                        "\x1bOB"});
   }
 
   // Run by run, each subject in turn, starting with a different one each run.
@@ -235,16 +297,18 @@ int main() {
 
   std::printf("%d runs each, alternating; times in ms as minimum / median (own: minimum less the floor's, and\n"
               "the median of each run less its floor)\n\n", kRuns);
-  std::printf("%-16s %15s %15s %15s %15s %6s %6s %8s\n", "", "start to menu", "floor", "own (less floor)",
-              "never answers", "move", "idle", "peak kB");
+  std::printf("%-16s %15s %15s %15s %15s %6s %9s %7s %8s\n", "", "start to menu", "floor", "own (less floor)",
+              "never answers", "move", "idle CPU", "wakeups", "peak kB");
   for (std::size_t i = 0; i < subjects.size(); ++i) {
     const Tally& t = tallies[i];
     const bench::Spread own = OwnTime(t);
-    std::printf("%-16s %7.2f/%-7.2f %7.2f/%-7.2f %7.2f/%-7.2f %7.2f/%-7.2f %6zu %6ld %8ld%s\n", subjects[i].name,
-                Min(t.paint), Median(t.paint), Min(t.floor), Median(t.floor), own.min, own.median,
-                Min(t.silentPaint), Median(t.silentPaint), t.moveBytes, t.idleTicks, t.peakKb,
+    std::printf("%-16s %7.2f/%-7.2f %7.2f/%-7.2f %7.2f/%-7.2f %7.2f/%-7.2f %6zu %6.2f ms %7ld %8ld%s\n",
+                subjects[i].name, Min(t.paint), Median(t.paint), Min(t.floor), Median(t.floor), own.min, own.median,
+                Min(t.silentPaint), Median(t.silentPaint), t.moveBytes, t.idleCpuMs, t.idleWakeups, t.peakKb,
                 t.ok ? "" : "  (did not behave as expected; see above)");
   }
+  std::printf("(idle: CPU time and wake-ups in %lld s in the menu; a terminal that answers, answers the keyboard\n"
+              "protocol query too)\n", static_cast<long long>(kIdleTime.count()));
 
   const Tally& ours = tallies[0];
   const Tally& dialog = tallies[1];
@@ -264,6 +328,23 @@ int main() {
   constexpr double kLeastMoveBytes = 7 + 8 + 38 + 7 + 8 + 38;
   std::printf("highlight move: %.2f of the %g bytes that rewrite the bar (goal at most 97 bytes)%s\n",
               static_cast<double>(ours.moveBytes) / kLeastMoveBytes, kLeastMoveBytes, Goal(ours.moveBytes <= 97));
-  std::printf("idle CPU: %ld ticks in one second (goal 0)%s\n", ours.idleTicks, Goal(ours.idleTicks == 0));
+  if (!ours.backFromChild.empty() && !ours.silentBackFromChild.empty()) {
+    // A wait for an answer shows as a timeout (hundreds of milliseconds);
+    // below a few milliseconds the difference is the machine's noise.
+    constexpr double kMostExtraMs = 5;
+    const double extraMs = Median(ours.silentBackFromChild) - Median(ours.backFromChild);
+    std::printf("back to the menu after a child: %.2f/%.2f ms on a terminal that answers, %.2f/%.2f ms on one that\n"
+                "never answers: %.2f by the minimum, %.2f by the median, %.2f ms more by the median\n"
+                "(goal: no wait, at most %g ms more)%s\n",
+                Min(ours.backFromChild), Median(ours.backFromChild), Min(ours.silentBackFromChild),
+                Median(ours.silentBackFromChild), Min(ours.silentBackFromChild) / Min(ours.backFromChild),
+                Median(ours.silentBackFromChild) / Median(ours.backFromChild), extraMs, kMostExtraMs,
+                Goal(extraMs <= kMostExtraMs));
+  } else {
+    std::printf("back to the menu after a child: not measured (see above)  MISSED\n");
+  }
+  // Waiting in poll() without a timeout: no CPU and no wake-ups at all.
+  std::printf("idle: %.2f ms CPU and %ld wake-ups in %lld s (goal 0 wake-ups)%s\n", ours.idleCpuMs, ours.idleWakeups,
+              static_cast<long long>(kIdleTime.count()), Goal(ours.idleWakeups == 0));
   return 0;
 }

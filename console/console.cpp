@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "console/error.h"
@@ -27,11 +28,29 @@ struct Internals {
   platform::CursorShape startShape = platform::CursorShape::Start;
   bool detached = false;  // apart from the terminal
   OutputSink standardOutput;
+  int gathering = 0;      // GatheredOutput objects held
+  std::string gathered;   // redirected output not sent yet
 };
 
 Internals& Inner() {
   static Internals inner;
   return inner;
+}
+
+constexpr std::size_t kGatheredMost = 64 * 1024;
+
+void SendStandardOutput(std::string_view bytes) {
+  if (Inner().detached) {
+    if (Inner().standardOutput) Inner().standardOutput(bytes);
+  } else {
+    platform::terminal::WriteStandardOutput(bytes);
+  }
+}
+
+void SendGathered() {
+  if (Inner().gathered.empty()) return;
+  const std::string bytes = std::exchange(Inner().gathered, std::string());
+  SendStandardOutput(bytes);
 }
 
 platform::Cell Blank() { return {' ', State().TextAttribute}; }
@@ -235,11 +254,9 @@ void DrawKeyLine() {
 void BlankKeyLine() { FillRow(kKeyLineRow, Blank()); }
 
 void EmitStandardOutput(std::string_view bytes) {
-  if (Inner().detached) {
-    if (Inner().standardOutput) Inner().standardOutput(bytes);
-  } else {
-    platform::terminal::WriteStandardOutput(bytes);
-  }
+  if (Inner().gathering == 0) return SendStandardOutput(bytes);
+  Inner().gathered.append(bytes);
+  if (Inner().gathered.size() >= kGatheredMost) SendGathered();
 }
 
 void RestoreStartCursor() {
@@ -381,6 +398,12 @@ void WriteStandardOutput(std::string_view text) {
   detail::TouchScreen();
   for (char c : text) TeletypeByte(static_cast<std::uint8_t>(c));
   detail::SyncCursor();
+}
+
+GatheredOutput::GatheredOutput() { ++Inner().gathering; }
+
+GatheredOutput::~GatheredOutput() {
+  if (--Inner().gathering == 0) SendGathered();
 }
 
 void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink standardOutput) {

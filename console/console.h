@@ -36,6 +36,17 @@ void PrintLine(std::string_view text);
 void WriteText(std::string_view text);
 void LineEnd();
 
+// While one is held, redirected standard output gathers and goes out in
+// large writes, the rest when it is let go: for output of many small
+// pieces (a long listing) that nothing reads before it ends.
+class GatheredOutput {
+ public:
+  GatheredOutput();
+  ~GatheredOutput();
+  GatheredOutput(const GatheredOutput&) = delete;
+  GatheredOutput& operator=(const GatheredOutput&) = delete;
+};
+
 // Text through DOS standard output at the cursor: onto the screen without
 // changing the colours of the cells it covers, or to redirected output.
 void WriteStandardOutput(std::string_view text);

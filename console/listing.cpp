@@ -2,6 +2,8 @@
 // entries a line, then the free space of the drive.
 #include "console/listing.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -16,23 +18,24 @@ namespace {
 
 constexpr std::size_t kEntryWidth = 18;
 
-std::string Padded(std::string_view text, std::size_t width) {
-  std::string padded(text);
-  padded.resize(std::max(width, padded.size()), ' ');
-  return padded;
-}
+using EntryText = std::array<char, kEntryWidth>;
 
 // Name part to 8, dot and extension to 4, then "<DIR> " for an entry whose
 // attribute is exactly the directory attribute, else blanks.
-std::string EntryText(std::string_view name, std::uint8_t attributes) {
-  std::string text;
+EntryText EntryTextOf(std::string_view name, std::uint8_t attributes) {
+  EntryText text;
+  text.fill(' ');
+  const auto put = [&](std::size_t at, std::string_view part, std::size_t width) {
+    std::copy_n(part.begin(), std::min(part.size(), width), text.begin() + static_cast<std::ptrdiff_t>(at));
+  };
   if (name == "." || name == "..") {
-    text = Padded("", 8) + Padded(name, 4);
+    put(8, name, 4);
   } else {
     const std::size_t dot = name.find('.');
-    text = Padded(name.substr(0, dot), 8) + Padded(dot == std::string::npos ? std::string_view() : name.substr(dot), 4);
+    put(0, name.substr(0, dot), 8);
+    if (dot != std::string_view::npos) put(8, name.substr(dot), 4);
   }
-  text += attributes == dos::kDirectory ? "<DIR> " : "      ";
+  if (attributes == dos::kDirectory) put(12, "<DIR> ", 6);
   return text;
 }
 
@@ -48,6 +51,8 @@ void ListFiles(std::string_view pattern, std::source_location where) {
   const std::string text = NamesTheCurrentDirectory(pattern) ? std::string(pattern) + "*.*" : std::string(pattern);
   const FilePattern filePattern = LocateFilePattern(text, where);
 
+  // A long listing to redirected output goes out in large writes.
+  const GatheredOutput gathered;
   // The heading shows the drive's current directory, whatever the pattern.
   const char drive = filePattern.full.front();
   const std::optional<std::string> current = dos::CurrentDirectory(drive);
@@ -61,7 +66,8 @@ void ListFiles(std::string_view pattern, std::source_location where) {
   std::size_t shown = 0;
   FailOnError(dos::ForEachFound(*filePattern.directory, filePattern.atRoot, filePattern.pattern, dos::kDirectory, true,
                                 [&](std::string_view name, std::uint8_t attributes, std::uint64_t) {
-                                  WriteText(EntryText(name, attributes));
+                                  const EntryText entry = EntryTextOf(name, attributes);
+                                  WriteText({entry.data(), entry.size()});
                                   ++shown;
                                   if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >=
                                       platform::kColumns) {

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -70,8 +72,8 @@ bool Fresh(const DirectoryRecord& record, const struct stat& now) {
 std::uint8_t HiddenBit(std::string_view hostName) { return !hostName.empty() && hostName.front() == '.' ? kHidden : 0; }
 
 // Everything a full listing knows of an entry, from what the host says of it.
-void TakeStat(HostEntry& entry, std::string_view hostName, const struct stat& info) {
-  entry.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+void TakeStat(HostEntry& entry, std::uint64_t& size, std::string_view hostName, const struct stat& info) {
+  size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
   entry.attributes = HiddenBit(hostName);
   if (S_ISDIR(info.st_mode)) entry.attributes |= kDirectory;
   if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
@@ -91,7 +93,7 @@ void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which
       continue;
     }
     if (detail == Detail::Full) {
-      TakeStat(entry, name, info);
+      TakeStat(entry, listing.sizes[which[i]], name, info);
     } else {
       entry.attributes = HiddenBit(name) | (S_ISDIR(info.st_mode) ? kDirectory : 0);
     }
@@ -126,30 +128,93 @@ void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, D
   for (std::thread& thread : threads) thread.join();
 }
 
-// Drops the entries marked gone, keeping the order.
+// Drops the entries marked gone, keeping the order (and what is held by
+// entry index).
 void DropGone(Listing& listing, const std::vector<char>& gone) {
   std::size_t kept = 0;
+  auto aside = listing.aside.begin();
+  std::vector<std::pair<std::uint32_t, ShortName>> keptAside;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    if (!gone[i]) listing.entries[kept++] = listing.entries[i];
+    const bool heldAside = aside != listing.aside.end() && aside->first == i;
+    if (!gone[i]) {
+      if (heldAside) keptAside.emplace_back(static_cast<std::uint32_t>(kept), aside->second);
+      if (!listing.sizes.empty()) listing.sizes[kept] = listing.sizes[i];
+      listing.entries[kept++] = listing.entries[i];
+    }
+    if (heldAside) ++aside;
   }
   listing.entries.resize(kept);
+  if (!listing.sizes.empty()) listing.sizes.resize(kept);
+  listing.aside = std::move(keptAside);
 }
 
-void IndexDosNames(Listing& listing) {
-  listing.byDosName.resize(listing.entries.size());
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) listing.byDosName[i] = static_cast<std::uint32_t>(i);
-  std::sort(listing.byDosName.begin(), listing.byDosName.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return listing.entries[a].dosName.view() < listing.entries[b].dosName.view();
-  });
+// Sorts entries [from, to) by host name; a large range is split around
+// its middle element and the two halves sorted by two threads at once,
+// `depth` times over, in place.
+// Bytewise order of two host names, eight bytes at a time; the names
+// buffer ends in kNamePadding bytes, so a load never reads past it.
+constexpr std::size_t kNamePadding = 8;
+
+std::uint64_t BigEndianAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return __builtin_bswap64(word);
 }
 
-struct ReadEntry {
-  std::uint32_t offset;
-  std::uint8_t length;
-  unsigned char type;  // from the directory itself: DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not say
-};
+bool NameBefore(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  const std::size_t common = std::min(aLength, bLength);
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    const std::uint64_t x = BigEndianAt(a + i), y = BigEndianAt(b + i);
+    if (x != y) return x < y;
+  }
+  if (i < common) {
+    // The bytes that remain, in the high end of the words.
+    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (8 - (common - i)));
+    const std::uint64_t x = BigEndianAt(a + i) & keep, y = BigEndianAt(b + i) & keep;
+    if (x != y) return x < y;
+  }
+  return aLength < bLength;
+}
+
+void SortRange(const Listing& listing, HostEntry* from, HostEntry* to, int depth) {
+  const char* names = listing.names.data();
+  const auto byName = [names](const HostEntry& a, const HostEntry& b) {
+    return NameBefore(names + a.nameOffset, a.nameLength, names + b.nameOffset, b.nameLength);
+  };
+  constexpr std::ptrdiff_t kSplitAbove = 16384;
+  if (depth == 0 || to - from <= kSplitAbove) {
+    std::sort(from, to, byName);
+    return;
+  }
+  HostEntry* middle = from + (to - from) / 2;
+  std::nth_element(from, middle, to, byName);
+  std::thread left;
+  try {
+    left = std::thread(SortRange, std::cref(listing), from, middle, depth - 1);
+  } catch (const std::system_error&) {
+    SortRange(listing, from, middle, 0);  // no thread to be had: here
+  }
+  SortRange(listing, middle, to, depth - 1);
+  if (left.joinable()) left.join();
+}
+
+void SortByHostName(Listing& listing) {
+  // Sorting is most of the work on a large directory after reading it.
+  int depth = 0;
+  if (listing.entries.size() > 16384) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    depth = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+  }
+  SortRange(listing, listing.entries.data(), listing.entries.data() + listing.entries.size(), depth);
+}
+
+constexpr std::uint8_t kKindBits = 0x0F;   // DT_UNKNOWN 0 to DT_WHT 14
+constexpr std::uint8_t kTildeMark = 0x80;
 
 // Reads `hostDir`; the entries that `record` knows keep their DOS names.
+// Each name is held once, as the host gave it; the entries are sorted
+// where they stand.
 int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -159,80 +224,90 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     close(fd);
     return error;
   }
-  std::string readNames;
-  std::vector<ReadEntry> read;
+  // The directory's own size is about the room its names take; room
+  // reserved but never filled costs no memory.
+  struct stat self {};
+  if (fstat(fd, &self) == 0 && self.st_size > 0) {
+    const auto bytes = static_cast<std::size_t>(std::min<off_t>(self.st_size, off_t{1} << 28));
+    try {
+      listing.names.reserve(bytes);
+      listing.entries.reserve(bytes / 12);
+    } catch (const std::bad_alloc&) {
+      // A size the host cannot set aside: the listing grows as it reads.
+    }
+  }
+  // Until the entries are looked at, an entry's attributes hold the kind
+  // the directory gives (DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not
+  // say), and kTildeMark where the name holds a tilde (the alias generator
+  // asks which do, and the name is at hand now).
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    read.push_back({static_cast<std::uint32_t>(readNames.size()), static_cast<std::uint8_t>(name.size()), entry->d_type});
-    readNames.append(name);
+    HostEntry& read = listing.entries.emplace_back();
+    read.nameOffset = static_cast<std::uint32_t>(listing.names.size());
+    read.nameLength = static_cast<std::uint8_t>(name.size());
+    read.attributes = static_cast<std::uint8_t>(entry->d_type & kKindBits);
+    if (name.find('~') != std::string_view::npos) read.attributes |= kTildeMark;
+    listing.names.append(name);
   }
   const int readError = errno;
   if (readError != 0) {
     closedir(dir);
     return readError;
   }
-  const auto nameOf = [&](const ReadEntry& entry) {
-    return std::string_view(readNames).substr(entry.offset, entry.length);
-  };
-  std::sort(read.begin(), read.end(), [&](const ReadEntry& a, const ReadEntry& b) { return nameOf(a) < nameOf(b); });
+  listing.names.append(kNamePadding, '\0');
+  SortByHostName(listing);
 
-  // The names in order, then the DOS names of every name read, whether or
-  // not its entry is still there when it is looked at.
+  // The DOS names of every name read, whether or not its entry is still
+  // there when it is looked at. Both listings are sorted by host name: one
+  // walk through the two; a code kept with the same host name means the
+  // same name.
   listing.detail = detail;
-  listing.names.reserve(readNames.size());
-  listing.entries.resize(read.size());
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    HostEntry& entry = listing.entries[i];
-    entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
-    entry.nameLength = read[i].length;
-    listing.names.append(nameOf(read[i]));
-  }
-  std::string().swap(readNames);
-  std::vector<std::string_view> views;
-  views.reserve(read.size());
-  for (const HostEntry& entry : listing.entries) views.push_back(listing.HostName(entry));
-  {
-    std::vector<ShortName> dosNames(read.size());
-    // Both are sorted by host name: one walk through the two.
-    if (record.listing) {
-      const Listing& known = *record.listing;
-      std::size_t k = 0;
-      for (std::size_t i = 0; i < views.size() && k < known.entries.size(); ++i) {
-        while (k < known.entries.size() && known.HostName(known.entries[k]) < views[i]) ++k;
-        if (k < known.entries.size() && known.HostName(known.entries[k]) == views[i]) dosNames[i] = known.entries[k].dosName;
+  if (record.listing) {
+    const Listing& known = *record.listing;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < listing.entries.size() && k < known.entries.size(); ++i) {
+      const std::string_view name = listing.HostName(listing.entries[i]);
+      while (k < known.entries.size() && known.HostName(known.entries[k]) < name) ++k;
+      if (k < known.entries.size() && known.HostName(known.entries[k]) == name) {
+        if (known.entries[k].dosName == kNameAside) {
+          listing.Give(i, known.DosName(known.entries[k]));
+        } else {
+          listing.entries[i].dosName = known.entries[k].dosName;
+        }
       }
     }
-    for (const auto& [hostName, dosName] : record.pinned) {
-      const auto at = std::lower_bound(views.begin(), views.end(), hostName);
-      if (at != views.end() && *at == hostName && dosNames[at - views.begin()].empty()) {
-        dosNames[at - views.begin()] = dosName;
-      }
-    }
-    AssignDosNames(views, dosNames);
-    for (std::size_t i = 0; i < views.size(); ++i) listing.entries[i].dosName = dosNames[i];
   }
-  std::vector<std::string_view>().swap(views);
+  for (const auto& [hostName, dosName] : record.pinned) {
+    if (const HostEntry* entry = listing.FindHost(hostName); entry && entry->dosName == kNoName) {
+      listing.Give(static_cast<std::size_t>(entry - listing.entries.data()), dosName);
+    }
+  }
+  std::vector<std::uint32_t> withTilde;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
+  }
+  AssignDosNames(listing, &withTilde);
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
   // count as what they point to, and file systems that give no kinds).
   std::vector<std::uint32_t> looked;
-  for (std::size_t i = 0; i < read.size(); ++i) {
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     HostEntry& entry = listing.entries[i];
-    if (detail == Detail::Full || read[i].type == DT_UNKNOWN || read[i].type == DT_LNK) {
+    const unsigned char type = entry.attributes & kKindBits;
+    if (detail == Detail::Full || type == DT_UNKNOWN || type == DT_LNK) {
       looked.push_back(static_cast<std::uint32_t>(i));
     } else {
-      entry.attributes = HiddenBit(listing.HostName(entry)) | (read[i].type == DT_DIR ? kDirectory : 0);
+      entry.attributes = HiddenBit(listing.HostName(entry)) | (type == DT_DIR ? kDirectory : 0);
     }
   }
-  std::vector<ReadEntry>().swap(read);
+  if (detail == Detail::Full) listing.sizes.assign(listing.entries.size(), 0);
   std::vector<char> gone(listing.entries.size(), 0);
   LookAt(fd, listing, looked, detail, gone);
   closedir(dir);
   DropGone(listing, gone);
-  IndexDosNames(listing);
   return 0;
 }
 
@@ -243,13 +318,13 @@ int AddDetail(const std::string& hostDir, const Listing& names, Listing& full) {
   if (fd < 0) return errno;
   full = names;
   full.detail = Detail::Full;
+  full.sizes.assign(full.entries.size(), 0);
   std::vector<std::uint32_t> all(full.entries.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
   std::vector<char> gone(full.entries.size(), 0);
   LookAt(fd, full, all, Detail::Full, gone);
   close(fd);
   DropGone(full, gone);
-  IndexDosNames(full);
   return 0;
 }
 
@@ -348,14 +423,27 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
 
 bool HostEntry::isDirectory() const { return (attributes & kDirectory) != 0; }
 
-std::string_view Listing::HostName(const HostEntry& entry) const {
-  return std::string_view(names).substr(entry.nameOffset, entry.nameLength);
+ShortName Listing::DosName(const HostEntry& entry) const {
+  return NameAt(static_cast<std::size_t>(&entry - entries.data()));
+}
+
+std::uint64_t Listing::Size(const HostEntry& entry) const {
+  return sizes.empty() ? 0 : sizes[static_cast<std::size_t>(&entry - entries.data())];
 }
 
 const HostEntry* Listing::FindDos(std::string_view dosName) const {
-  const auto found = std::lower_bound(byDosName.begin(), byDosName.end(), dosName,
-                                      [&](std::uint32_t i, std::string_view name) { return entries[i].dosName.view() < name; });
-  return found != byDosName.end() && entries[*found].dosName.view() == dosName ? &entries[*found] : nullptr;
+  if (byDosName_.size() != entries.size()) {
+    // Each DOS name worked out once, then the indices sorted by them.
+    std::vector<ShortName> dosNames(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) dosNames[i] = NameAt(i);
+    byDosName_.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) byDosName_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byDosName_.begin(), byDosName_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return dosNames[a].view() < dosNames[b].view(); });
+  }
+  const auto found = std::lower_bound(byDosName_.begin(), byDosName_.end(), dosName,
+                                      [&](std::uint32_t i, std::string_view name) { return NameAt(i).view() < name; });
+  return found != byDosName_.end() && NameAt(*found).view() == dosName ? &entries[*found] : nullptr;
 }
 
 const HostEntry* Listing::FindHost(std::string_view hostName) const {
@@ -516,7 +604,7 @@ std::optional<ShortName> KnownDosName(const std::string& hostDir, std::string_vi
   // Named before in this run: the name stays.
   if (record.listing) {
     if (const HostEntry* entry = record.listing->FindHost(hostName)) {
-      if (Fresh(record, now) || EntryExists(hostDir, hostName)) return entry->dosName;
+      if (Fresh(record, now) || EntryExists(hostDir, hostName)) return record.listing->DosName(*entry);
     }
   }
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
@@ -546,7 +634,7 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
     if (std::optional<ShortName> known = KnownDosName(hostDir, hostName, *record, now)) return *known;
     std::shared_ptr<const Listing> listing;
     if (ReadListing(hostDir, Detail::Names, listing) == 0) {
-      if (const HostEntry* entry = listing->FindHost(hostName)) return entry->dosName;
+      if (const HostEntry* entry = listing->FindHost(hostName)) return listing->DosName(*entry);
     }
   }
   // A directory that cannot be listed still needs a name: the one it
@@ -579,7 +667,8 @@ std::vector<DirectoryAliases> HandedOutAliases() {
     if (record.listing) {
       for (const HostEntry& entry : record.listing->entries) {
         const std::string_view hostName = record.listing->HostName(entry);
-        if (isAlias(hostName, entry.dosName)) directory.entries.emplace_back(std::string(hostName), entry.dosName);
+        const ShortName dosName = record.listing->DosName(entry);
+        if (isAlias(hostName, dosName)) directory.entries.emplace_back(std::string(hostName), dosName);
       }
     }
     // Taken up and not looked at since: handed on as they came.

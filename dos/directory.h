@@ -2,8 +2,9 @@
 // of a name in a host directory.
 //
 // A listing holds every entry of a directory with its DOS name and
-// attributes, sorted by host name, in a compact form (a few dozen bytes an
-// entry besides the name). Listings are kept per directory (device and
+// attributes, sorted by host name, in a compact form (eight bytes an entry
+// besides the name; the DOS name is held as a code that the host name
+// completes). Listings are kept per directory (device and
 // inode) for the whole run: a listing is read again when the directory
 // changed (identity, modification or change time) or after
 // InvalidateCache, and then every entry that is still there keeps the DOS
@@ -39,26 +40,40 @@ enum class Detail {
   Full,   // every attribute and the size of every file
 };
 
+// One entry of a listing: eight bytes besides its host name.
 struct HostEntry {
   std::uint32_t nameOffset = 0;  // of the host name in the listing's names
   std::uint8_t nameLength = 0;   // host names are at most 255 bytes
   std::uint8_t attributes = 0;   // in a names listing only kDirectory and kHidden
-  ShortName dosName;
-  std::uint64_t size = 0;  // 0 in a names listing
+  NameCode dosName = kNoName;    // its DOS name, told by the host name
   bool isDirectory() const;
 };
 
-struct Listing {
+struct Listing final : CodedNames {
   Detail detail = Detail::Full;
-  std::string names;               // the host names, one after another
+  std::string names;               // the host names, in the order the host gave them
   std::vector<HostEntry> entries;  // sorted by host name, bytewise
-  std::vector<std::uint32_t> byDosName;  // entry indices sorted by DOS name
+  std::vector<std::uint64_t> sizes;  // of each entry in a full listing (0 but for files)
 
-  std::string_view HostName(const HostEntry& entry) const;
+  std::string_view HostName(const HostEntry& entry) const {
+    return {names.data() + entry.nameOffset, entry.nameLength};
+  }
+  ShortName DosName(const HostEntry& entry) const;
+  std::uint64_t Size(const HostEntry& entry) const;
   const HostEntry* FindDos(std::string_view dosName) const;
   const HostEntry* FindHost(std::string_view hostName) const;
   // The first entry in order whose CP437 form upper-cased is `upperCp437`.
   const HostEntry* FindFolded(std::string_view upperCp437) const;
+
+  std::size_t Count() const override { return entries.size(); }
+  std::string_view HostNameAt(std::size_t i) const override { return HostName(entries[i]); }
+  NameCode CodeAt(std::size_t i) const override { return entries[i].dosName; }
+  void SetCode(std::size_t i, NameCode code) override { entries[i].dosName = code; }
+
+ private:
+  // Entry indices sorted by DOS name, made when a DOS name is first
+  // looked up (a listing shown whole needs none).
+  mutable std::vector<std::uint32_t> byDosName_;
 };
 
 // The listing of a host directory with at least `detail`. Answers 0 with

@@ -3,14 +3,18 @@
 
 #include <cerrno>
 #include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/names.h"
-#include "dos/wildcard.h"
 #include "dos/resolver.h"
 #include "dos/typed_paths.h"
+#include "dos/wildcard.h"
 
 namespace dos {
 
@@ -22,18 +26,60 @@ constexpr std::uint8_t kSearchable = kHidden | kSystem | kDirectory;
 // search asks for each of them.
 bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchable & ~asked) == 0; }
 
-// The entries of a listing whose DOS names match `pattern`, in its order.
+// The DOS names of entries [from, to) that are wanted and match, in
+// order; an empty name for each of the others.
+std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes,
+                                     std::size_t from, std::size_t to) {
+  constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
+  std::vector<ShortName> names(to - from);
+  for (std::size_t i = from; i < to; ++i) {
+    if (i + kAhead < to) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
+    const HostEntry& entry = listing.entries[i];
+    if (!Wanted(entry.attributes, attributes)) continue;
+    const ShortName dosName = listing.DosName(entry);
+    if (wildcard.Matches(dosName.view())) names[i - from] = dosName;
+  }
+  return names;
+}
+
+// The entries of a listing whose DOS names match `pattern`, in its order,
+// each with its DOS name. In a large listing another thread works out the
+// names of the next part while this one hands out those of the last.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
-               const std::function<void(const HostEntry&)>& each) {
-  const auto take = [&](const HostEntry& entry) {
-    if (Wanted(entry.attributes, attributes)) each(entry);
-  };
+               const std::function<void(const HostEntry&, std::string_view dosName)>& each) {
   if (!HasWildcard(pattern)) {
-    if (const HostEntry* entry = listing.FindDos(UpperAscii(pattern))) take(*entry);
+    const std::string dosName = UpperAscii(pattern);
+    if (const HostEntry* entry = listing.FindDos(dosName); entry && Wanted(entry->attributes, attributes)) {
+      each(*entry, dosName);
+    }
     return;
   }
-  for (const HostEntry& entry : listing.entries) {
-    if (WildcardMatch(pattern, entry.dosName.view())) take(entry);
+  const WildcardPattern wildcard(pattern);
+  const std::size_t count = listing.entries.size();
+  constexpr std::size_t kPart = 8192;
+  const bool shared = count > 2 * kPart && std::thread::hardware_concurrency() > 1;
+  const std::size_t part = shared ? kPart : count;
+  std::vector<ShortName> names = MatchingNames(listing, wildcard, attributes, 0, std::min(part, count));
+  for (std::size_t from = 0; from < count; from += part) {
+    const std::size_t to = std::min(from + part, count);
+    const std::size_t nextTo = std::min(to + part, count);
+    std::future<std::vector<ShortName>> next;
+    if (to < count) {
+      try {
+        next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
+                          nextTo);
+      } catch (const std::system_error&) {
+        // No thread to be had: the next part is worked out here, below.
+      }
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
+    }
+    if (next.valid()) {
+      names = next.get();
+    } else if (to < count) {
+      names = MatchingNames(listing, wildcard, attributes, to, nextTo);
+    }
   }
 }
 
@@ -57,7 +103,9 @@ ErrorNumber ForEachFound(const std::string& hostDir, bool atRoot, std::string_vi
     if (WildcardMatch(pattern, "..")) each("..", kDirectory, 0);
   }
   EachMatch(*listing, pattern, attributes,
-            [&](const HostEntry& entry) { each(entry.dosName.view(), entry.attributes, entry.size); });
+            [&](const HostEntry& entry, std::string_view dosName) {
+              each(dosName, entry.attributes, listing->Size(entry));
+            });
   return ErrorNumber::None;
 }
 
@@ -91,8 +139,8 @@ ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view patte
     return ErrorFromErrno(Operation::Find, error);
   }
   if (pattern.empty()) return ErrorNumber::None;
-  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry) {
-    out.push_back({std::string(entry.dosName.view()), entry.attributes, entry.size,
+  EachMatch(*listing, pattern, attributes, [&](const HostEntry& entry, std::string_view dosName) {
+    out.push_back({std::string(dosName), entry.attributes, listing->Size(entry),
                    JoinHost(hostDirectory, listing->HostName(entry))});
   });
   return ErrorNumber::None;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "terminal/cp437.h"
 
@@ -22,20 +22,56 @@ bool IsDosName(std::string_view name) {
   return true;
 }
 
-// The name characters of `part`, upper-cased, at most `limit` of them.
-std::string ValidChars(std::string_view part, std::size_t limit) {
-  std::string kept;
-  for (unsigned char c : part) {
-    if (kept.size() == limit) break;
-    c = static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
-    if (IsDosNameChar(c)) kept += static_cast<char>(c);
+bool IsAsciiName(std::string_view name) {
+  // Eight bytes at a time: no byte with its top bit set.
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    high |= word;
+  }
+  for (; i < name.size(); ++i) high |= static_cast<unsigned char>(name[i]);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+// Each byte upper-cased where it may stand in a name, else 0: one look
+// for what the alias generator keeps of a character.
+const std::array<std::uint8_t, 256>& NameCharsUpper() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> upper{};
+    for (int c = 0; c < 256; ++c) {
+      const auto u = static_cast<std::uint8_t>(UpperAscii(static_cast<char>(c)));
+      upper[static_cast<std::size_t>(c)] = IsDosNameChar(u) ? u : 0;
+    }
+    return upper;
+  }();
+  return table;
+}
+
+// Up to `Limit` name characters, held in place.
+template <std::size_t Limit>
+struct PartChars {
+  std::array<char, Limit> bytes{};
+  std::uint8_t length = 0;
+  std::string_view view() const { return {bytes.data(), length}; }
+};
+
+// The name characters of `part`, upper-cased, at most `Limit` of them.
+template <std::size_t Limit>
+PartChars<Limit> ValidChars(std::string_view part) {
+  PartChars<Limit> kept;
+  const std::array<std::uint8_t, 256>& nameChars = NameCharsUpper();
+  for (const unsigned char c : part) {
+    if (kept.length == Limit) break;
+    if (const std::uint8_t upper = nameChars[c]) kept.bytes[kept.length++] = static_cast<char>(upper);
   }
   return kept;
 }
 
 struct AliasParts {
-  std::string base;  // up to 6 name characters
-  std::string ext;   // up to 3
+  PartChars<6> base;  // up to 6 name characters
+  PartChars<3> ext;   // up to 3
 };
 
 // Leading dots go (".bashrc" -> BASHRC); the extension is what follows the
@@ -47,19 +83,33 @@ AliasParts AliasPartsOf(std::string_view cp437Name) {
   const std::size_t dot = rest.rfind('.');
   AliasParts parts;
   if (dot == std::string_view::npos) {
-    parts.base = ValidChars(rest, 6);
+    parts.base = ValidChars<6>(rest);
   } else {
-    parts.base = ValidChars(rest.substr(0, dot), 6);
-    parts.ext = ValidChars(rest.substr(dot + 1), 3);
+    parts.base = ValidChars<6>(rest.substr(0, dot));
+    parts.ext = ValidChars<3>(rest.substr(dot + 1));
   }
   return parts;
 }
 
-std::string AliasFor(const AliasParts& parts, unsigned number) {
-  const std::string tail = "~" + std::to_string(number);
-  std::string alias = parts.base.substr(0, 8 - std::min<std::size_t>(tail.size(), 8)) + tail;
-  if (!parts.ext.empty()) alias += "." + parts.ext;
-  return alias;
+ShortName AliasFor(const AliasParts& parts, unsigned number) {
+  char digits[12];
+  std::size_t digitCount = 0;
+  do {
+    digits[digitCount++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  const std::size_t tailLength = digitCount + 1;  // "~N"
+  char alias[32];
+  std::size_t length = std::min<std::size_t>(parts.base.length, 8 - std::min<std::size_t>(tailLength, 8));
+  std::copy_n(parts.base.bytes.begin(), length, alias);
+  alias[length++] = '~';
+  while (digitCount != 0) alias[length++] = digits[--digitCount];
+  if (parts.ext.length != 0) {
+    alias[length++] = '.';
+    std::copy_n(parts.ext.bytes.begin(), parts.ext.length, alias + length);
+    length += parts.ext.length;
+  }
+  return ShortName::Of({alias, length});
 }
 
 }  // namespace
@@ -82,6 +132,10 @@ std::string Cp437Form(std::string_view hostName, bool& complete, std::optional<c
   complete = true;
   std::size_t pos = 0;
   while (pos < hostName.size()) {
+    if (static_cast<unsigned char>(hostName[pos]) < 0x80) {
+      bytes += hostName[pos++];
+      continue;
+    }
     const std::optional<char32_t> code = platform::DecodeUtf8(hostName, pos);
     if (!code) {
       complete = false;
@@ -133,6 +187,16 @@ ShortName ShortName::Of(std::string_view name) {
 }
 
 std::optional<ShortName> OwnShortName(std::string_view hostName) {
+  // A UTF-8 name longer than this has more than 12 characters.
+  if (hostName.size() > kLongestShortName * 3) return std::nullopt;
+  if (hostName.size() <= kLongestShortName && IsAsciiName(hostName)) {
+    // Most names: the CP437 form is the name itself.
+    ShortName name = ShortName::Of(hostName);
+    for (std::uint8_t i = 0; i < name.length; ++i) name.bytes[i] = UpperAscii(name.bytes[i]);
+    if (!IsValidShortName(name.view())) return std::nullopt;
+    return name;
+  }
+  if (IsAsciiName(hostName)) return std::nullopt;  // longer than 12
   bool complete = false;
   const std::string upper = UpperAscii(Cp437Form(hostName, complete, '\x01'));
   if (!complete || !IsValidShortName(upper)) return std::nullopt;
@@ -150,79 +214,211 @@ FoldRank RankInFold(std::string_view hostName) {
 
 namespace {
 
-// The DOS names taken in one directory: an open-addressing set of indices
-// into the names themselves, a few bytes an entry.
+// The alias parts of a host name. Characters without a CP437 form hold
+// their place (as a byte no name takes), so that "\u65e5.txt" does not
+// read as a dot file.
+AliasParts AliasPartsOfHost(std::string_view hostName) {
+  if (IsAsciiName(hostName)) return AliasPartsOf(hostName);
+  bool complete = false;
+  return AliasPartsOf(Cp437Form(hostName, complete, '\x01'));
+}
+
+// The alias number `name` has as an alias of `hostName`; 0 where it is none.
+unsigned AliasNumberOf(std::string_view hostName, const ShortName& name) {
+  const std::string_view view = name.view();
+  const std::size_t tilde = view.find('~');
+  if (tilde == std::string_view::npos) return 0;
+  unsigned number = 0;
+  for (std::size_t i = tilde + 1; i < view.size() && view[i] != '.'; ++i) {
+    if (view[i] < '0' || view[i] > '9' || number > kMostAliasNumber) return 0;
+    number = number * 10 + static_cast<unsigned>(view[i] - '0');
+  }
+  if (number == 0 || number > kMostAliasNumber) return 0;
+  return AliasFor(AliasPartsOfHost(hostName), number).view() == view ? number : 0;
+}
+
+}  // namespace
+
+ShortName CodedNames::NameAt(std::size_t i) const {
+  const NameCode code = CodeAt(i);
+  if (code == kOwnName) {
+    const std::string_view hostName = HostNameAt(i);
+    if (hostName.size() <= kLongestShortName && IsAsciiName(hostName)) {
+      // Found valid when it was given: its letters upper-cased.
+      ShortName name = ShortName::Of(hostName);
+      for (std::uint8_t c = 0; c < name.length; ++c) name.bytes[c] = UpperAscii(name.bytes[c]);
+      return name;
+    }
+    if (const std::optional<ShortName> own = OwnShortName(hostName)) return *own;
+  } else if (code == kNameAside) {
+    const auto at = std::lower_bound(aside.begin(), aside.end(), i,
+                                     [](const auto& held, std::size_t index) { return held.first < index; });
+    if (at != aside.end() && at->first == i) return at->second;
+  } else if (code != kNoName) {
+    return AliasFor(AliasPartsOfHost(HostNameAt(i)), code);
+  }
+  return ShortName{};
+}
+
+void CodedNames::Give(std::size_t i, const ShortName& name) {
+  const std::string_view hostName = HostNameAt(i);
+  const std::optional<ShortName> own = OwnShortName(hostName);
+  if (own && own->view() == name.view()) return SetCode(i, kOwnName);
+  if (const unsigned number = AliasNumberOf(hostName, name)) return SetCode(i, static_cast<NameCode>(number));
+  const auto index = static_cast<std::uint32_t>(i);
+  const auto at = std::lower_bound(aside.begin(), aside.end(), index,
+                                   [](const auto& held, std::uint32_t wanted) { return held.first < wanted; });
+  if (at != aside.end() && at->first == index) {
+    at->second = name;
+  } else {
+    aside.insert(at, {index, name});
+  }
+  SetCode(i, kNameAside);
+}
+
+namespace {
+
+// The DOS names taken in one directory: an open-addressing set of entry
+// indices (a few bytes an entry), with a byte of each name's hash in a
+// table of its own that the search walks (small enough to stay in the
+// cache); names are worked out from their codes only where two hash bytes
+// agree.
 class TakenNames {
  public:
-  TakenNames(const std::vector<ShortName>& names, std::size_t expected) : names_(names) {
-    std::size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
-    slots_.assign(capacity, kEmpty);
+  TakenNames(const CodedNames& entries, std::size_t expected) : entries_(entries) {
+    capacity_ = expected + expected / 4 + 16;
+    // Three bytes an index where they do (below 16 million entries).
+    width_ = capacity_ < (std::size_t{1} << 24) ? 3 : 4;
+    slots_.resize(capacity_ * width_);
+    tags_.assign(capacity_, kEmpty);
   }
-  // Takes names[index]; false when another holds that name already.
-  bool Take(std::uint32_t index) { return Insert(names_[index].view(), index); }
-  bool Holds(std::string_view name) const { return slots_[Find(name)] != kEmpty; }
-
- private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  std::size_t Find(std::string_view name) const {
-    std::size_t slot = std::hash<std::string_view>{}(name) & (slots_.size() - 1);
-    while (slots_[slot] != kEmpty && names_[slots_[slot]].view() != name) slot = (slot + 1) & (slots_.size() - 1);
-    return slot;
-  }
-  bool Insert(std::string_view name, std::uint32_t index) {
-    const std::size_t slot = Find(name);
-    if (slots_[slot] != kEmpty) return false;
-    slots_[slot] = index;
+  // Takes `name` for entry `index`; false when another holds it already.
+  bool Take(const ShortName& name, std::uint32_t index) {
+    const std::size_t hash = std::hash<std::string_view>{}(name.view());
+    // 1 to 255: 0 marks a free slot.
+    const auto tag = static_cast<std::uint8_t>(1 + (hash >> (sizeof hash * 8 - 8)) % 255);
+    std::size_t slot = hash % capacity_;
+    while (tags_[slot] != kEmpty) {
+      if (tags_[slot] == tag && entries_.NameAt(Holder(slot)).view() == name.view()) return false;
+      if (++slot == capacity_) slot = 0;
+    }
+    for (std::size_t byte = 0; byte < width_; ++byte) {
+      slots_[slot * width_ + byte] = static_cast<std::uint8_t>(index >> (8 * byte));
+    }
+    tags_[slot] = tag;
     return true;
   }
-  const std::vector<ShortName>& names_;
-  std::vector<std::uint32_t> slots_;
+
+ private:
+  static constexpr std::uint8_t kEmpty = 0;
+  std::uint32_t Holder(std::size_t slot) const {
+    std::uint32_t index = 0;
+    for (std::size_t byte = 0; byte < width_; ++byte) index |= std::uint32_t{slots_[slot * width_ + byte]} << (8 * byte);
+    return index;
+  }
+  const CodedNames& entries_;
+  std::size_t capacity_ = 0;
+  std::size_t width_ = 4;
+  std::vector<std::uint8_t> slots_;  // entry indices, `width_` bytes each
+  std::vector<std::uint8_t> tags_;
+};
+
+// Entries named in a plain vector of names.
+class NamesInVector final : public CodedNames {
+ public:
+  NamesInVector(const std::vector<std::string_view>& hostNames) : hostNames_(hostNames), codes_(hostNames.size()) {}
+  std::size_t Count() const override { return hostNames_.size(); }
+  std::string_view HostNameAt(std::size_t i) const override { return hostNames_[i]; }
+  NameCode CodeAt(std::size_t i) const override { return codes_[i]; }
+  void SetCode(std::size_t i, NameCode code) override { codes_[i] = code; }
+
+ private:
+  const std::vector<std::string_view>& hostNames_;
+  std::vector<NameCode> codes_;
 };
 
 }  // namespace
 
-void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names) {
-  const std::size_t count = sortedHostNames.size();
-  names.resize(count);
-  TakenNames taken(names, count);
-  std::vector<char> fresh(count, 0);
+void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withTilde) {
+  const std::size_t count = entries.Count();
+  TakenNames taken(entries, count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!names[i].empty()) {
-      taken.Take(static_cast<std::uint32_t>(i));
-    } else {
-      fresh[i] = 1;
-    }
+    if (entries.CodeAt(i) != kNoName) taken.Take(entries.NameAt(i), static_cast<std::uint32_t>(i));
   }
-
-  // First pass: names that are their own DOS name. Of a fold (names that
-  // differ only by case) the one a typed name finds first takes it, as the
-  // lookup goes: the upper-case spelling, then the lower-case one, then the
-  // first in sorted order.
-  for (const FoldRank rank : {FoldRank::Upper, FoldRank::Lower, FoldRank::Mixed}) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!fresh[i] || !names[i].empty() || RankInFold(sortedHostNames[i]) != rank) continue;
-      if (const std::optional<ShortName> own = OwnShortName(sortedHostNames[i])) {
-        names[i] = *own;
-        if (!taken.Take(static_cast<std::uint32_t>(i))) names[i] = ShortName{};
+  // Whether a name of mixed case has its lower-case twin among the entries
+  // (after it, as lower case sorts after upper): the twin takes the 8.3
+  // name they share, as a typed name finds it first (RankInFold).
+  const auto lowerTwinFollows = [&](std::size_t i) {
+    const std::string_view hostName = entries.HostNameAt(i);
+    if (RankInFold(hostName) != FoldRank::Mixed) return false;
+    std::string lower(hostName);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    std::size_t low = i + 1, high = count;
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (entries.HostNameAt(middle) < lower) {
+        low = middle + 1;
+      } else {
+        high = middle;
       }
     }
-  }
+    return low < count && entries.HostNameAt(low) == lower;
+  };
+  const auto takeOwn = [&](std::size_t i) {
+    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+    if (!own || lowerTwinFollows(i)) return false;
+    entries.SetCode(i, kOwnName);
+    if (taken.Take(*own, static_cast<std::uint32_t>(i))) return true;
+    entries.SetCode(i, kNoName);
+    return false;
+  };
 
-  // Second pass: aliases, numbered in order per base and extension, each
-  // the lowest number not taken.
+  // Every entry's own 8.3 name comes before any alias. Only an own name
+  // with a tilde can be an alias too, so those are taken first (in order,
+  // so the first of a fold has it); then one walk in order gives each
+  // entry its own name, the first of a fold, or else an alias, numbered
+  // in order per base and extension, each the lowest number not taken.
+  if (withTilde) {
+    for (const std::uint32_t i : *withTilde) {
+      if (entries.CodeAt(i) == kNoName) takeOwn(i);
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (entries.CodeAt(i) == kNoName && entries.HostNameAt(i).find('~') != std::string_view::npos) takeOwn(i);
+    }
+  }
+  constexpr std::size_t kAhead = 8;  // names fetched ahead of the walk
   std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!names[i].empty()) continue;
-    // Characters without a CP437 form hold their place (as a byte no name
-    // takes), so that "\u65e5.txt" does not read as a dot file.
-    bool complete = false;
-    const AliasParts parts = AliasPartsOf(Cp437Form(sortedHostNames[i], complete, '\x01'));
-    unsigned& number = nextNumber[parts.base + "." + parts.ext];
+    if (i + kAhead < count) __builtin_prefetch(entries.HostNameAt(i + kAhead).data());
+    if (entries.CodeAt(i) != kNoName || takeOwn(i)) continue;
+    const AliasParts parts = AliasPartsOfHost(entries.HostNameAt(i));
+    std::string key(parts.base.view());
+    key += '.';
+    key += parts.ext.view();
+    unsigned& number = nextNumber[key];
+    ShortName alias;
     do {
-      names[i] = ShortName::Of(AliasFor(parts, ++number));
-    } while (!taken.Take(static_cast<std::uint32_t>(i)));
+      alias = AliasFor(parts, ++number);
+    } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
+    if (number <= kMostAliasNumber) {
+      entries.SetCode(i, static_cast<NameCode>(number));
+    } else {
+      entries.Give(i, alias);
+    }
   }
+}
+
+void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names) {
+  names.resize(sortedHostNames.size());
+  NamesInVector entries(sortedHostNames);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].empty()) entries.Give(i, names[i]);
+  }
+  AssignDosNames(entries);
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = entries.NameAt(i);
 }
 
 std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames) {

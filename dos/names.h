@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/cp437.h"
@@ -57,11 +58,47 @@ std::optional<ShortName> OwnShortName(std::string_view hostName);
 enum class FoldRank { Upper, Lower, Mixed };
 FoldRank RankInFold(std::string_view hostName);
 
+// A DOS name held in two bytes beside its host name, for listings of any
+// size: the entry's own 8.3 name, an alias number N (the alias BASE~N.EXT
+// made from the host name), or a name held aside.
+using NameCode = std::uint16_t;
+inline constexpr NameCode kNoName = 0;  // not named yet
+inline constexpr NameCode kMostAliasNumber = 0xFFFD;
+inline constexpr NameCode kNameAside = 0xFFFE;
+inline constexpr NameCode kOwnName = 0xFFFF;
+
+// One directory's entries as the alias generator sees them: host names in
+// sorted (bytewise) order, each with a NameCode; a name no code stands for
+// is held aside by entry index.
+class CodedNames {
+ public:
+  virtual ~CodedNames() = default;
+  virtual std::size_t Count() const = 0;
+  virtual std::string_view HostNameAt(std::size_t i) const = 0;
+  virtual NameCode CodeAt(std::size_t i) const = 0;
+  virtual void SetCode(std::size_t i, NameCode code) = 0;
+
+  // The DOS name of entry `i` (named).
+  ShortName NameAt(std::size_t i) const;
+  // Gives entry `i` the DOS name `name`.
+  void Give(std::size_t i, const ShortName& name);
+
+  std::vector<std::pair<std::uint32_t, ShortName>> aside;  // sorted by index
+};
+
+// Names every entry not named yet: in order, its own 8.3 name where no
+// entry has it yet (of names that differ only by case, the first by
+// RankInFold), else the lowest free alias BASE~N.EXT of its base and
+// extension. Named entries keep their names. `withTilde`, where the caller
+// knows it: the entries whose host names hold a tilde, in order (else every
+// name is looked at for one).
+void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withTilde = nullptr);
+
 // The DOS names of one directory's entries, given their host names in
 // sorted (bytewise) order. An entry whose `names[i]` is already set keeps
 // it (a name handed out earlier in the run); the others get, in order,
-// their own 8.3 name where no entry has it yet (by RankInFold), else the lowest free
-// alias BASE~N.EXT of their base and extension. `names` has one element
+// their own 8.3 name where no entry has it yet (by RankInFold), else the
+// lowest free alias BASE~N.EXT of their base and extension. `names` has one element
 // per host name.
 void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names);
 

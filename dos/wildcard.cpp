@@ -4,6 +4,7 @@
 // blank included ("A?.DOC" finds A.DOC).
 #include "dos/wildcard.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -38,23 +39,32 @@ void Split(std::string_view name, std::string_view& base, std::string_view& ext)
   ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
-template <std::size_t N>
-bool FieldsMatch(const std::array<unsigned char, N>& pattern, const std::array<unsigned char, N>& name) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  std::string_view patternBase, patternExt, nameBase, nameExt;
-  Split(pattern, patternBase, patternExt);
-  Split(name, nameBase, nameExt);
-  if (nameBase.size() > 8 || nameExt.size() > 3) return false;
-  return FieldsMatch(Field<8>(patternBase, true), Field<8>(nameBase, false)) &&
-         FieldsMatch(Field<3>(patternExt, true), Field<3>(nameExt, false));
+WildcardPattern::WildcardPattern(std::string_view pattern) {
+  std::string_view base, ext;
+  Split(pattern, base, ext);
+  const auto baseField = Field<8>(base, true);
+  const auto extField = Field<3>(ext, true);
+  std::copy(baseField.begin(), baseField.end(), fields_.begin());
+  std::copy(extField.begin(), extField.end(), fields_.begin() + 8);
 }
+
+bool WildcardPattern::Matches(std::string_view name) const {
+  std::string_view base, ext;
+  Split(name, base, ext);
+  if (base.size() > 8 || ext.size() > 3) return false;
+  const auto fieldMatches = [&](std::string_view part, std::size_t from, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+      const unsigned char wanted = fields_[from + i];
+      const auto c = static_cast<unsigned char>(i < part.size() ? UpperAscii(part[i]) : ' ');
+      if (wanted != '?' && wanted != c) return false;
+    }
+    return true;
+  };
+  return fieldMatches(base, 0, 8) && fieldMatches(ext, 8, 3);
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) { return WildcardPattern(pattern).Matches(name); }
 
 }  // namespace dos

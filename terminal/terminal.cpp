@@ -32,6 +32,7 @@
 #include "terminal/terminal_features.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminfo.h"
+#include "terminal/trace.h"
 
 namespace platform::terminal {
 namespace {
@@ -374,6 +375,7 @@ void Start(bool keysFromStdin) {
   Terminal& t = TheTerminal();
   if (t.started) return;
   t.started = true;
+  trace::Open();
   signals::Install();
   mouse::SetTrackingHook(SetMouseTracking);
 
@@ -501,7 +503,9 @@ void Flush() {
     TheScreen().pendingBells = 0;  // nobody to hear them
     return;
   }
-  WriteAll(t.fd, NextFrame(t, TheScreen()));  // one frame, one write
+  const std::string frame = NextFrame(t, TheScreen());
+  trace::Frame(frame.size());
+  WriteAll(t.fd, frame);  // one frame, one write
   UpdateRestore(t);
 }
 
@@ -575,6 +579,7 @@ void Stop() {
     signals::SetTerminal(-1, t.saved, t.raw);
   }
   t.stopped = true;
+  trace::Close();
 }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

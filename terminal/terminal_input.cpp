@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "terminal/keys.h"
 #include "terminal/signals.h"
+#include "terminal/trace.h"
 
 namespace platform {
 
@@ -58,7 +60,7 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
     // yet, and the next look or wait asks the kernel again.
     justEmptied_ = false;
     const TimePoint now = Now();
-    if (auto own = OwnDeadline(); own && *own <= now) Expire(now, out);
+    if (auto own = OwnDeadline(); own && *own <= now) ExpireTraced(now, out);
     return;
   }
   for (;;) {
@@ -67,7 +69,7 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
     if (wait && hooks_.beforeWait) hooks_.beforeWait();
 
     const TimePoint now = Now();
-    if (auto own = OwnDeadline(); own && *own <= now) Expire(now, out);
+    if (auto own = OwnDeadline(); own && *own <= now) ExpireTraced(now, out);
     const bool deadlinePassed = deadline && *deadline <= now;
     // Without waiting, one look at what is there; else until input, a
     // signal note, the caller's deadline or the decoder's own.
@@ -84,7 +86,7 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
     if (ready == 0 && block) {
       // The time is up: the decoder's (a lone Esc) or the caller's.
       const TimePoint then = Now();
-      if (auto own = OwnDeadline(); own && *own <= then) Expire(then, out);
+      if (auto own = OwnDeadline(); own && *own <= then) ExpireTraced(then, out);
       if (out.size() > before || (deadline && *deadline <= then)) return;
       continue;
     }
@@ -94,7 +96,11 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
       char bytes[4096];
       const ssize_t n = read(fd_, bytes, sizeof bytes);
       if (n > 0) {
-        Take(std::string_view(bytes, static_cast<std::size_t>(n)), Now(), out);
+        const std::string_view run(bytes, static_cast<std::size_t>(n));
+        const TimePoint at = Now();
+        const std::size_t first = out.size();
+        Take(run, at, out);
+        trace::Input(run, at, std::span(out).subspan(first));
         justEmptied_ = static_cast<std::size_t>(n) < sizeof bytes;
         outputAtRead_ = g_outputSent;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -103,6 +109,12 @@ void PolledInput::Read(bool wait, std::optional<TimePoint> deadline, std::vector
     }
     if (out.size() > before || !wait || deadlinePassed) return;
   }
+}
+
+void PolledInput::ExpireTraced(TimePoint now, std::vector<InputEvent>& out) {
+  const std::size_t first = out.size();
+  Expire(now, out);
+  trace::Expired(now, std::span(out).subspan(first));
 }
 
 void TerminalInput::Take(std::string_view bytes, TimePoint now, std::vector<InputEvent>& out) {

@@ -55,6 +55,7 @@ class PolledInput : public InputSource {
 
  private:
   void TakeSignalNotes(std::vector<InputEvent>& out);
+  void ExpireTraced(TimePoint now, std::vector<InputEvent>& out);
   void End(std::vector<InputEvent>& out);
 
   int fd_;

@@ -43,6 +43,7 @@ TEST(DosNames, Table) {
       {{"longname1.txt", "longname2.txt", "longname3.doc"}, {"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~1.DOC"}},
       // An alias never takes a name that is already someone's own.
       {{"LONGNA~1.TXT", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+      {{"longname1.txt", "longna~1.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},  // nor one that comes later
       // Forbidden characters dropped from the alias.
       {{"a+b=c[1].txt", "x;y"}, {"ABC1~1.TXT", "XY~1"}},
       // Nothing usable left of the name.
@@ -68,6 +69,28 @@ TEST(DosNames, NumbersGoPastNineWithAShorterBase) {
   EXPECT_EQ(names[8], "LONGNA~9.TXT");
   EXPECT_EQ(names[9], "LONGN~10.TXT");
   EXPECT_EQ(names[11], "LONGN~12.TXT");
+}
+
+// A listing holds an alias as its number where it can (up to 65533) and
+// the name itself otherwise; names handed out before are kept whatever
+// they are.
+TEST(DosNames, ManyAliasesOfOneBaseAndNamesKeptAsGiven) {
+  std::vector<std::string> hostNames;
+  for (int i = 0; i < 70000; ++i) hostNames.push_back("longname " + std::to_string(1000000 + i) + ".txt");
+  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  std::vector<dos::ShortName> names(views.size());
+  names[0] = dos::ShortName::Of("KEPT.TXT");      // neither its own name nor its alias
+  names[1] = dos::ShortName::Of("LONGNA~7.TXT");  // an alias of its own, out of turn
+  dos::AssignDosNames(views, names);
+  EXPECT_EQ(names[0].view(), "KEPT.TXT");
+  EXPECT_EQ(names[1].view(), "LONGNA~7.TXT");
+  EXPECT_EQ(names[2].view(), "LONGNA~1.TXT");
+  EXPECT_EQ(names[8].view(), "LONGNA~8.TXT");  // 7 is taken
+  EXPECT_EQ(names.back().view(), "LO~69999.TXT");
+  std::vector<std::string> sorted;
+  for (const dos::ShortName& name : names) sorted.emplace_back(name.view());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every name once";
 }
 
 TEST(DosNames, DoNotDependOnOtherDirectoriesOrOnCalls) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/channels.h"
@@ -141,6 +142,43 @@ TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
   EXPECT_EQ(found[4].size, 2u);
   EXPECT_EQ(found[4].hostPath, OnC("dir/b.txt"));
   EXPECT_EQ(found[1].hostPath, OnC(""));
+}
+
+// The order of a listing is the bytewise order of the host names, however
+// long the part they share and whatever bytes follow it.
+TEST_F(DosTest, ListingsAreInTheBytewiseOrderOfHostNames) {
+  const std::vector<std::string> names = {
+      "b", "a", "ab", "A", "a\xc3\xa9", "a\x7f", "abcdefgh", "abcdefgh0", "abcdefgh\xc3\xa9", "abcdefgh ",
+      "abcdefghijklmnop", "abcdefghijklmnoq", "abcdefghijklmno", "~", "\xef\xbc\xa1", "long file name 12.txt",
+      "long file name 2.txt", "long file name 102.txt"};
+  for (const std::string& name : names) Write("order/" + name, "");
+  std::vector<dos::DirEntry> found;
+  ASSERT_EQ(dos::FindFilesIn(OnC("order"), "*.*", 0, false, found), dos::ErrorNumber::None);
+  std::vector<std::string> listed;
+  for (const dos::DirEntry& entry : found) listed.push_back(entry.hostPath.substr(OnC("order/").size()));
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(listed, sorted);
+
+  // A directory large enough to be sorted in parts by several threads.
+  std::vector<std::string> many;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    many.push_back("f" + std::to_string(seed % 100000) + "-" + std::to_string(i % 7) + (i % 3 ? ".txt" : ""));
+  }
+  MakeDir("many");
+  for (const std::string& name : many) {
+    const int fd = open(OnC("many/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  ASSERT_EQ(dos::FindFilesIn(OnC("many"), "*.*", 0, false, found), dos::ErrorNumber::None);
+  listed.clear();
+  for (const dos::DirEntry& entry : found) listed.push_back(entry.hostPath.substr(OnC("many/").size()));
+  std::sort(many.begin(), many.end());
+  many.erase(std::unique(many.begin(), many.end()), many.end());
+  EXPECT_EQ(listed, many);
 }
 
 TEST_F(DosTest, FindErrors) {

@@ -110,6 +110,33 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
   }
 }
 
+// A name the interpreter makes is a name to the program, never a switch
+// or a list file: a relative one that starts with - or ! gets ./ in front;
+// what the user typed as a switch stays one.
+TEST_F(ArjCommandLineTest, NamesThatLookLikeSwitchesStayNames) {
+  Write("-n.txt");
+  Write("!list.txt");
+  struct Case {
+    const char* line;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"SHOWARGS ?N.TXT ?LIST.TXT", {{"./-n.txt", "./!list.txt"}}},  // wildcard matches
+      {"SHOWARGS !LIST.TXT", {{"./!list.txt"}}},                     // a bare name in any case
+      {"SHOWARGS -N.TXT !NONE", {{"-N.TXT", "!NONE"}}},               // the user's own words
+      {"SHOWARGS C:\\-N.TXT", {{"@/-n.txt"}}},                        // absolute: nothing to add
+      // After the archive a typed "!NAME" is the user's list file for arj,
+      // as a typed switch is a switch; a match is a name.
+      {"ARJ A NEW ?N.TXT !LIST.TXT", {{"A", "NEW", "./-n.txt", "!LIST.TXT"}}},
+      {"ARJ A NEW ?LIST.TXT", {{"A", "NEW", "./!list.txt"}}},
+      {"ARJ L !LIST.TXT", {{"L", "./!list.txt"}}},
+  };
+  for (const Case& c : cases) {
+    const bool arj = std::string_view(c.line).substr(0, 3) == "ARJ";
+    EXPECT_EQ(ArgumentsOf(c.line, arj ? "arj" : "showargs"), Expected(c.runs)) << c.line;
+  }
+}
+
 TEST_F(ArjCommandLineTest, StatusIsTheHighestOfTheRuns) {
   statuses_ = {3, 1};
   EXPECT_EQ(RunsOf("ARJ T *.ARJ").size(), 2u);

@@ -1,0 +1,78 @@
+// Fuzz target for the one resolver: the input is a path as typed (its
+// first byte picks the options), resolved on drive C: over a small tree of
+// troublesome names. Whatever comes, the resolver must not fault; a path
+// it resolves stays below the drive's root, is made of host names (no
+// slash, no NUL, no "." or ".."), names an existing entry where it says
+// so, and its DOS path is a drive and valid 8.3 names that resolve to the
+// same place again.
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dos/names.h"
+#include "dos/resolver.h"
+#include "fuzz/fuzz_tree.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A NUL typed in a name that names nothing yet is kept as typed (no host
+// name holds one), so only a path typed without one is held to have none.
+void CheckLocation(const dos::HostLocation& location, bool typedNul) {
+  Check(location.root == fuzz::TreeRoot());
+  for (const std::string& component : location.components) {
+    Check(!component.empty() && component != "." && component != "..");
+    Check(component.find('/') == std::string::npos);
+    Check(typedNul || component.find('\0') == std::string::npos);
+  }
+  struct stat info {};
+  if (location.lastExists) Check(lstat(location.hostPath().c_str(), &info) == 0);
+}
+
+// "C:\" and valid 8.3 names between backslashes.
+void CheckDosPath(const std::string& path) {
+  Check(path.size() >= 3 && path.compare(0, 3, "C:\\") == 0);
+  std::size_t start = 3;
+  while (start < path.size()) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    Check(dos::IsValidShortName(path.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::TreeRoot();
+  if (size == 0) return 0;
+  const std::uint8_t choice = data[0];
+  const std::string_view typed(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const dos::ResolveOptions options{choice & 1 ? dos::NewNames::AsTyped : dos::NewNames::ShortNames,
+                                    choice & 2 ? dos::Last::Pattern : dos::Last::Name, (choice & 4) != 0};
+  const bool typedNul = typed.find('\0') != std::string_view::npos;
+  dos::Resolution resolved = dos::ResolvePath(typed, options);
+  if (resolved.ok()) {
+    CheckLocation(resolved.location, typedNul);
+    if (options.last == dos::Last::Name && resolved.location.lastExists) {
+      // The DOS path of an existing entry names it again.
+      dos::Resolution named = dos::ResolvePath(typed, {options.newNames, dos::Last::Name, true});
+      Check(named.ok() && named.location.hostPath() == resolved.location.hostPath());
+      const std::string dosPath = named.DosPath();
+      CheckDosPath(dosPath);
+      const dos::Resolution again = dos::ResolvePath(dosPath, {dos::NewNames::ShortNames, dos::Last::Name, false});
+      Check(again.ok() && again.location.lastExists);
+      Check(again.location.hostPath() == resolved.location.hostPath());
+    }
+  }
+  if (const std::optional<std::string> host = dos::HostPathAsTyped(typed)) {
+    Check(typedNul || host->find('\0') == std::string::npos);
+  }
+  return 0;
+}
