@@ -47,7 +47,7 @@ std::size_t ListedRun(const fs::path& dir) {
 double StartMilliseconds() {
   int error = 0;
   const auto start = Clock::now();
-  const int status = dos::RunProgram(kInterpreter, {"/C CD"}, error);
+  const int status = dos::RunHostProgram(kInterpreter, {"/C CD"}, error);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (status != 0) std::fprintf(stderr, "vorncmd: status %d, error %d\n", status, error);
   return ms;

@@ -23,9 +23,9 @@
 
 namespace {
 
-using platform::ColorMode;
-using platform::Renderer;
-using platform::Screen;
+using terminal::ColorMode;
+using terminal::Renderer;
+using terminal::Screen;
 using namespace std::chrono_literals;
 
 constexpr int kRuns = 201;
@@ -35,8 +35,8 @@ constexpr int kRuns = 201;
 // Runs of 8 cells in one colour.
 Screen Coloured() {
   Screen s;
-  for (int row = 0; row < platform::kRows; ++row) {
-    for (int column = 0; column < platform::kColumns; ++column) {
+  for (int row = 0; row < terminal::kRows; ++row) {
+    for (int column = 0; column < terminal::kColumns; ++column) {
       s.at(row, column) = {static_cast<std::uint8_t>('A' + (row + column) % 26),
                            static_cast<std::uint8_t>(((row * 10 + column) / 8) % 128)};
     }
@@ -49,10 +49,10 @@ Screen Coloured() {
 // page 437, colours to PC attributes.
 Screen ReadBack(const test_support::PtyTerminal& t) {
   Screen s;
-  for (int row = 0; row < platform::kRows; ++row) {
-    for (int column = 0; column < platform::kColumns; ++column) {
+  for (int row = 0; row < terminal::kRows; ++row) {
+    for (int column = 0; column < terminal::kColumns; ++column) {
       const int fg = t.Fg(row + 1, column + 1), bg = t.Bg(row + 1, column + 1);
-      const auto ch = platform::UnicodeToCp437(t.Glyph(row + 1, column + 1));
+      const auto ch = terminal::UnicodeToCp437(t.Glyph(row + 1, column + 1));
       s.at(row, column) = {ch.value_or(' '), static_cast<std::uint8_t>((fg & 0x0F) | (bg & 0x07) << 4 |
                                                                        (t.Blink(row + 1, column + 1) ? 0x80 : 0))};
     }
@@ -127,7 +127,7 @@ std::size_t MinimalSgr(std::uint8_t from, std::uint8_t to, ColorMode mode) {
 }
 
 // A blank an erase shows as writing it would: a space in colours alone.
-bool Erasable(platform::Cell cell, ColorMode mode) {
+bool Erasable(terminal::Cell cell, ColorMode mode) {
   if (cell.ch != ' ' && cell.ch != 0) return false;
   const int fg = cell.attr & 0x0F, bg = cell.attr >> 4 & 7;
   if (mode == ColorMode::Mono && (cell.attr & 0x77) == 0) return true;
@@ -148,24 +148,24 @@ std::size_t Digits(int n) { return std::to_string(n).size(); }
 // row. On a fresh terminal the colour in force is taken as grey on black;
 // after a frame, as the colour the first run needs.
 std::size_t FewestCellByCell(const Screen* before, const Screen& after, ColorMode mode, bool bce) {
-  const platform::GlyphTable glyphs = platform::Utf8Glyphs();
+  const terminal::GlyphTable glyphs = terminal::Utf8Glyphs();
   std::size_t bytes = 0;
   std::optional<std::uint8_t> inForce;
   if (!before) inForce = 0x07;
   bool firstRow = true;
-  for (int row = 0; row < platform::kRows; ++row) {
+  for (int row = 0; row < terminal::kRows; ++row) {
     auto changed = [&](int column) { return !before || before->at(row, column) != after.at(row, column); };
     int column = 0;
-    while (column < platform::kColumns && !changed(column)) ++column;
-    if (column == platform::kColumns) continue;
+    while (column < terminal::kColumns && !changed(column)) ++column;
+    if (column == terminal::kColumns) continue;
     bytes += firstRow ? 4 + Digits(row + 1) + Digits(column + 1) : 2;
     firstRow = false;
-    while (column < platform::kColumns) {
+    while (column < terminal::kColumns) {
       if (!changed(column)) {
         ++column;
         continue;
       }
-      const platform::Cell cell = after.at(row, column);
+      const terminal::Cell cell = after.at(row, column);
       bytes += MinimalSgr(inForce.value_or(cell.attr), cell.attr, mode);
       inForce = cell.attr;
       if (!bce || !Erasable(cell, mode)) {
@@ -174,13 +174,13 @@ std::size_t FewestCellByCell(const Screen* before, const Screen& after, ColorMod
         continue;
       }
       int end = column;
-      while (end < platform::kColumns && changed(end) && after.at(row, end).attr == cell.attr &&
+      while (end < terminal::kColumns && changed(end) && after.at(row, end).attr == cell.attr &&
              Erasable(after.at(row, end), mode)) {
         ++end;
       }
       const int n = end - column;
       bool more = false;
-      for (int c = end; c < platform::kColumns; ++c) more = more || changed(c);
+      for (int c = end; c < terminal::kColumns; ++c) more = more || changed(c);
       const std::size_t erase = more ? 3 + Digits(n) + 3 + Digits(n) : 3;
       bytes += std::min<std::size_t>(static_cast<std::size_t>(n), erase);
       column = end;
@@ -195,19 +195,19 @@ std::size_t FewestCellByCell(const Screen* before, const Screen& after, ColorMod
 // run of them costs its glyphs, the shortest colour change, and a move of at
 // least three bytes (CSI n C) where it does not follow the one before.
 std::size_t FewestErasedFirst(const Screen& after, ColorMode mode) {
-  const platform::GlyphTable glyphs = platform::Utf8Glyphs();
+  const terminal::GlyphTable glyphs = terminal::Utf8Glyphs();
   std::array<int, 256> blanks{};
-  for (const platform::Cell& cell : after.cells) {
+  for (const terminal::Cell& cell : after.cells) {
     if (Erasable(cell, mode)) ++blanks[cell.attr];
   }
   const auto commonest = static_cast<std::uint8_t>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   std::size_t bytes = 3 + MinimalSgr(0x07, commonest, mode) + 3;
   std::uint8_t inForce = commonest;
-  for (int row = 0; row < platform::kRows; ++row) {
+  for (int row = 0; row < terminal::kRows; ++row) {
     bool follows = row == 0;
     bool rowStarted = false;
-    for (int column = 0; column < platform::kColumns; ++column) {
-      const platform::Cell cell = after.at(row, column);
+    for (int column = 0; column < terminal::kColumns; ++column) {
+      const terminal::Cell cell = after.at(row, column);
       if (cell.attr == commonest && Erasable(cell, mode)) {
         follows = false;
         continue;
@@ -233,7 +233,7 @@ struct Result {
   bench::Spread microseconds;
 };
 
-Result Measure(const platform::TerminalCaps& caps, const Screen* before, const Screen& after) {
+Result Measure(const terminal::TerminalCaps& caps, const Screen* before, const Screen& after) {
   Result result;
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
@@ -287,7 +287,7 @@ int main() {
   for (const Case& c : cases) {
     for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Ansi16, ColorMode::Ansi8, ColorMode::Mono}) {
       for (bool bce : {false, true}) {
-        platform::TerminalCaps caps;
+        terminal::TerminalCaps caps;
         caps.colors = mode;
         caps.backColorErase = bce;
         const Result r = Measure(caps, c.before, c.after);

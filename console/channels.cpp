@@ -11,18 +11,18 @@
 
 #include "console/error.h"
 #include "console/file_names.h"
-#include "console/pc_keys.h"
+#include "console/key_classes.h"
 #include "console/program.h"
 #include "console/text.h"
 #include "dos/dos.h"
-#include "dos/files.h"
+#include "dos/file_handles.h"
 #include "terminal/keyboard.h"
 
 namespace console {
 
 namespace {
 
-namespace keyboard = platform::keyboard;
+namespace keyboard = terminal::keyboard;
 
 constexpr std::size_t kBufferSize = 512;
 constexpr std::uint64_t kMarkWindow = 128;
@@ -85,9 +85,9 @@ void BreakIfAsked() {
     keyboard::TakeBreak();
     BreakProgram();
   }
-  if (const std::optional<platform::KeyCode> next = keyboard::PeekKey()) {
-    const pc_keys::ConsoleKey key = pc_keys::Classify(*next);
-    if (pc_keys::IsBreak(*next) || (!key.extended && key.code == 3)) {
+  if (const std::optional<terminal::KeyCode> next = keyboard::PeekKey()) {
+    const key_classes::ConsoleKey key = key_classes::Classify(*next);
+    if (key_classes::IsBreak(*next) || (!key.extended && key.code == 3)) {
       keyboard::TakeKey();
       BreakProgram();
     }

@@ -11,7 +11,7 @@
 #include "console/screen_writer.h"
 #include "dos/dos.h"
 #include "terminal/screen.h"
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 
 namespace console {
 
@@ -45,11 +45,11 @@ std::optional<std::string> InterpreterHostPath(const std::string& name) {
 // The console continues where the child left the cursor; a cursor on the
 // key line first gets a line end, as after any output on row 25.
 void TakeCursorFromScreen() {
-  const platform::Screen& screen = platform::TheScreen();
-  ConsoleState& state = State();
-  state.CursorRow = std::clamp(screen.cursorRow + 1, 1, platform::kRows);
-  state.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
-  if (state.CursorRow == platform::kRows) LineEnd();
+  const terminal::Screen& screen = terminal::TheScreen();
+  ConsoleState& state = TheConsole();
+  state.CursorRow = std::clamp(screen.cursorRow + 1, 1, terminal::kRows);
+  state.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, terminal::kColumns);
+  if (state.CursorRow == terminal::kRows) LineEnd();
 }
 
 }  // namespace
@@ -65,12 +65,12 @@ int RunCommand(std::string_view command, std::source_location where) {
   std::vector<std::string> args;
   if (!command.empty()) args.push_back(dos::Cp437ToHostText("/C " + std::string(command)));
 
-  platform::terminal::Suspend();
+  terminal::tty::Suspend();
   int error = 0;
   // The interpreter runs as the terminal's foreground job.
-  static constexpr dos::ForegroundJob kJob{.groupChanged = platform::terminal::SetForegroundJob};
+  static constexpr dos::ForegroundJob kJob{.groupChanged = terminal::tty::SetForegroundJob};
   const int status = dos::RunForegroundJob(*host, args, error, kJob);
-  platform::terminal::Resume();
+  terminal::tty::Resume();
   detail::TakeCursorWhenUsed(TakeCursorFromScreen);
 
   // Only a failed start is a failure; the exit status goes to the caller.
@@ -79,7 +79,7 @@ int RunCommand(std::string_view command, std::source_location where) {
 }
 
 void NoticeAfterCommand(std::string_view text) {
-  if (!platform::terminal::WriteLineAfterChild(text)) PrintLine(text);
+  if (!terminal::tty::WriteLineAfterChild(text)) PrintLine(text);
 }
 
 }  // namespace console

@@ -9,7 +9,7 @@
 #include "console/error.h"
 #include "console/screen_writer.h"
 #include "terminal/screen.h"
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 
 namespace console {
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWindowBottom = 24;  // last row of the text window
 constexpr int kKeyLineRow = 25;
-constexpr int kFullRow = platform::kColumns + 1;  // CursorColumn of a full row
+constexpr int kFullRow = terminal::kColumns + 1;  // CursorColumn of a full row
 
 struct Internals {
   // Takes the terminal's cursor into the console, once output depends on
@@ -25,7 +25,7 @@ struct Internals {
   void (*pendingCursor)() = nullptr;
   bool scrollOwed = false;  // the start found the cursor on row 25
   long scrolls = 0;
-  platform::CursorShape startShape = platform::CursorShape::Start;
+  terminal::CursorShape startShape = terminal::CursorShape::Start;
   bool detached = false;  // apart from the terminal
   OutputSink standardOutput;
   int gathering = 0;      // GatheredOutput objects held
@@ -43,7 +43,7 @@ void SendStandardOutput(std::string_view bytes) {
   if (Inner().detached) {
     if (Inner().standardOutput) Inner().standardOutput(bytes);
   } else {
-    platform::terminal::WriteStandardOutput(bytes);
+    terminal::tty::WriteStandardOutput(bytes);
   }
 }
 
@@ -53,18 +53,18 @@ void SendGathered() {
   SendStandardOutput(bytes);
 }
 
-platform::Cell Blank() { return {' ', State().TextAttribute}; }
+terminal::Cell Blank() { return {' ', TheConsole().TextAttribute}; }
 
-void FillRow(int row, platform::Cell cell) {
-  auto& screen = platform::TheScreen();
-  for (int column = 0; column < platform::kColumns; ++column) screen.at(row - 1, column) = cell;
+void FillRow(int row, terminal::Cell cell) {
+  auto& screen = terminal::TheScreen();
+  for (int column = 0; column < terminal::kColumns; ++column) screen.at(row - 1, column) = cell;
 }
 
 // Cursor moves of the control codes 28 to 31: they stay inside the text
 // window and never move the cursor off row 25.
 void CursorRight() {
-  auto& s = State();
-  if (s.CursorColumn < platform::kColumns) {
+  auto& s = TheConsole();
+  if (s.CursorColumn < terminal::kColumns) {
     ++s.CursorColumn;
   } else if (s.CursorRow < kWindowBottom) {
     ++s.CursorRow;
@@ -73,50 +73,50 @@ void CursorRight() {
 }
 
 void CursorLeft() {
-  auto& s = State();
+  auto& s = TheConsole();
   if (s.CursorColumn > 1) {
     --s.CursorColumn;
   } else if (s.CursorRow > 1 && s.CursorRow < kKeyLineRow) {
     --s.CursorRow;
-    s.CursorColumn = platform::kColumns;
+    s.CursorColumn = terminal::kColumns;
   }
 }
 
 void CursorUp() {
-  auto& s = State();
+  auto& s = TheConsole();
   if (s.CursorRow > 1 && s.CursorRow < kKeyLineRow) --s.CursorRow;
 }
 
 void CursorDown() {
-  auto& s = State();
+  auto& s = TheConsole();
   if (s.CursorRow < kWindowBottom) ++s.CursorRow;
 }
 
 void ClearCells() {
   for (int row = 1; row <= kWindowBottom; ++row) FillRow(row, Blank());
-  if (State().KeyLineShown) {
+  if (TheConsole().KeyLineShown) {
     detail::DrawKeyLine();
   } else {
     detail::BlankKeyLine();
   }
-  State().CursorRow = 1;
-  State().CursorColumn = 1;
+  TheConsole().CursorRow = 1;
+  TheConsole().CursorColumn = 1;
 }
 
 // A byte that DOS writes to the screen as a teletype: at the cursor,
 // keeping the cell's colour; CR and LF move the cursor.
 void TeletypeByte(std::uint8_t byte) {
-  auto& s = State();
-  auto& screen = platform::TheScreen();
+  auto& s = TheConsole();
+  auto& screen = terminal::TheScreen();
   switch (byte) {
     case 7:  // BEL: the bell
       ++screen.pendingBells;
       return;
     case 8:  // BS: one column left
-      s.CursorColumn = std::max(1, std::min(s.CursorColumn, platform::kColumns) - 1);
+      s.CursorColumn = std::max(1, std::min(s.CursorColumn, terminal::kColumns) - 1);
       return;
     case 10:  // LF: one row down, scrolling at the bottom
-      s.CursorColumn = std::min(s.CursorColumn, platform::kColumns);
+      s.CursorColumn = std::min(s.CursorColumn, terminal::kColumns);
       if (s.CursorRow < kWindowBottom) {
         ++s.CursorRow;
       } else {
@@ -129,7 +129,7 @@ void TeletypeByte(std::uint8_t byte) {
       return;
     default: {
       // The hardware cursor stands on column 80 while the row is full.
-      const int column = std::min(s.CursorColumn, platform::kColumns);
+      const int column = std::min(s.CursorColumn, terminal::kColumns);
       screen.at(s.CursorRow - 1, column - 1).ch = byte;
       s.CursorColumn = column + 1;
       if (s.CursorColumn == kFullRow) {
@@ -142,7 +142,7 @@ void TeletypeByte(std::uint8_t byte) {
 
 }  // namespace
 
-ConsoleState& State() {
+ConsoleState& TheConsole() {
   static ConsoleState state;
   return state;
 }
@@ -151,7 +151,7 @@ namespace detail {
 
 void TouchScreen() {
   if (void (*adopt)() = std::exchange(Inner().pendingCursor, nullptr)) {
-    platform::terminal::LocateCursor();
+    terminal::tty::LocateCursor();
     adopt();
   }
   if (!Inner().scrollOwed) return;
@@ -160,15 +160,15 @@ void TouchScreen() {
 }
 
 void ScrollWindow() {
-  platform::TheScreen().ScrollUp(0, 0, kWindowBottom - 1, platform::kColumns - 1, 1,
-                                 State().TextAttribute);
+  terminal::TheScreen().ScrollUp(0, 0, kWindowBottom - 1, terminal::kColumns - 1, 1,
+                                 TheConsole().TextAttribute);
   ++Inner().scrolls;
 }
 
 long ScrollCount() { return Inner().scrolls; }
 
 void ScreenLineEnd() {
-  auto& s = State();
+  auto& s = TheConsole();
   s.CursorColumn = 1;
   if (s.CursorRow == kKeyLineRow) {
     s.CursorRow = kWindowBottom;
@@ -181,21 +181,21 @@ void ScreenLineEnd() {
 }
 
 void WrapIfFull() {
-  if (State().CursorColumn == kFullRow) ScreenLineEnd();
+  if (TheConsole().CursorColumn == kFullRow) ScreenLineEnd();
 }
 
 void ShowByte(std::uint8_t byte) {
-  auto& s = State();
+  auto& s = TheConsole();
   WrapIfFull();
-  platform::TheScreen().at(s.CursorRow - 1, s.CursorColumn - 1) = {byte, s.TextAttribute};
+  terminal::TheScreen().at(s.CursorRow - 1, s.CursorColumn - 1) = {byte, s.TextAttribute};
   ++s.CursorColumn;
 }
 
 void WriteByte(std::uint8_t byte) {
-  auto& s = State();
+  auto& s = TheConsole();
   switch (byte) {
     case 7:  // BEL: the bell, the cursor stays
-      ++platform::TheScreen().pendingBells;
+      ++terminal::TheScreen().pendingBells;
       break;
     case 9:  // HT: blanks up to the next tab stop, at least one
       do {
@@ -231,16 +231,16 @@ void WriteByte(std::uint8_t byte) {
 }
 
 void SyncCursor() {
-  const auto& s = State();
-  auto& screen = platform::TheScreen();
+  const auto& s = TheConsole();
+  auto& screen = terminal::TheScreen();
   screen.cursorRow = s.CursorRow - 1;
-  screen.cursorColumn = std::min(s.CursorColumn, platform::kColumns) - 1;
+  screen.cursorColumn = std::min(s.CursorColumn, terminal::kColumns) - 1;
   screen.cursorVisible = false;
 }
 
 void DrawKeyLine() {
-  auto& screen = platform::TheScreen();
-  const std::uint8_t attr = State().TextAttribute;
+  auto& screen = terminal::TheScreen();
+  const std::uint8_t attr = TheConsole().TextAttribute;
   constexpr int kFieldWidth = 8;
   for (int key = 1; key <= 10; ++key) {
     const std::string number = std::to_string(key);
@@ -260,16 +260,16 @@ void EmitStandardOutput(std::string_view bytes) {
 }
 
 void RestoreStartCursor() {
-  const auto& s = State();
-  auto& screen = platform::TheScreen();
+  const auto& s = TheConsole();
+  auto& screen = terminal::TheScreen();
   screen.cursorRow = s.CursorRow - 1;
-  screen.cursorColumn = std::min(s.CursorColumn, platform::kColumns) - 1;
+  screen.cursorColumn = std::min(s.CursorColumn, terminal::kColumns) - 1;
   screen.cursorShape = Inner().startShape;
   screen.cursorVisible = true;
 }
 
 void TakeCursorWhenUsed(void (*adopt)()) {
-  if (platform::terminal::Active()) {
+  if (terminal::tty::Active()) {
     Inner().pendingCursor = adopt;
   } else {
     adopt();
@@ -284,10 +284,10 @@ namespace {
 
 // The screen is taken over as it is: the cursor where it stands.
 void AdoptStartCursor() {
-  auto& s = State();
-  const auto& screen = platform::TheScreen();
+  auto& s = TheConsole();
+  const auto& screen = terminal::TheScreen();
   s.CursorRow = std::clamp(screen.cursorRow + 1, 1, kKeyLineRow);
-  s.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, platform::kColumns);
+  s.CursorColumn = std::clamp(screen.cursorColumn + 1, 1, terminal::kColumns);
   Inner().scrollOwed = s.CursorRow == kKeyLineRow;
   if (s.CursorRow == kKeyLineRow) s.CursorRow = kWindowBottom;
 }
@@ -295,15 +295,15 @@ void AdoptStartCursor() {
 }  // namespace
 
 void StartConsole() {
-  auto& s = State();
+  auto& s = TheConsole();
   if (!Inner().detached) {
-    const bool inputIsTerminal = platform::terminal::StandardInputIsTerminal();
-    platform::terminal::Start(!inputIsTerminal);
+    const bool inputIsTerminal = terminal::tty::StandardInputIsTerminal();
+    terminal::tty::Start(!inputIsTerminal);
     s.InputRedirected = !inputIsTerminal;
-    s.OutputRedirected = !platform::terminal::StandardOutputIsTerminal();
+    s.OutputRedirected = !terminal::tty::StandardOutputIsTerminal();
   }
   detail::TakeCursorWhenUsed(AdoptStartCursor);
-  Inner().startShape = platform::TheScreen().cursorShape;
+  Inner().startShape = terminal::TheScreen().cursorShape;
   s.Foreground = 7;
   s.Background = 0;
   s.TextAttribute = 7;
@@ -312,7 +312,7 @@ void StartConsole() {
 }
 
 void EndConsole() {
-  auto& s = State();
+  auto& s = TheConsole();
   if (s.KeyLineShown) {
     detail::BlankKeyLine();
     s.KeyLineShown = false;
@@ -320,8 +320,8 @@ void EndConsole() {
   detail::RestoreStartCursor();
   s.KeyboardWatch = false;
   if (!Inner().detached) {
-    platform::terminal::Flush();
-    platform::terminal::Stop();
+    terminal::tty::Flush();
+    terminal::tty::Stop();
   }
 }
 
@@ -334,13 +334,13 @@ void ClearScreen() {
 
 void SetColor(int foreground, int background, std::source_location where) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) Fail(ErrorNumber::IllegalFunctionCall, where);
-  auto& s = State();
+  auto& s = TheConsole();
   s.Foreground = foreground;
   s.Background = background;
   int shownBackground = background % 8;
   // A monochrome display knows no background colours: only black on white
   // (reverse video) keeps its background.
-  if (platform::TheScreen().monochrome && !(foreground % 8 == 0 && background % 8 == 7)) {
+  if (terminal::TheScreen().monochrome && !(foreground % 8 == 0 && background % 8 == 7)) {
     shownBackground = 0;
   }
   s.TextAttribute =
@@ -349,9 +349,9 @@ void SetColor(int foreground, int background, std::source_location where) {
 }
 
 void SetCursor(int row, int column, std::source_location where) {
-  auto& s = State();
+  auto& s = TheConsole();
   const int lastRow = s.KeyLineShown ? kWindowBottom : kKeyLineRow;
-  if (row < 1 || row > lastRow || column < 1 || column > platform::kColumns) Fail(ErrorNumber::IllegalFunctionCall, where);
+  if (row < 1 || row > lastRow || column < 1 || column > terminal::kColumns) Fail(ErrorNumber::IllegalFunctionCall, where);
   detail::CursorPlaced();
   s.CursorRow = row;
   s.CursorColumn = column;
@@ -359,7 +359,7 @@ void SetCursor(int row, int column, std::source_location where) {
 }
 
 void WriteText(std::string_view text) {
-  if (State().OutputRedirected) {
+  if (TheConsole().OutputRedirected) {
     detail::EmitStandardOutput(text);
     return;
   }
@@ -369,7 +369,7 @@ void WriteText(std::string_view text) {
 }
 
 void LineEnd() {
-  if (State().OutputRedirected) {
+  if (TheConsole().OutputRedirected) {
     detail::EmitStandardOutput("\r\n");
     return;
   }
@@ -379,7 +379,7 @@ void LineEnd() {
 }
 
 void PrintLine(std::string_view text) {
-  const auto& s = State();
+  const auto& s = TheConsole();
   if (!s.OutputRedirected) detail::TouchScreen();  // the fit rule looks at the cursor
   // Fit rule: a text longer than the rest of the row starts on a new row.
   if (!s.OutputRedirected && s.CursorColumn != 1 &&
@@ -391,7 +391,7 @@ void PrintLine(std::string_view text) {
 }
 
 void WriteStandardOutput(std::string_view text) {
-  if (State().OutputRedirected) {
+  if (TheConsole().OutputRedirected) {
     detail::EmitStandardOutput(text);
     return;
   }
@@ -411,10 +411,10 @@ void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink 
   inner = Internals{};
   inner.detached = true;
   inner.standardOutput = std::move(standardOutput);
-  platform::TheScreen() = platform::Screen{};
-  State() = ConsoleState{};
-  State().InputRedirected = inputRedirected;
-  State().OutputRedirected = outputRedirected;
+  terminal::TheScreen() = terminal::Screen{};
+  TheConsole() = ConsoleState{};
+  TheConsole().InputRedirected = inputRedirected;
+  TheConsole().OutputRedirected = outputRedirected;
 }
 
 }  // namespace console

@@ -20,7 +20,7 @@ struct ConsoleState {
   bool InputRedirected = false;
   bool OutputRedirected = false;
 };
-ConsoleState& State();
+ConsoleState& TheConsole();
 
 // Program start and end of the console (called by RunProgram).
 void StartConsole();

@@ -40,7 +40,7 @@ ErrorNumber BuildFullName(std::string_view name, char currentDrive, const Curren
   char drive = currentDrive;
   std::string_view rest = name;
   if (dos::HasDrivePrefix(rest)) {
-    drive = platform::UpperAscii(rest[0]);
+    drive = terminal::UpperAscii(rest[0]);
     rest.remove_prefix(2);
   }
 

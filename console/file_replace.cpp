@@ -24,7 +24,7 @@ void ReplaceFileLines(std::string_view name, std::span<const Text> lines, std::s
     content += "\r\n";
   }
   // A way out through a signal during the replace takes its scratch file.
-  static constexpr dos::ScratchWatch kWatch{.changed = platform::signals::SetLeftover};
+  static constexpr dos::ScratchWatch kWatch{.changed = terminal::signals::SetLeftover};
   FailOnError(dos::ReplaceHostFile(*host, content, kWatch), where);
 }
 

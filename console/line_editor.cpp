@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
-#include "console/pc_keys.h"
+#include "console/key_classes.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
 #include "console/text.h"
@@ -20,8 +20,8 @@ namespace console {
 
 namespace {
 
-namespace keyboard = platform::keyboard;
-using platform::KeyCode;
+namespace keyboard = terminal::keyboard;
+using terminal::KeyCode;
 
 constexpr std::size_t kBatchLimit = 16;  // keys taken ahead in one batch
 constexpr std::size_t kTabWidth = 8;
@@ -38,19 +38,19 @@ bool IsTypedCharacter(std::uint8_t ch) {
   }
 }
 
-void Beep() { ++platform::TheScreen().pendingBells; }
+void Beep() { ++terminal::TheScreen().pendingBells; }
 
 // A key of the line editor's bindings: a character code, or an extended
 // key's PC key code (scan code, character 0) with a mark above both.
 using ConsoleKeyId = std::uint32_t;
 constexpr std::uint32_t kExtendedMark = 0x10000;
 constexpr ConsoleKeyId CharacterKey(std::uint8_t ch) { return ch; }
-constexpr ConsoleKeyId ExtendedKey(platform::KeyCode key) { return kExtendedMark | key; }
+constexpr ConsoleKeyId ExtendedKey(terminal::KeyCode key) { return kExtendedMark | key; }
 
 class LineEditor {
  public:
   explicit LineEditor(std::source_location where) : where_(where) {
-    const auto& s = State();
+    const auto& s = TheConsole();
     startRow_ = s.CursorRow;
     startColumn_ = s.CursorColumn;
   }
@@ -58,8 +58,8 @@ class LineEditor {
   Text Run() {
     for (;;) {
       const KeyCode key = NextKey();
-      if (pc_keys::IsBreak(key)) Break();
-      const auto k = pc_keys::Classify(key);
+      if (key_classes::IsBreak(key)) Break();
+      const auto k = key_classes::Classify(key);
       if (!k.extended && IsTypedCharacter(k.code)) {
         TypeBatch(k.code);
         continue;
@@ -68,7 +68,7 @@ class LineEditor {
       if (done_) break;
       Show();
     }
-    platform::TheScreen().cursorVisible = false;
+    terminal::TheScreen().cursorVisible = false;
     return answer_;
   }
 
@@ -83,15 +83,15 @@ class LineEditor {
 
   // One key, by the bindings; an extended key they do not name does
   // nothing, but Alt with a character and a modified function key beep.
-  void Act(pc_keys::ConsoleKey k) {
-    const ConsoleKeyId id = k.extended ? ExtendedKey(platform::MakeKey(k.code, 0)) : CharacterKey(k.code);
+  void Act(key_classes::ConsoleKey k) {
+    const ConsoleKeyId id = k.extended ? ExtendedKey(terminal::MakeKey(k.code, 0)) : CharacterKey(k.code);
     for (const Binding& binding : Bindings()) {
       if (binding.key == id) {
         (this->*binding.edit)();
         return;
       }
     }
-    if (k.extended && (pc_keys::IsAltCharacter(k.code) || pc_keys::IsModifiedFunctionKey(k.code))) Beep();
+    if (k.extended && (key_classes::IsAltCharacter(k.code) || key_classes::IsModifiedFunctionKey(k.code))) Beep();
   }
 
   void Finish() {
@@ -157,14 +157,14 @@ class LineEditor {
 
   void WordLeft() {
     insert_ = false;
-    auto word = [&](std::size_t i) { return pc_keys::IsWordCharacter(static_cast<std::uint8_t>(answer_[i])); };
+    auto word = [&](std::size_t i) { return key_classes::IsWordCharacter(static_cast<std::uint8_t>(answer_[i])); };
     while (place_ > 0 && !word(place_ - 1)) --place_;
     while (place_ > 0 && word(place_ - 1)) --place_;
   }
 
   void WordRight() {
     insert_ = false;
-    auto word = [&](std::size_t i) { return pc_keys::IsWordCharacter(static_cast<std::uint8_t>(answer_[i])); };
+    auto word = [&](std::size_t i) { return key_classes::IsWordCharacter(static_cast<std::uint8_t>(answer_[i])); };
     while (place_ < answer_.size() && word(place_)) ++place_;
     while (place_ < answer_.size() && !word(place_)) ++place_;
   }
@@ -175,7 +175,7 @@ class LineEditor {
   }
 
   void ToggleKeyLine() {
-    auto& s = State();
+    auto& s = TheConsole();
     s.KeyLineShown = !s.KeyLineShown;
     if (s.KeyLineShown) {
       detail::DrawKeyLine();
@@ -190,8 +190,8 @@ class LineEditor {
     std::string batch(1, static_cast<char>(first));
     while (batch.size() < kBatchLimit) {
       const auto next = keyboard::PeekKey();
-      if (!next || pc_keys::IsBreak(*next)) break;
-      const auto k = pc_keys::Classify(*next);
+      if (!next || key_classes::IsBreak(*next)) break;
+      const auto k = key_classes::Classify(*next);
       if (k.extended || !IsTypedCharacter(k.code)) break;
       keyboard::TakeKey();
       batch.push_back(static_cast<char>(k.code));
@@ -225,7 +225,7 @@ class LineEditor {
   // Draws the answer from its start by the character rule, blanks the cells
   // it no longer covers, and puts the console cursor on the editing cursor.
   void Show() {
-    auto& s = State();
+    auto& s = TheConsole();
     const long scrollsBefore = detail::ScrollCount();
     s.CursorRow = startRow_;
     s.CursorColumn = startColumn_;
@@ -263,15 +263,15 @@ class LineEditor {
       if (auto key = keyboard::TakeKey()) return *key;
     }
     if (keyboard::BreakPending()) Break();
-    auto& screen = platform::TheScreen();
+    auto& screen = terminal::TheScreen();
     detail::SyncCursor();
     screen.cursorVisible = true;
-    screen.cursorShape = insert_ ? platform::CursorShape::HalfBlock : platform::CursorShape::Underline;
+    screen.cursorShape = insert_ ? terminal::CursorShape::HalfBlock : terminal::CursorShape::Underline;
     const auto key = keyboard::ReadKey(true);
     screen.cursorVisible = false;
     if (key) return *key;
     if (keyboard::BreakPending()) Break();
-    if (State().InputRedirected) Fail(ErrorNumber::InputPastEndOfFile, where_);
+    if (TheConsole().InputRedirected) Fail(ErrorNumber::InputPastEndOfFile, where_);
     EndProgram();
   }
 
@@ -318,25 +318,25 @@ std::span<const LineEditor::Binding> LineEditor::Bindings() {
       {CharacterKey(12), &LineEditor::Refuse},          // Ctrl-L
       {CharacterKey(30), &LineEditor::Refuse},          // Ctrl-^
       {CharacterKey(31), &LineEditor::Refuse},          // Ctrl-_
-      {ExtendedKey(platform::key::Del), &LineEditor::DeleteUnder},
-      {ExtendedKey(platform::key::Left), &LineEditor::MoveLeft},
-      {ExtendedKey(platform::key::Right), &LineEditor::MoveRight},
-      {ExtendedKey(platform::key::Home), &LineEditor::GoToStart},
-      {ExtendedKey(platform::key::End), &LineEditor::GoToEnd},
-      {ExtendedKey(platform::key::CtrlLeft), &LineEditor::WordLeft},
-      {ExtendedKey(platform::key::CtrlRight), &LineEditor::WordRight},
-      {ExtendedKey(platform::key::CtrlEnd), &LineEditor::DeleteToEnd},
-      {ExtendedKey(platform::key::Ins), &LineEditor::ToggleInsert},
-      {ExtendedKey(platform::key::Up), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::Down), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::PgUp), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::PgDn), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::CtrlHome), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::CtrlPgUp), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::CtrlPgDn), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::CtrlPrtSc), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::ShiftTab), &LineEditor::Refuse},
-      {ExtendedKey(platform::key::Ctrl2), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::Del), &LineEditor::DeleteUnder},
+      {ExtendedKey(terminal::key::Left), &LineEditor::MoveLeft},
+      {ExtendedKey(terminal::key::Right), &LineEditor::MoveRight},
+      {ExtendedKey(terminal::key::Home), &LineEditor::GoToStart},
+      {ExtendedKey(terminal::key::End), &LineEditor::GoToEnd},
+      {ExtendedKey(terminal::key::CtrlLeft), &LineEditor::WordLeft},
+      {ExtendedKey(terminal::key::CtrlRight), &LineEditor::WordRight},
+      {ExtendedKey(terminal::key::CtrlEnd), &LineEditor::DeleteToEnd},
+      {ExtendedKey(terminal::key::Ins), &LineEditor::ToggleInsert},
+      {ExtendedKey(terminal::key::Up), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::Down), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::PgUp), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::PgDn), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::CtrlHome), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::CtrlPgUp), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::CtrlPgDn), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::CtrlPrtSc), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::ShiftTab), &LineEditor::Refuse},
+      {ExtendedKey(terminal::key::Ctrl2), &LineEditor::Refuse},
   });
   return bindings;
 }
@@ -344,7 +344,7 @@ std::span<const LineEditor::Binding> LineEditor::Bindings() {
 }  // namespace
 
 Text ReadLine(std::string_view prompt, std::source_location where) {
-  auto& s = State();
+  auto& s = TheConsole();
   if (s.OutputRedirected) {
     detail::EmitStandardOutput(prompt);
   } else {
@@ -352,7 +352,7 @@ Text ReadLine(std::string_view prompt, std::source_location where) {
     for (char c : prompt) detail::WriteByte(static_cast<std::uint8_t>(c));
   }
   detail::TouchScreen();
-  if (s.CursorColumn == platform::kColumns + 1) detail::ScreenLineEnd();
+  if (s.CursorColumn == terminal::kColumns + 1) detail::ScreenLineEnd();
   detail::SyncCursor();
   LineEditor editor(where);
   return editor.Run();

@@ -69,8 +69,8 @@ void ListFiles(std::string_view pattern, std::source_location where) {
                                   const EntryText entry = EntryTextOf(name, attributes);
                                   WriteText({entry.data(), entry.size()});
                                   ++shown;
-                                  if (static_cast<std::size_t>(State().CursorColumn - 1) + kEntryWidth >=
-                                      platform::kColumns) {
+                                  if (static_cast<std::size_t>(TheConsole().CursorColumn - 1) + kEntryWidth >=
+                                      terminal::kColumns) {
                                     LineEnd();
                                   }
                                 }),

@@ -18,7 +18,7 @@ namespace console {
 
 namespace {
 
-namespace keyboard = platform::keyboard;
+namespace keyboard = terminal::keyboard;
 
 constexpr std::size_t kModuleNameLength = 8;
 constexpr auto kShortPause = std::chrono::milliseconds(200);
@@ -36,7 +36,7 @@ Trap& TheTrap() {
 // After a report, unless standard input or output is redirected: the user
 // reads it, and one key returns to the system.
 void HitAnyKey() {
-  const auto& s = State();
+  const auto& s = TheConsole();
   if (s.InputRedirected || s.OutputRedirected) return;
   WriteStandardOutput("\r\nHit any key to return to system");
   // A short pause, so that a key already on its way does not skip the

@@ -5,7 +5,7 @@
 
 namespace console {
 
-Text UpperCase(std::string_view text) { return platform::UpperAscii(text); }
+Text UpperCase(std::string_view text) { return terminal::UpperAscii(text); }
 
 Text TrimLeft(std::string_view text) {
   const auto first = text.find_first_not_of(' ');

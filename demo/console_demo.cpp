@@ -17,7 +17,7 @@
 //               status 0
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/key_poll.h"
 #include "console/line_editor.h"
 #include "console/program.h"
 #include "console/text.h"
@@ -26,7 +26,7 @@
 namespace {
 
 void ShowAllCodes() {
-  auto& screen = platform::TheScreen();
+  auto& screen = terminal::TheScreen();
   for (int code = 0; code < 256; ++code) {
     screen.at(code / 32, code % 32) = {static_cast<std::uint8_t>(code), 0x07};
   }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/key_poll.h"
 #include "console/program.h"
 #include "kit/kit.h"
 #include "kit/menu_box.h"

@@ -10,7 +10,7 @@
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/errors.h"
-#include "dos/files.h"
+#include "dos/file_handles.h"
 #include "dos/find.h"
 #include "dos/home_directory.h"
 #include "dos/host_files.h"

@@ -18,12 +18,12 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 }  // namespace
 
 std::optional<std::string> HostTextToCp437(std::string_view host) {
-  if (!platform::LocaleIsUtf8()) return std::string(host);
+  if (!terminal::LocaleIsUtf8()) return std::string(host);
   std::string cp437;
   cp437.reserve(host.size());
   std::size_t pos = 0;
   while (pos < host.size()) {
-    const std::optional<char32_t> code = platform::DecodeUtf8(host, pos);
+    const std::optional<char32_t> code = terminal::DecodeUtf8(host, pos);
     if (!code) return std::nullopt;
     if (*code < 0x80) {
       cp437 += static_cast<char>(*code);
@@ -33,32 +33,32 @@ std::optional<std::string> HostTextToCp437(std::string_view host) {
     // glyph: a glyph of a control byte (a face, an arrow) would come back
     // out as that control byte, a look-alike (o with stroke for phi) as
     // another character, and so name another file.
-    const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(*code);
-    if (!byte || *byte < 0x80 || platform::Cp437ToUnicode(*byte) != *code) return std::nullopt;
+    const std::optional<std::uint8_t> byte = terminal::UnicodeToCp437(*code);
+    if (!byte || *byte < 0x80 || terminal::Cp437ToUnicode(*byte) != *code) return std::nullopt;
     cp437 += static_cast<char>(*byte);
   }
   return cp437;
 }
 
 std::string Cp437ToHostText(std::string_view cp437) {
-  if (!platform::LocaleIsUtf8()) return std::string(cp437);
+  if (!terminal::LocaleIsUtf8()) return std::string(cp437);
   return Cp437ToHostName(cp437);
 }
 
 std::string Cp437ToTerminalText(std::string_view cp437) {
-  const bool utf8 = platform::LocaleIsUtf8();
+  const bool utf8 = terminal::LocaleIsUtf8();
   std::string text;
   text.reserve(cp437.size());
   for (const char raw : cp437) {
     const auto c = static_cast<unsigned char>(raw);
     if (IsControl(c) && !IsTeletypeControl(c)) {
       if (utf8) {
-        platform::AppendUtf8(platform::Cp437ToUnicode(c), text);
+        terminal::AppendUtf8(terminal::Cp437ToUnicode(c), text);
       } else {
         text += '?';
       }
     } else if (c >= 0x80 && utf8) {
-      platform::AppendUtf8(platform::Cp437ToUnicode(c), text);
+      terminal::AppendUtf8(terminal::Cp437ToUnicode(c), text);
     } else {
       text += raw;
     }

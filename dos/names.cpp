@@ -136,13 +136,13 @@ std::string Cp437Form(std::string_view hostName, bool& complete, std::optional<c
       bytes += hostName[pos++];
       continue;
     }
-    const std::optional<char32_t> code = platform::DecodeUtf8(hostName, pos);
+    const std::optional<char32_t> code = terminal::DecodeUtf8(hostName, pos);
     if (!code) {
       complete = false;
       if (gap) bytes += *gap;
     } else if (*code < 0x80) {
       bytes += static_cast<char>(*code);
-    } else if (const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(*code)) {
+    } else if (const std::optional<std::uint8_t> byte = terminal::UnicodeToCp437(*code)) {
       bytes += static_cast<char>(*byte);
     } else {
       complete = false;
@@ -164,7 +164,7 @@ std::string Cp437ToHostName(std::string_view dosName) {
     if (c < 0x80) {
       host += static_cast<char>(c);
     } else {
-      platform::AppendUtf8(platform::Cp437ToUnicode(c), host);
+      terminal::AppendUtf8(terminal::Cp437ToUnicode(c), host);
     }
   }
   return host;

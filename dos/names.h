@@ -116,6 +116,6 @@ std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sorte
 bool CutToShortName(std::string_view component, std::string& out);
 
 // a to z upper-cased, nothing else: DOS names compare that way.
-using platform::UpperAscii;
+using terminal::UpperAscii;
 
 }  // namespace dos

@@ -212,7 +212,7 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
 
 }  // namespace
 
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
+int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
   const AliasTableHandedDown aliases;
   return Run(hostPath, args, error, nullptr);
 }

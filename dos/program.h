@@ -43,10 +43,10 @@ void ResetChildSignal();
 // a failed start or a failed wait. The run's aliases go down to it
 // (alias_table.h). Every directory is read again afterwards: the program
 // may have changed any of them.
-int RunProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
+int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
 
 // The same as the terminal's foreground job, where this program holds the
-// terminal's foreground (else as RunProgram).
+// terminal's foreground (else as RunHostProgram).
 int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
                      const ForegroundJob& job);
 

@@ -14,7 +14,7 @@
 
 #include "dos/directory.h"
 #include "dos/dos.h"
-#include "dos/files.h"
+#include "dos/file_handles.h"
 #include "dos/scratch.h"
 
 namespace dos {

@@ -17,10 +17,10 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckEvents(const std::vector<platform::InputEvent>& events) {
-  for (const platform::InputEvent& e : events) {
-    if (e.kind == platform::InputEvent::Kind::Key) Check(e.key != 0);
-    if (e.kind == platform::InputEvent::Kind::Mouse) {
+void CheckEvents(const std::vector<terminal::InputEvent>& events) {
+  for (const terminal::InputEvent& e : events) {
+    if (e.kind == terminal::InputEvent::Kind::Key) Check(e.key != 0);
+    if (e.kind == terminal::InputEvent::Kind::Mouse) {
       Check(e.mouse.row >= -1 && e.mouse.row < 99999);
       Check(e.mouse.column >= -1 && e.mouse.column < 99999);
       Check((e.mouse.buttons & ~7) == 0);
@@ -32,9 +32,9 @@ void CheckEvents(const std::vector<platform::InputEvent>& events) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace std::chrono_literals;
-  platform::KeyDecoder decoder;
-  std::vector<platform::InputEvent> events;
-  platform::TimePoint now = platform::TimePoint{} + 1h;
+  terminal::KeyDecoder decoder;
+  std::vector<terminal::InputEvent> events;
+  terminal::TimePoint now = terminal::TimePoint{} + 1h;
   std::size_t i = 0;
   // An odd first byte: the terminal has answered the keyboard protocol
   // query, so the protocol's key forms are decoded too.
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!decoder.Deadline().has_value());
   events.clear();
   decoder.Feed("\x1b[A", now, events);
-  Check(events.size() == 1 && events[0].kind == platform::InputEvent::Kind::Key &&
-        events[0].key == platform::key::Up);
+  Check(events.size() == 1 && events[0].kind == terminal::InputEvent::Kind::Key &&
+        events[0].key == terminal::key::Up);
   return 0;
 }

@@ -4,20 +4,20 @@
 
 namespace kit {
 
-KitState& State() {
+KitState& TheKit() {
   static KitState state;
   return state;
 }
 
 void EmptyWindowTable() {
-  KitState& kit = State();
+  KitState& kit = TheKit();
   for (WindowRecord& record : kit.WindowTable) record.OpenMark = 0;
   kit.OpenCount = 0;
   kit.CurrentWindow = 0;
 }
 
 std::uint8_t ActiveHighlightColor() {
-  const KitState& kit = State();
+  const KitState& kit = TheKit();
   return kit.VideoSegment == kMonochromeSegment ? kit.MonochromeHighlightColor : kit.HighlightColor;
 }
 

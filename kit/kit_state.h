@@ -46,7 +46,7 @@ struct KitState {
   bool PointerHidden = true;
 };
 
-KitState& State();
+KitState& TheKit();
 
 // Every window record free, OpenCount and CurrentWindow 0.
 void EmptyWindowTable();

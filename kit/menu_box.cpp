@@ -11,7 +11,7 @@
 #include "kit/mouse_services.h"
 #include "kit/window.h"
 #include "terminal/keyboard.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/screen.h"
 #include "terminal/mouse.h"
 
@@ -27,9 +27,9 @@ inline constexpr std::uint16_t kLeftEnds = 0x0400;
 inline constexpr std::uint16_t kRightEnds = 0x0800;
 inline constexpr std::uint16_t kTopLineHook = 0x1000;
 
-namespace key = platform::key;
-using platform::CharOf;
-using platform::ScanOf;
+namespace key = terminal::key;
+using terminal::CharOf;
+using terminal::ScanOf;
 
 enum class InputMode : std::uint8_t { Keyboard, Mouse };
 
@@ -68,13 +68,13 @@ class Box {
   // the next look arms it); otherwise the loop sleeps until a key or a mouse
   // report that changes the state arrives.
   Ending Run() {
-    namespace keyboard = platform::keyboard;
-    platform::mouse::SetTracking(true);
+    namespace keyboard = terminal::keyboard;
+    terminal::mouse::SetTracking(true);
     std::optional<Ending> ending;
     bool inputGone = false;
     while (!ending) {
       if (keyboard::KeyWaiting()) {
-        if (const std::optional<platform::KeyCode> key = keyboard::TakeKey()) ending = KeyPass(*key);
+        if (const std::optional<terminal::KeyCode> key = keyboard::TakeKey()) ending = KeyPass(*key);
         continue;
       }
       // No key will ever come again: leave as Esc does rather than wait.
@@ -87,7 +87,7 @@ class Box {
       if (ending || Selection() != before) continue;
       inputGone = keyboard::WaitForInput(std::nullopt) == keyboard::WaitResult::EndOfInput;
     }
-    platform::mouse::SetTracking(false);
+    terminal::mouse::SetTracking(false);
     return *ending;
   }
 
@@ -130,7 +130,7 @@ class Box {
     return std::nullopt;
   }
 
-  std::optional<Ending> KeyPass(platform::KeyCode pressed) {
+  std::optional<Ending> KeyPass(terminal::KeyCode pressed) {
     mode_ = InputMode::Keyboard;
     const std::uint8_t ch = CharOf(pressed);
     if (const std::optional<int> match = Search(ch)) {
@@ -179,7 +179,7 @@ class Box {
 
     // A press on the screen's top line, left or right of the caller's range.
     if ((mask_ & kTopLineHook) && mouse.Place == MousePlace::Outside && mouse.Row == 0 && left &&
-        mouse.Column >= 0 && mouse.Column < platform::kColumns &&
+        mouse.Column >= 0 && mouse.Column < terminal::kColumns &&
         (mouse.Column < rangeFirst_ || mouse.Column > rangeLast_)) {
       return Ending{0, static_cast<std::int16_t>(mouse.Column)};
     }
@@ -232,7 +232,7 @@ void MenuBox(std::int16_t& Choice, std::int16_t& ExitKeys, std::int16_t& FrameSt
   const std::span<const std::string> items = ItemList.subspan(1, static_cast<std::size_t>(ItemCount));
   Box box(items, static_cast<std::uint8_t>(ItemColor), Choice, static_cast<std::uint16_t>(ExitKeys));
 
-  KitState& kit = State();
+  KitState& kit = TheKit();
   const std::uint8_t previousWindow = kit.CurrentWindow;
   kit.CurrentWindow = kBoxWindow;
 

@@ -10,29 +10,29 @@
 namespace kit {
 
 bool MousePresent() {
-  KitState& kit = State();
-  if (!kit.MouseFound && platform::mouse::Present()) {
+  KitState& kit = TheKit();
+  if (!kit.MouseFound && terminal::mouse::Present()) {
     // The driver hides its pointer on reset. With no buttons the test
     // runs again at the next query.
     kit.PointerHidden = true;
-    kit.MouseButtons = platform::mouse::Reset();
+    kit.MouseButtons = terminal::mouse::Reset();
     kit.MouseFound = (kit.MouseButtons & 0xFF) != 0;
   }
   return kit.MouseFound;
 }
 
 void ShowMouse() {
-  KitState& kit = State();
+  KitState& kit = TheKit();
   if (MousePresent() && kit.PointerHidden) {
-    platform::mouse::Show();
+    terminal::mouse::Show();
     kit.PointerHidden = false;
   }
 }
 
 void HideMouse() {
-  KitState& kit = State();
+  KitState& kit = TheKit();
   if (MousePresent() && !kit.PointerHidden) {
-    platform::mouse::Hide();
+    terminal::mouse::Hide();
     kit.PointerHidden = true;
   }
 }
@@ -42,13 +42,13 @@ std::optional<MouseReading> MouseInWindow(int number) {
   const WindowRecord* window = LookUpWindow(number);
   if (window == nullptr) return std::nullopt;
   if (!MousePresent()) return MouseReading{};
-  const platform::mouse::State mouse = platform::mouse::Current();
+  const terminal::mouse::State mouse = terminal::mouse::Current();
   if (!mouse.known) return MouseReading{};
 
   MouseReading reading;
   // A press since the last look counts as held for this one, so a click
   // that came and went between two looks is still seen once.
-  reading.Buttons = static_cast<std::uint8_t>(mouse.buttons | platform::mouse::TakePressed());
+  reading.Buttons = static_cast<std::uint8_t>(mouse.buttons | terminal::mouse::TakePressed());
   const int row = mouse.row;
   const int column = mouse.column;
   if (row < window->FrameTop || row > window->FrameBottom || column < window->FrameLeft ||

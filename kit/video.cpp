@@ -5,31 +5,31 @@
 namespace kit {
 
 void FindVideo() {
-  KitState& kit = State();
-  kit.VideoSegment = platform::TheScreen().monochrome ? kMonochromeSegment : kColourSegment;
+  KitState& kit = TheKit();
+  kit.VideoSegment = terminal::TheScreen().monochrome ? kMonochromeSegment : kColourSegment;
 }
 
 bool OnScreen(int row, int column) {
-  return row >= 0 && row < platform::kRows && column >= 0 && column < platform::kColumns;
+  return row >= 0 && row < terminal::kRows && column >= 0 && column < terminal::kColumns;
 }
 
-platform::Cell ReadCell(int row, int column) {
+terminal::Cell ReadCell(int row, int column) {
   if (!OnScreen(row, column)) return {};
-  return platform::TheScreen().at(row, column);
+  return terminal::TheScreen().at(row, column);
 }
 
 void WriteCell(int row, int column, std::uint8_t ch, std::uint8_t colour) {
   if (!OnScreen(row, column)) return;
-  platform::TheScreen().at(row, column) = {ch, colour};
+  terminal::TheScreen().at(row, column) = {ch, colour};
 }
 
 void WriteColor(int row, int column, std::uint8_t colour) {
   if (!OnScreen(row, column)) return;
-  platform::TheScreen().at(row, column).attr = colour;
+  terminal::TheScreen().at(row, column).attr = colour;
 }
 
 void ScrollRectangle(int top, int left, int bottom, int right, int lines, std::uint8_t colour) {
-  platform::TheScreen().ScrollUp(top, left, bottom, right, lines, colour);
+  terminal::TheScreen().ScrollUp(top, left, bottom, right, lines, colour);
 }
 
 }  // namespace kit

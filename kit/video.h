@@ -14,7 +14,7 @@ void FindVideo();
 
 bool OnScreen(int row, int column);
 
-platform::Cell ReadCell(int row, int column);
+terminal::Cell ReadCell(int row, int column);
 void WriteCell(int row, int column, std::uint8_t ch, std::uint8_t colour);
 void WriteColor(int row, int column, std::uint8_t colour);
 

@@ -10,7 +10,7 @@ namespace {
 
 bool FitsOnScreen(Rectangle r) {
   return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom &&
-         r.Right < platform::kColumns && r.Bottom < platform::kRows;
+         r.Right < terminal::kColumns && r.Bottom < terminal::kRows;
 }
 
 std::size_t SaveSize(Rectangle r) {
@@ -52,7 +52,7 @@ void DrawTitle(Rectangle r, const FrameSet& set, std::uint8_t colour, std::strin
 
 WindowRecord* LookUpWindow(int number) {
   FindVideo();
-  KitState& kit = State();
+  KitState& kit = TheKit();
   if (number == 0) number = kit.CurrentWindow;
   if (number < 0 || number > kLastWindowNumber) return nullptr;
   WindowRecord& record = kit.WindowTable[static_cast<std::size_t>(number)];
@@ -61,7 +61,7 @@ WindowRecord* LookUpWindow(int number) {
 
 bool OpenWindow(int number, Rectangle frame, int style, std::uint8_t colour,
                 std::string_view title, std::span<std::uint8_t> saveLocation) {
-  KitState& kit = State();
+  KitState& kit = TheKit();
   if (number < 0 || number > kLastWindowNumber) return false;
   WindowRecord& record = kit.WindowTable[static_cast<std::size_t>(number)];
   if (record.OpenMark != 0) return false;
@@ -78,7 +78,7 @@ bool OpenWindow(int number, Rectangle frame, int style, std::uint8_t colour,
   std::size_t saved = 0;
   for (int row = frame.Top; row <= frame.Bottom; ++row) {
     for (int column = frame.Left; column <= frame.Right; ++column) {
-      const platform::Cell cell = ReadCell(row, column);
+      const terminal::Cell cell = ReadCell(row, column);
       saveLocation[saved++] = cell.ch;
       saveLocation[saved++] = cell.attr;
     }
@@ -118,7 +118,7 @@ bool CloseWindow(int number) {
   HideMouse();
   WindowRecord* record = LookUpWindow(number);
   if (record == nullptr) return false;
-  --State().OpenCount;
+  --TheKit().OpenCount;
   record->OpenMark = 0;
   std::size_t saved = 0;
   for (int row = record->FrameTop; row <= record->FrameBottom; ++row) {

@@ -58,7 +58,7 @@ void PutChar(WindowRecord& window, std::uint8_t ch, std::uint8_t colour) {
       break;
   }
   if (window.CursorFollow != 0) {
-    platform::Screen& screen = platform::TheScreen();
+    terminal::Screen& screen = terminal::TheScreen();
     screen.cursorRow = window.InteriorTop + window.CursorRow;
     screen.cursorColumn = window.InteriorLeft + window.CursorColumn;
   }

@@ -7,8 +7,8 @@
 #include "console/command.h"
 #include "console/console.h"
 #include "console/directory_answer.h"
-#include "console/files.h"
-#include "console/keys.h"
+#include "console/file_commands.h"
+#include "console/key_poll.h"
 #include "console/line_editor.h"
 #include "console/listing.h"
 #include "console/program.h"
@@ -39,10 +39,10 @@ void AnswerColor() { SetColor(12, 8); }
 // stays as typed.
 console::Text DirectoryOf(const console::Text& setting,
                           std::source_location where = std::source_location::current()) {
-  return console::DirectoryOfAnswer(setting, State().StartDirectory, {}, where);
+  return console::DirectoryOfAnswer(setting, TheProgram().StartDirectory, {}, where);
 }
 console::Text ArjDirectory(std::source_location where = std::source_location::current()) {
-  return console::DirectoryOfAnswer(State().ConfigRecord.ArjDir, State().StartDirectory, "ARJ", where);
+  return console::DirectoryOfAnswer(TheProgram().ConfigRecord.ArjDir, TheProgram().StartDirectory, "ARJ", where);
 }
 
 // Waits for a key and takes it. Pause 0 blocks until a key goes down (and
@@ -55,7 +55,7 @@ void TakeOneKey() {
 // command interpreter. A command that failed keeps its messages on the
 // screen, under one line that says so, until a key is pressed.
 void ExecuteCommandLine() {
-  ProgramState& program = State();
+  ProgramState& program = TheProgram();
   program.RunCopy = RunForm(program.CommandLine);
   if (console::RunCommand(program.RunCopy) == 0) return;
   console::NoticeAfterCommand("<< The Arj Command Line Failed! Press Any Key To Continue >>");
@@ -65,7 +65,7 @@ void ExecuteCommandLine() {
 // Item 2: the archive directory listed, the archive asked for, the extract
 // command built; the current directory is ArjDir afterwards.
 void BuildExtractCommand() {
-  ProgramState& program = State();
+  ProgramState& program = TheProgram();
   const ConfigRecordFields& config = program.ConfigRecord;
   ClearScreen();
   SetColor(10, 0);
@@ -87,7 +87,7 @@ void BuildExtractCommand() {
 // Item 3: what to pack and the new archive asked for, the compress command
 // built.
 void BuildCompressCommand() {
-  ProgramState& program = State();
+  ProgramState& program = TheProgram();
   const ConfigRecordFields& config = program.ConfigRecord;
   ClearScreen();
   SetColor(10, 0);
@@ -123,20 +123,20 @@ void ChangeDirectorySetting(std::string_view heading, std::string_view hint, std
 void ChangeExtractDirectory() {
   ChangeDirectorySetting("The Default Extract Directory Is Set To : ",
                          "Please Enter A New Directory Name For Arj To Unpack Files To",
-                         "Type The Name Of The New Extract Directory: ", State().ConfigRecord.ExtractDir);
+                         "Type The Name Of The New Extract Directory: ", TheProgram().ConfigRecord.ExtractDir);
 }
 
 void ChangeArchiveDirectory() {
   ChangeDirectorySetting("The Default Compression Directory Is Set To : ",
                          "Please Enter A New Directory Name For Arj To Pack From",
                          "Type The Name Of The New Compression Directory: ",
-                         State().ConfigRecord.ArchiveDir);
+                         TheProgram().ConfigRecord.ArchiveDir);
 }
 
 // Item 7: the farewell in the extract directory, and the end.
 [[noreturn]] void Quit() {
   ClearScreen();
-  console::ChangeDir(DirectoryOf(State().ConfigRecord.ExtractDir));
+  console::ChangeDir(DirectoryOf(TheProgram().ConfigRecord.ExtractDir));
   SetCursor(12, 14);
   SetColor(12, 0);
   PrintLine(" Thanks For Using Vorn Arj From Lester Q. Vantom! ");
@@ -153,7 +153,7 @@ void ChangeArchiveDirectory() {
 }  // namespace
 
 Stage Dispatch() {
-  switch (State().Choice) {
+  switch (TheProgram().Choice) {
     case 1: ExecuteCommandLine(); return Stage::MainLoop;
     case 2: BuildExtractCommand(); return Stage::MainLoop;
     case 3: BuildCompressCommand(); return Stage::MainLoop;

@@ -5,7 +5,7 @@
 #include "console/channels.h"
 #include "console/error.h"
 #include "console/file_replace.h"
-#include "console/files.h"
+#include "console/file_commands.h"
 #include "console/held_directory.h"
 #include "console/text.h"
 #include "menu/program_state.h"
@@ -16,14 +16,14 @@ namespace {
 constexpr int kReadChannel = 1;
 
 std::array<console::Text*, 5> Fields() {
-  ConfigRecordFields& config = State().ConfigRecord;
+  ConfigRecordFields& config = TheProgram().ConfigRecord;
   return {&config.FirstName, &config.LastName, &config.ExtractDir, &config.ArchiveDir, &config.ArjDir};
 }
 
 }  // namespace
 
 void ReadConfig() {
-  const console::InDirectory inStart(State().StartDirectory);
+  const console::InDirectory inStart(TheProgram().StartDirectory);
   console::OpenFile(kConfigFileName, kReadChannel, console::FileMode::Read);
   try {
     // Each field takes its line as soon as it is read: after a short file
@@ -39,7 +39,7 @@ void ReadConfig() {
 }
 
 void WriteConfig() {
-  const console::InDirectory inStart(State().StartDirectory);
+  const console::InDirectory inStart(TheProgram().StartDirectory);
   std::array<console::Text, 5> lines;
   const auto fields = Fields();
   for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = console::TrimLeft(console::UpperCase(*fields[i]));
@@ -47,7 +47,7 @@ void WriteConfig() {
 }
 
 void DeleteConfig() {
-  const console::InDirectory inStart(State().StartDirectory);
+  const console::InDirectory inStart(TheProgram().StartDirectory);
   console::DeleteFiles(kConfigFileName);
 }
 

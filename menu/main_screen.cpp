@@ -20,7 +20,7 @@ using console::SetCursor;
 using console::UpperCase;
 
 void PaintMainScreen() {
-  const ProgramState& program = State();
+  const ProgramState& program = TheProgram();
   const ConfigRecordFields& config = program.ConfigRecord;
   console::ClearScreen();
   SetColor(9, 0);
@@ -60,13 +60,13 @@ void PaintMainScreen() {
 }
 
 void BuildMenuItems() {
-  std::vector<console::Text>& items = State().MenuItems;
+  std::vector<console::Text>& items = TheProgram().MenuItems;
   items.clear();
   items.assign(kMenuTexts.begin(), kMenuTexts.end());
 }
 
 void ShowMenuBox() {
-  ProgramState& program = State();
+  ProgramState& program = TheProgram();
   program.FrameStyle = 2;
   program.BoxColor = 79;
   program.ItemColor = 31;

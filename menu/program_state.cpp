@@ -2,7 +2,7 @@
 
 namespace menu {
 
-ProgramState& State() {
+ProgramState& TheProgram() {
   static ProgramState state;
   return state;
 }

@@ -1,6 +1,6 @@
 // The program-wide variables of the menu program, in one record. They live
 // for the whole run; a restart through the questionnaire resets none of
-// them, and a new run starts from `State() = {}`.
+// them, and a new run starts from `TheProgram() = {}`.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +62,6 @@ struct ProgramState {
 };
 
 // The one record of the run.
-ProgramState& State();
+ProgramState& TheProgram();
 
 }  // namespace menu

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/key_poll.h"
 #include "console/line_editor.h"
 #include "console/text.h"
 #include "menu/config_file.h"
@@ -90,7 +90,7 @@ bool AskQuestions() {
       SetCursor(question.row, 2);
       SetColor(question.color, 0);
     }
-    console::Text& field = State().ConfigRecord.*question.field;
+    console::Text& field = TheProgram().ConfigRecord.*question.field;
     field = ReadLine(question.prompt);
     if (field.empty()) return false;
     SetCursor(question.echoRow, 2);
@@ -104,7 +104,7 @@ bool AskQuestions() {
 bool Confirm() {
   SetCursor(23, 2);
   SetColor(12, 0);
-  ProgramState& program = State();
+  ProgramState& program = TheProgram();
   PrintLine(Join(Join("Is This Information Correct ", StoredForm(program.ConfigRecord.FirstName)), "?"));
   program.ConfirmAnswer = ReadLine("  << Enter (Y) Or (N) >>");
   const console::Text answer = console::UpperCase(program.ConfirmAnswer);

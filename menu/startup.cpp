@@ -10,7 +10,7 @@
 namespace menu {
 
 void StartUp(const std::function<void()>& questionnaire) {
-  std::int16_t& kitMode = State().KitMode;
+  std::int16_t& kitMode = TheProgram().KitMode;
   kitMode = 4;
   kit::KitStart(kitMode);  // the answer is not looked at
   // Arming again after a restart does not make the trap usable again.

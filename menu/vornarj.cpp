@@ -40,8 +40,8 @@ void Run(Stage first) {
 }
 
 int RunVornArj() {
-  State() = {};
-  State().StartDirectory = console::HoldCurrentDirectory();
+  TheProgram() = {};
+  TheProgram().StartDirectory = console::HoldCurrentDirectory();
   return console::RunProgram("VORNARJ ", [] { Run(Stage::StartUp); });
 }
 

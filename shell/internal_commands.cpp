@@ -5,7 +5,7 @@
 #include "dos/drives.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 #include "shell/command_line.h"
 #include "shell/output.h"
 
@@ -76,7 +76,7 @@ bool RunInternalCommand(Session& session, std::string_view name, std::string_vie
     ChangeDirectory(tail);
   } else if (command == "CLS") {
     FlushOutput();
-    platform::terminal::ClearTerminal();
+    terminal::tty::ClearTerminal();
   } else if (command == "ECHO") {
     Echo(session, tail);
   } else if (command == "EXIT") {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "dos/host_text.h"
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 
 namespace shell {
 
 void Say(std::string_view text) {
   // A terminal shows host text; redirected output takes the bytes.
-  if (platform::terminal::StandardOutputIsTerminal()) {
+  if (terminal::tty::StandardOutputIsTerminal()) {
     const std::string shown = dos::Cp437ToTerminalText(text);
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     return;

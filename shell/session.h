@@ -24,7 +24,7 @@ struct Session {
   // A batch file started from a batch line: it takes the place of the
   // running one, as DOS does without CALL.
   std::optional<std::string> nextBatch;
-  ProgramStarter startProgram = dos::RunProgram;
+  ProgramStarter startProgram = dos::RunHostProgram;
 };
 
 }  // namespace shell

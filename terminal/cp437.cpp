@@ -5,7 +5,7 @@
 #include <array>
 #include <clocale>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 // The PC's glyph for every byte.
@@ -173,4 +173,4 @@ bool LocaleIsUtf8() {
   return codeset == "UTF-8" || codeset == "utf8";
 }
 
-}  // namespace platform
+}  // namespace terminal

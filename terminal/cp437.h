@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace terminal {
 
 // The glyph of a screen byte. 0 and 255 are blanks (U+0020, U+00A0); 1-31
 // and 127 are the PC's control-code glyphs (a face, a heart, arrows, ...).
@@ -66,4 +66,4 @@ std::string Cp437ToUtf8(std::string_view bytes);
 std::string LocaleCodeset();
 bool LocaleIsUtf8();
 
-}  // namespace platform
+}  // namespace terminal

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
-namespace platform {
+namespace terminal {
 
 using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
@@ -61,4 +61,4 @@ class InputSource {
   virtual int Descriptor() const { return -1; }
 };
 
-}  // namespace platform
+}  // namespace terminal

@@ -19,7 +19,7 @@
 #include "terminal/cp437.h"
 #include "terminal/key_table.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -471,4 +471,4 @@ std::optional<TimePoint> KeyDecoder::Deadline() const {
 
 void KeyDecoder::ExpectCursorReport() { impl_->cursorQueryOutstanding = true; }
 
-}  // namespace platform
+}  // namespace terminal

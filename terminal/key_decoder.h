@@ -16,7 +16,7 @@
 
 #include "terminal/input.h"
 
-namespace platform {
+namespace terminal {
 
 class KeyDecoder {
  public:
@@ -52,4 +52,4 @@ class KeyDecoder {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform
+}  // namespace terminal

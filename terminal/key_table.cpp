@@ -7,7 +7,7 @@
 
 #include "terminal/cp437.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -302,4 +302,4 @@ void ProtocolKeyCodes(const ProtocolKey& key, std::vector<KeyCode>& out) {
   out.push_back(CharacterCode(c, alt));
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
-namespace platform {
+namespace terminal {
 
 // The modifiers a sequence's modifier parameter carries.
 struct Modifiers {
@@ -71,4 +71,4 @@ struct ProtocolKey {
 // down without a code: a modifier alone, Caps Lock, F13).
 void ProtocolKeyCodes(const ProtocolKey& key, std::vector<KeyCode>& out);
 
-}  // namespace platform
+}  // namespace terminal

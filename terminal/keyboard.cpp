@@ -10,7 +10,7 @@
 #include "terminal/mouse.h"
 #include "terminal/signals.h"
 
-namespace platform::keyboard {
+namespace terminal::keyboard {
 
 namespace {
 
@@ -175,4 +175,4 @@ bool InputEnded() { return TheKeyboard().ended; }
 
 TimePoint Now() { return TheKeyboard().source->Now(); }
 
-}  // namespace platform::keyboard
+}  // namespace terminal::keyboard

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "terminal/input.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
-namespace platform::keyboard {
+namespace terminal::keyboard {
 
 // Where input comes from from now on (the terminal layer sets it at start;
 // tests set a scripted one). Clears the buffer and the pending break.
@@ -60,4 +60,4 @@ bool InputEnded();
 
 TimePoint Now();
 
-}  // namespace platform::keyboard
+}  // namespace terminal::keyboard

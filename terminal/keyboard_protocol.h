@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace platform::keyboard_protocol {
+namespace terminal::keyboard_protocol {
 
 // CSI ? u: the terminal answers CSI ? flags u where it has the protocol;
 // others ignore it. Never waited for.
@@ -19,4 +19,4 @@ inline constexpr std::string_view kQuery = "\x1b[?u";
 inline constexpr std::string_view kPush = "\x1b[>29u";
 inline constexpr std::string_view kPop = "\x1b[<u";
 
-}  // namespace platform::keyboard_protocol
+}  // namespace terminal::keyboard_protocol

@@ -8,7 +8,7 @@
 
 #include "terminal/screen.h"
 
-namespace platform::mouse {
+namespace terminal::mouse {
 
 namespace {
 
@@ -103,4 +103,4 @@ void Reset_ForTests() {
   screen.pointerColumn = -1;
 }
 
-}  // namespace platform::mouse
+}  // namespace terminal::mouse

@@ -9,7 +9,7 @@
 
 #include "terminal/input.h"
 
-namespace platform::mouse {
+namespace terminal::mouse {
 
 // A mouse is present where the terminal reports one and VORN_MOUSE is not 0.
 bool Present();
@@ -51,4 +51,4 @@ std::uint8_t TakePressed();
 // Back to the start state (tests).
 void Reset_ForTests();
 
-}  // namespace platform::mouse
+}  // namespace terminal::mouse

@@ -7,7 +7,7 @@
 
 #include "terminal/cp437.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 constexpr char kCsi[] = "\x1b[";
@@ -563,4 +563,4 @@ std::string Renderer::Frame(const Screen& screen) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace terminal

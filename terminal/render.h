@@ -15,7 +15,7 @@
 
 #include "terminal/screen.h"
 
-namespace platform {
+namespace terminal {
 
 // How the terminal shows the 16 PC colours.
 enum class ColorMode : std::uint8_t {
@@ -165,4 +165,4 @@ class Renderer {
   std::optional<CursorShape> cursorShape_;
 };
 
-}  // namespace platform
+}  // namespace terminal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace terminal {
 
 void Screen::ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t attr) {
   top = std::max(top, 0);
@@ -29,4 +29,4 @@ Screen& TheScreen() {
   return screen;
 }
 
-}  // namespace platform
+}  // namespace terminal

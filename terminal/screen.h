@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace terminal {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
@@ -58,4 +58,4 @@ struct Screen {
 // The screen of this program run.
 Screen& TheScreen();
 
-}  // namespace platform
+}  // namespace terminal

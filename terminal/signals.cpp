@@ -12,7 +12,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace platform::signals {
+namespace terminal::signals {
 namespace {
 
 // Notes in the pipe, one byte a signal.
@@ -277,4 +277,4 @@ void Drain(std::vector<InputEvent>& out, bool& resized, bool& continued) {
   }
 }
 
-}  // namespace platform::signals
+}  // namespace terminal::signals

@@ -21,7 +21,7 @@
 
 #include "terminal/input.h"
 
-namespace platform::signals {
+namespace terminal::signals {
 
 // Installs the handlers (once) and the pipe they write to.
 void Install();
@@ -72,4 +72,4 @@ int WakeFd();
 // SIGCONT (`continued` set for SIGCONT, after which raw mode was set again).
 void Drain(std::vector<InputEvent>& out, bool& resized, bool& continued);
 
-}  // namespace platform::signals
+}  // namespace terminal::signals

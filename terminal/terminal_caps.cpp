@@ -7,10 +7,10 @@
 #include <string>
 
 #include "terminal/cp437.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/terminfo.h"
 
-namespace platform::terminal {
+namespace terminal::tty {
 namespace {
 
 bool ColorTermSays24Bit() {
@@ -33,8 +33,8 @@ TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff) {
   TerminalCaps caps;
   caps.colors = ChooseColors();
 
-  const std::string codeset = platform::LocaleCodeset();
-  if (!platform::LocaleIsUtf8()) {
+  const std::string codeset = terminal::LocaleCodeset();
+  if (!terminal::LocaleIsUtf8()) {
     caps.enterLineDrawing = terminfo::Output("smacs");
     caps.exitLineDrawing = terminfo::Output("rmacs");
     const std::string acsc = caps.enterLineDrawing.empty() ? std::string() : terminfo::String("acsc");
@@ -115,4 +115,4 @@ void AddTerminfoKeys(KeyDecoder& decoder) {
   add("kNXT5", key::CtrlPgDn);
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal::tty

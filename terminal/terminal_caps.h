@@ -7,7 +7,7 @@
 #include "terminal/render.h"
 #include "terminal/terminal_features.h"
 
-namespace platform::terminal {
+namespace terminal::tty {
 
 // Colours (NO_COLOR, COLORTERM, colors#), glyphs for the locale (UTF-8, or
 // the line-drawing set and ASCII), cursor moves and shapes, the bell, the
@@ -19,4 +19,4 @@ TerminalCaps ReadCaps(const TerminalFeatures& features, bool& autoMarginsOff);
 // like) added to the decoder's own table.
 void AddTerminfoKeys(KeyDecoder& decoder);
 
-}  // namespace platform::terminal
+}  // namespace terminal::tty

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 #include "terminal/terminfo.h"
 
-namespace platform::terminal {
+namespace terminal::tty {
 
 void ClearTerminal() {
   if (!isatty(STDOUT_FILENO)) return;
@@ -22,4 +22,4 @@ void ClearTerminal() {
   std::fflush(stdout);
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal::tty

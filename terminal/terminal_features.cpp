@@ -2,7 +2,7 @@
 
 #include "terminal/terminfo.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 struct Family {
@@ -70,4 +70,4 @@ TerminalFeatures FeaturesOf(std::string_view term, bool entryFound) {
   return features;
 }
 
-}  // namespace platform
+}  // namespace terminal

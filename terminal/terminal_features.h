@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace terminal {
 
 struct TerminalFeatures {
   bool cursorShapes = false;      // DECSCUSR (CSI n SP q)
@@ -26,4 +26,4 @@ struct TerminalFeatures {
 // description stands in. Terminfo adds what its entry says (bce, kmous).
 TerminalFeatures FeaturesOf(std::string_view term, bool entryFound);
 
-}  // namespace platform
+}  // namespace terminal

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <span>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/signals.h"
 #include "terminal/trace.h"
 
-namespace platform {
+namespace terminal {
 
 int PollTimeout(std::optional<TimePoint> until, TimePoint now) {
   if (!until) return -1;
@@ -142,4 +142,4 @@ void StdinBytes::Take(std::string_view bytes, TimePoint, std::vector<InputEvent>
   }
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -9,7 +9,7 @@
 #include "terminal/input.h"
 #include "terminal/key_decoder.h"
 
-namespace platform {
+namespace terminal {
 
 // What the sources ask of the terminal layer above them, and tell it.
 struct InputHooks {
@@ -92,4 +92,4 @@ class StdinBytes final : public PolledInput {
   bool afterCarriageReturn_ = false;
 };
 
-}  // namespace platform
+}  // namespace terminal

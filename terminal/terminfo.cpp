@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace platform::terminfo {
+namespace terminal::terminfo {
 namespace {
 
 // An xterm-compatible terminal as most of today's emulators are: what
@@ -213,4 +213,4 @@ std::string Padded(std::string_view capability) {
 
 std::string Output(const char* name) { return Padded(String(name)); }
 
-}  // namespace platform::terminfo
+}  // namespace terminal::terminfo

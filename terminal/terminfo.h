@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminfo {
+namespace terminal::terminfo {
 
 // Loads the entry of `term` for the terminal `fd`; false where there is none.
 bool Setup(const char* term, int fd);
@@ -37,4 +37,4 @@ std::string Padded(std::string_view capability);
 // A string capability ready to send: Padded(String(name)).
 std::string Output(const char* name);
 
-}  // namespace platform::terminfo
+}  // namespace terminal::terminfo

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
-namespace platform::trace {
+namespace terminal::trace {
 
 namespace {
 
@@ -199,4 +199,4 @@ void Close() {
   }
 }
 
-}  // namespace platform::trace
+}  // namespace terminal::trace

@@ -12,7 +12,7 @@
 
 #include "terminal/input.h"
 
-namespace platform::trace {
+namespace terminal::trace {
 
 // Opens the file VORN_TRACE names, where it is set: created with mode 600,
 // or an existing regular file of the user's own, appended to; never
@@ -40,4 +40,4 @@ void Close();
 // The line that tells an event (for the trace and its tests).
 std::string EventText(const InputEvent& event);
 
-}  // namespace platform::trace
+}  // namespace terminal::trace

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "terminal/keyboard.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/machine_test.h"
@@ -19,13 +19,13 @@
 
 namespace console_test {
 
-using platform::KeyCode;
+using terminal::KeyCode;
 using namespace std::chrono_literals;
 
 // The character keys of a text, as typed on the PC.
 inline std::vector<KeyCode> Chars(std::string_view text) {
   std::vector<KeyCode> keys;
-  for (char c : text) keys.push_back(platform::CharacterKey(static_cast<std::uint8_t>(c)));
+  for (char c : text) keys.push_back(terminal::CharacterKey(static_cast<std::uint8_t>(c)));
   return keys;
 }
 
@@ -37,28 +37,28 @@ inline std::vector<KeyCode> Then(std::vector<KeyCode> a, const std::vector<KeyCo
 // A row of the screen as its 80 character bytes, counted from 1.
 inline std::string Row(int row) {
   std::string text;
-  for (int column = 0; column < platform::kColumns; ++column) {
-    text.push_back(static_cast<char>(platform::TheScreen().at(row - 1, column).ch));
+  for (int column = 0; column < terminal::kColumns; ++column) {
+    text.push_back(static_cast<char>(terminal::TheScreen().at(row - 1, column).ch));
   }
   return text;
 }
 
 // Text padded with blanks to a full row.
 inline std::string Padded(std::string text) {
-  text.resize(platform::kColumns, ' ');
+  text.resize(terminal::kColumns, ' ');
   return text;
 }
 
-inline const platform::Cell& CellAt(int row, int column) {
-  return platform::TheScreen().at(row - 1, column - 1);
+inline const terminal::Cell& CellAt(int row, int column) {
+  return terminal::TheScreen().at(row - 1, column - 1);
 }
 
 // Fills rows with a marker character each (row 1 'A', row 2 'B', ...), so
 // that scrolling can be seen.
 inline void MarkRows() {
-  for (int row = 1; row <= platform::kRows; ++row) {
-    for (int column = 1; column <= platform::kColumns; ++column) {
-      platform::TheScreen().at(row - 1, column - 1) = {static_cast<std::uint8_t>('A' + row - 1), 0x07};
+  for (int row = 1; row <= terminal::kRows; ++row) {
+    for (int column = 1; column <= terminal::kColumns; ++column) {
+      terminal::TheScreen().at(row - 1, column - 1) = {static_cast<std::uint8_t>('A' + row - 1), 0x07};
     }
   }
 }
@@ -84,8 +84,8 @@ class ConsoleTest : public test_support::MachineTest {
     }
   }
 
-  platform::TimePoint Now() const { return input_->Now(); }
-  platform::TimePoint Start() const { return input_->Start(); }
+  terminal::TimePoint Now() const { return input_->Now(); }
+  terminal::TimePoint Start() const { return input_->Start(); }
 
   test_support::ScriptedInput* input_ = nullptr;
 };

@@ -14,25 +14,25 @@
 namespace console_test {
 namespace {
 
-namespace key = platform::key;
-using console::State;
-using platform::CtrlLetter;
+namespace key = terminal::key;
+using console::TheConsole;
+using terminal::CtrlLetter;
 
 KeyCode Ctrl(char letter) { return CtrlLetter(letter); }
 // Ctrl with ] \ ^ _ as the PC gives them: the character code and the key's scan code.
-constexpr KeyCode kCtrlRightBracket = platform::MakeKey(0x1B, 29);
-constexpr KeyCode kCtrlBackslash = platform::MakeKey(0x2B, 28);
-constexpr KeyCode kCtrlCaret = platform::MakeKey(0x07, 30);
-constexpr KeyCode kCtrlUnderscore = platform::MakeKey(0x0C, 31);
-constexpr KeyCode kAltX = platform::MakeKey(0x2D, 0);
-constexpr KeyCode kAlt1 = platform::MakeKey(0x78, 0);
-constexpr KeyCode kShiftF1 = platform::MakeKey(0x54, 0);
-constexpr KeyCode kAltF12 = platform::MakeKey(0x8C, 0);
-constexpr KeyCode kAltEsc = platform::MakeKey(0x01, 0);
-constexpr KeyCode kGreyLeft = platform::MakeKey(0x4B, 0xE0);
-constexpr KeyCode kGreyHome = platform::MakeKey(0x47, 0xE0);
-constexpr KeyCode kAltKeypad224 = platform::MakeKey(0, 0xE0);
-constexpr KeyCode kAltKeypad200 = platform::MakeKey(0, 200);
+constexpr KeyCode kCtrlRightBracket = terminal::MakeKey(0x1B, 29);
+constexpr KeyCode kCtrlBackslash = terminal::MakeKey(0x2B, 28);
+constexpr KeyCode kCtrlCaret = terminal::MakeKey(0x07, 30);
+constexpr KeyCode kCtrlUnderscore = terminal::MakeKey(0x0C, 31);
+constexpr KeyCode kAltX = terminal::MakeKey(0x2D, 0);
+constexpr KeyCode kAlt1 = terminal::MakeKey(0x78, 0);
+constexpr KeyCode kShiftF1 = terminal::MakeKey(0x54, 0);
+constexpr KeyCode kAltF12 = terminal::MakeKey(0x8C, 0);
+constexpr KeyCode kAltEsc = terminal::MakeKey(0x01, 0);
+constexpr KeyCode kGreyLeft = terminal::MakeKey(0x4B, 0xE0);
+constexpr KeyCode kGreyHome = terminal::MakeKey(0x47, 0xE0);
+constexpr KeyCode kAltKeypad224 = terminal::MakeKey(0, 0xE0);
+constexpr KeyCode kAltKeypad200 = terminal::MakeKey(0, 200);
 
 struct EditCase {
   const char* name;
@@ -51,10 +51,10 @@ TEST_P(Editing, GivesTheAnswerAndLeavesTheCursor) {
   const console::Text answer = console::ReadLine("> ");
   EXPECT_EQ(answer, c.answer);
   EXPECT_EQ(Row(1), Padded("> " + c.answer));
-  EXPECT_EQ(State().CursorRow, 1);
-  EXPECT_EQ(State().CursorColumn, static_cast<int>(3 + c.place));
-  EXPECT_EQ(platform::TheScreen().pendingBells, c.bells);
-  EXPECT_FALSE(platform::TheScreen().cursorVisible);
+  EXPECT_EQ(TheConsole().CursorRow, 1);
+  EXPECT_EQ(TheConsole().CursorColumn, static_cast<int>(3 + c.place));
+  EXPECT_EQ(terminal::TheScreen().pendingBells, c.bells);
+  EXPECT_FALSE(terminal::TheScreen().cursorVisible);
 }
 
 const std::vector<KeyCode> abc = Chars("abc");
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Ctrl('a'), Ctrl('d'), Ctrl('o'), Ctrl('p'), Ctrl('q'), Ctrl('s'), Ctrl('v'), Ctrl('w'),
                   Ctrl('x'), Ctrl('y'), Ctrl('z')},
                  "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a", 11},
-        EditCase{"alt_keypad_codes_typed", {kAltKeypad200, platform::MakeKey(0, 0x81)}, "\xc8\x81", 2},
+        EditCase{"alt_keypad_codes_typed", {kAltKeypad200, terminal::MakeKey(0, 0x81)}, "\xc8\x81", 2},
         EditCase{"beeping_keys",
                  Then(abc, {key::Up, key::Down, key::PgUp, key::PgDn, key::CtrlHome, key::CtrlPgUp, key::CtrlPgDn,
                             key::CtrlPrtSc, key::ShiftTab, key::Ctrl2, Ctrl('g'), Ctrl('l'), kCtrlCaret,
@@ -138,8 +138,8 @@ TEST_F(ConsoleTest, PromptEndingInColumn80PutsTheAnswerOnTheNextRow) {
   EXPECT_EQ(console::ReadLine("ab"), "x");
   EXPECT_EQ(Row(5), std::string(78, ' ') + "ab");
   EXPECT_EQ(Row(6), Padded("x"));
-  EXPECT_EQ(State().CursorRow, 6);
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorRow, 6);
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, PromptGoesThroughTheCharacterRuleWithNothingAdded) {
@@ -149,7 +149,7 @@ TEST_F(ConsoleTest, PromptGoesThroughTheCharacterRuleWithNothingAdded) {
   EXPECT_EQ(Row(3), Padded("a       b"));
   EXPECT_EQ(Row(4), Padded(""));  // CR and LF each make a line end
   EXPECT_EQ(Row(5), Padded("c"));
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, LongAnswerOnRow24WrapsAndScrolls) {
@@ -167,8 +167,8 @@ TEST_F(ConsoleTest, LongAnswerOnRow24WrapsAndScrolls) {
   EXPECT_EQ(Row(23), ">" + typed.substr(0, 79));
   EXPECT_EQ(Row(24), Padded(typed.substr(79)));
   EXPECT_EQ(Row(25), std::string(80, 'Y'));    // never scrolled
-  EXPECT_EQ(State().CursorRow, 23);           // place 0 of the answer, where it now stands
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorRow, 23);           // place 0 of the answer, where it now stands
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, CursorMovesAcrossTheRowEnd) {
@@ -176,8 +176,8 @@ TEST_F(ConsoleTest, CursorMovesAcrossTheRowEnd) {
   std::string typed(85, 'q');
   TypeSlowly(Then(Chars(typed), {key::Left, key::Left, key::Left, key::Left, key::Left, key::Enter}));
   console::ReadLine(">");
-  EXPECT_EQ(State().CursorRow, 11);  // place 80: row 11, column 2
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorRow, 11);  // place 80: row 11, column 2
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, CursorLeftOnTheLastCellOfARow) {
@@ -185,8 +185,8 @@ TEST_F(ConsoleTest, CursorLeftOnTheLastCellOfARow) {
   TypeSlowly(Then(Chars(std::string(85, 'q')), {key::Home, key::CtrlRight, key::Left, key::Left, key::Left,
                                                  key::Left, key::Left, key::Left, key::Left, key::Enter}));
   console::ReadLine(">");
-  EXPECT_EQ(State().CursorRow, 10);  // place 78: row 10, column 80
-  EXPECT_EQ(State().CursorColumn, 80);
+  EXPECT_EQ(TheConsole().CursorRow, 10);  // place 78: row 10, column 80
+  EXPECT_EQ(TheConsole().CursorColumn, 80);
 }
 
 TEST_F(ConsoleTest, ShorterAnswerLeavesBlanksOverAWrappedTail) {
@@ -200,7 +200,7 @@ TEST_F(ConsoleTest, ShorterAnswerLeavesBlanksOverAWrappedTail) {
 TEST_F(ConsoleTest, The256thCharacterIsRefusedWithABeep) {
   TypeSlowly(Then(Chars(std::string(256, 'k')), {key::Enter}));
   EXPECT_EQ(console::ReadLine(""), std::string(255, 'k'));
-  EXPECT_EQ(platform::TheScreen().pendingBells, 1);
+  EXPECT_EQ(terminal::TheScreen().pendingBells, 1);
 }
 
 TEST_F(ConsoleTest, ABatchThatWouldPassTheLimitIsRefusedWhole) {
@@ -210,7 +210,7 @@ TEST_F(ConsoleTest, ABatchThatWouldPassTheLimitIsRefusedWhole) {
   for (int i = 0; i < 5; ++i) input_->KeyAt(61s, 'y');
   input_->KeyAt(62s, key::Enter);
   EXPECT_EQ(console::ReadLine(""), std::string(250, 'k') + "yyyyy");
-  EXPECT_EQ(platform::TheScreen().pendingBells, 1);
+  EXPECT_EQ(terminal::TheScreen().pendingBells, 1);
 }
 
 TEST_F(ConsoleTest, BlanksOfTabAndRightCountAgainstTheLimit) {
@@ -222,7 +222,7 @@ TEST_F(ConsoleTest, BlanksOfTabAndRightCountAgainstTheLimit) {
   keys.push_back(key::Enter);
   TypeSlowly(keys);
   EXPECT_EQ(console::ReadLine(""), std::string(250, 'k') + "     ");
-  EXPECT_EQ(platform::TheScreen().pendingBells, 2);
+  EXPECT_EQ(terminal::TheScreen().pendingBells, 2);
 }
 
 TEST_F(ConsoleTest, KeysTypedAheadComeInBatchesInOrder) {
@@ -236,7 +236,7 @@ TEST_F(ConsoleTest, AnEditingKeyEndsABatch) {
 }
 
 // Looks at the visible cursor whenever the line editor waits for a key.
-class CursorWatch final : public platform::InputSource {
+class CursorWatch final : public terminal::InputSource {
  public:
   explicit CursorWatch(std::vector<KeyCode> keys) {
     auto at = 100ms;
@@ -245,19 +245,19 @@ class CursorWatch final : public platform::InputSource {
       at += 100ms;
     }
   }
-  void Read(bool wait, std::optional<platform::TimePoint> deadline,
-            std::vector<platform::InputEvent>& out) override {
+  void Read(bool wait, std::optional<terminal::TimePoint> deadline,
+            std::vector<terminal::InputEvent>& out) override {
     if (wait) {
-      const auto& screen = platform::TheScreen();
+      const auto& screen = terminal::TheScreen();
       seen.push_back({screen.cursorVisible, screen.cursorShape, screen.cursorRow, screen.cursorColumn});
     }
     script_.Read(wait, deadline, out);
   }
-  platform::TimePoint Now() override { return script_.Now(); }
+  terminal::TimePoint Now() override { return script_.Now(); }
 
   struct Seen {
     bool visible;
-    platform::CursorShape shape;
+    terminal::CursorShape shape;
     int row, column;
   };
   std::vector<Seen> seen;
@@ -269,11 +269,11 @@ class CursorWatch final : public platform::InputSource {
 TEST_F(ConsoleTest, CursorIsShownOnlyWhileWaitingInTheShapeOfTheMode) {
   auto source = std::make_unique<CursorWatch>(std::vector<KeyCode>{'a', key::Ins, 'b', key::Enter});
   auto* watch = source.get();
-  platform::keyboard::SetSource(std::move(source));
+  terminal::keyboard::SetSource(std::move(source));
   console::SetCursor(4, 10);
   console::ReadLine("");
   ASSERT_GE(watch->seen.size(), 4u);
-  using platform::CursorShape;
+  using terminal::CursorShape;
   const auto& seen = watch->seen;
   EXPECT_TRUE(seen[0].visible);
   EXPECT_EQ(seen[0].shape, CursorShape::Underline);
@@ -284,7 +284,7 @@ TEST_F(ConsoleTest, CursorIsShownOnlyWhileWaitingInTheShapeOfTheMode) {
   EXPECT_EQ(seen[2].shape, CursorShape::HalfBlock);
   EXPECT_EQ(seen[3].shape, CursorShape::HalfBlock);
   EXPECT_EQ(seen[3].column, 11);
-  EXPECT_FALSE(platform::TheScreen().cursorVisible);
+  EXPECT_FALSE(terminal::TheScreen().cursorVisible);
 }
 
 const std::string kKeyLine =
@@ -295,12 +295,12 @@ TEST_F(ConsoleTest, CtrlTShowsAndHidesTheFunctionKeyLine) {
   console::SetCursor(3, 5);
   TypeSlowly({'a', Ctrl('t'), key::Enter});
   EXPECT_EQ(console::ReadLine(""), "a");
-  EXPECT_TRUE(State().KeyLineShown);
+  EXPECT_TRUE(TheConsole().KeyLineShown);
   EXPECT_EQ(Row(25), kKeyLine);
   EXPECT_EQ(CellAt(25, 1).attr, 0x1E);
   EXPECT_EQ(CellAt(25, 80).attr, 0x1E);
-  EXPECT_EQ(State().CursorRow, 3);
-  EXPECT_EQ(State().CursorColumn, 6);
+  EXPECT_EQ(TheConsole().CursorRow, 3);
+  EXPECT_EQ(TheConsole().CursorColumn, 6);
   EXPECT_THROW(console::SetCursor(25, 1), console::DosError);
 
   console::SetColor(7, 0);
@@ -310,7 +310,7 @@ TEST_F(ConsoleTest, CtrlTShowsAndHidesTheFunctionKeyLine) {
 
   TypeSlowly({Ctrl('t'), key::Enter}, 10s);
   console::ReadLine("");
-  EXPECT_FALSE(State().KeyLineShown);
+  EXPECT_FALSE(TheConsole().KeyLineShown);
   EXPECT_EQ(Row(25), Padded(""));
   console::SetCursor(25, 1);
 }
@@ -320,10 +320,10 @@ TEST_F(ConsoleTest, EndOfTheProgramBlanksTheKeyLineAndShowsTheCursor) {
   console::ReadLine("");
   console::EndConsole();
   EXPECT_EQ(Row(25), Padded(""));
-  EXPECT_TRUE(platform::TheScreen().cursorVisible);
-  EXPECT_EQ(platform::TheScreen().cursorShape, platform::CursorShape::Start);
-  EXPECT_EQ(platform::TheScreen().cursorRow, 0);
-  EXPECT_EQ(platform::TheScreen().cursorColumn, 1);
+  EXPECT_TRUE(terminal::TheScreen().cursorVisible);
+  EXPECT_EQ(terminal::TheScreen().cursorShape, terminal::CursorShape::Start);
+  EXPECT_EQ(terminal::TheScreen().cursorRow, 0);
+  EXPECT_EQ(terminal::TheScreen().cursorColumn, 1);
 }
 
 TEST_F(ConsoleTest, RedirectedInputThatEndsFailsWith62) {
@@ -335,7 +335,7 @@ TEST_F(ConsoleTest, RedirectedInputThatEndsFailsWith62) {
   } catch (const console::DosError& error) {
     EXPECT_EQ(error.number(), console::ErrorNumber::InputPastEndOfFile);
   }
-  EXPECT_FALSE(platform::TheScreen().cursorVisible);
+  EXPECT_FALSE(terminal::TheScreen().cursorVisible);
 }
 
 TEST_F(ConsoleTest, ATerminalThatClosesEndsTheProgramCleanly) {

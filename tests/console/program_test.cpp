@@ -16,7 +16,7 @@
 namespace console_test {
 namespace {
 
-namespace key = platform::key;
+namespace key = terminal::key;
 using console::DosError;
 using console::RunProgram;
 
@@ -196,7 +196,7 @@ TEST_F(ConsoleTest, TheTrapTakesALibraryFailure) {
 }
 
 TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
-  for (int column = 0; column < 80; ++column) platform::TheScreen().at(5, column) = {'.', 0x4F};
+  for (int column = 0; column < 80; ++column) terminal::TheScreen().at(5, column) = {'.', 0x4F};
   TypeAhead({'z'});  // typed ahead: thrown away
   input_->KeyAt(10s, 'q');
   input_->KeyAt(11s, 'r');
@@ -212,11 +212,11 @@ TEST_F(ConsoleTest, TheFatalReportOnTheScreenWaitsForAKey) {
   EXPECT_EQ(Row(6), line + std::string(80 - line.size(), '.'));
   EXPECT_EQ(CellAt(6, 1).attr, 0x4F);  // the colours of the cells stay
   EXPECT_EQ(Row(8), Padded("Hit any key to return to system"));
-  EXPECT_EQ(console::State().CursorRow, 9);
-  EXPECT_EQ(console::State().CursorColumn, 1);
+  EXPECT_EQ(console::TheConsole().CursorRow, 9);
+  EXPECT_EQ(console::TheConsole().CursorColumn, 1);
   EXPECT_EQ(Now() - Start(), 10s);                 // waited for the new key
-  EXPECT_EQ(platform::keyboard::Buffered(), 0u);   // 'z' thrown away, 'q' taken
-  EXPECT_TRUE(platform::TheScreen().cursorVisible);
+  EXPECT_EQ(terminal::keyboard::Buffered(), 0u);   // 'z' thrown away, 'q' taken
+  EXPECT_TRUE(terminal::TheScreen().cursorVisible);
 }
 
 TEST_F(ConsoleTest, RedirectedInputSkipsTheWaitForAKey) {
@@ -230,7 +230,7 @@ TEST_F(ConsoleTest, RedirectedInputSkipsTheWaitForAKey) {
 
 TEST_F(ConsoleTest, CtrlCEndsTheProgramWithBreakAtTheEndOfTheAnswer) {
   bool handled = false;
-  TypeSlowly(Then(Chars("abc"), {key::Home, platform::CtrlLetter('c'), 'x'}));
+  TypeSlowly(Then(Chars("abc"), {key::Home, terminal::CtrlLetter('c'), 'x'}));
   input_->KeyAt(20s, 'k');
   const int status = RunProgram("VORNARJ ", [&] {
     console::ArmErrorTrap([&] { handled = true; });
@@ -244,13 +244,13 @@ TEST_F(ConsoleTest, CtrlCEndsTheProgramWithBreakAtTheEndOfTheAnswer) {
   EXPECT_EQ(Row(3), Padded("> abc*Break*"));
   EXPECT_EQ(Row(4), Padded("Hit any key to return to system"));
   EXPECT_EQ(Now() - Start(), 20s);  // the 'x' typed ahead did not count
-  EXPECT_EQ(platform::keyboard::Buffered(), 0u);
+  EXPECT_EQ(terminal::keyboard::Buffered(), 0u);
 }
 
 TEST_F(ConsoleTest, APendingBreakEndsAWaitingReadLine) {
   Reset(false, true);
   TypeSlowly(Chars("ab"));
-  input_->EventAt(5s, platform::InputEvent::Of(platform::InputEvent::Kind::Break));
+  input_->EventAt(5s, terminal::InputEvent::Of(terminal::InputEvent::Kind::Break));
   const int status = RunProgram("VORNARJ ", [] {
     console::ReadLine("? ");
     ADD_FAILURE() << "went on after the break";
@@ -262,7 +262,7 @@ TEST_F(ConsoleTest, APendingBreakEndsAWaitingReadLine) {
 
 TEST_F(ConsoleTest, ABreakPendingBeforeReadLineEndsItAtOnce) {
   Reset(true, false);
-  input_->Event(platform::InputEvent::Of(platform::InputEvent::Kind::Break));
+  input_->Event(terminal::InputEvent::Of(terminal::InputEvent::Kind::Break));
   input_->KeyAt(5s, 'a');
   EXPECT_EQ(RunProgram("VORNARJ ", [] { console::ReadLine(""); }), 0);
   EXPECT_EQ(Row(1), Padded("*Break*"));

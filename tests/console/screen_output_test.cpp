@@ -10,7 +10,7 @@
 namespace console_test {
 namespace {
 
-using console::State;
+using console::TheConsole;
 
 struct CharacterCase {
   const char* name;
@@ -27,15 +27,15 @@ class CharacterRule : public ConsoleTest, public ::testing::WithParamInterface<C
 
 TEST_P(CharacterRule, ActsOrShows) {
   const auto& c = GetParam();
-  State().CursorRow = c.row;
-  State().CursorColumn = c.column;
+  TheConsole().CursorRow = c.row;
+  TheConsole().CursorColumn = c.column;
   console::WriteText(c.text);
-  EXPECT_EQ(State().CursorRow, c.endRow);
-  EXPECT_EQ(State().CursorColumn, c.endColumn);
+  EXPECT_EQ(TheConsole().CursorRow, c.endRow);
+  EXPECT_EQ(TheConsole().CursorColumn, c.endColumn);
   if (c.cellRow) {
     EXPECT_EQ(CellAt(c.cellRow, c.cellColumn).ch, static_cast<std::uint8_t>(c.cell));
   }
-  EXPECT_EQ(platform::TheScreen().pendingBells, c.bells);
+  EXPECT_EQ(terminal::TheScreen().pendingBells, c.bells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsoleTest, FormFeedClearsTheScreenLikeClearScreen) {
   MarkRows();
-  State().CursorRow = 9;
+  TheConsole().CursorRow = 9;
   console::WriteText("\x0cZ");
   EXPECT_EQ(Row(1), Padded("Z"));
   EXPECT_EQ(Row(25), Padded(""));
-  EXPECT_EQ(State().CursorRow, 1);
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorRow, 1);
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, CharactersTakeTheTextAttribute) {
@@ -95,16 +95,16 @@ TEST_F(ConsoleTest, CharactersTakeTheTextAttribute) {
 TEST_F(ConsoleTest, LineEndOnRow24ScrollsTheWindowAndKeepsRow25) {
   MarkRows();
   console::SetColor(7, 4);
-  State().CursorRow = 24;
-  State().CursorColumn = 30;
+  TheConsole().CursorRow = 24;
+  TheConsole().CursorColumn = 30;
   console::LineEnd();
   EXPECT_EQ(Row(1), Padded(std::string(80, 'B')));
   EXPECT_EQ(Row(23), Padded(std::string(80, 'X')));
   EXPECT_EQ(Row(24), Padded(""));
   EXPECT_EQ(CellAt(24, 1).attr, 0x47);  // the row brought in is in TextAttribute
   EXPECT_EQ(Row(25), std::string(80, 'Y'));
-  EXPECT_EQ(State().CursorRow, 24);
-  EXPECT_EQ(State().CursorColumn, 1);
+  EXPECT_EQ(TheConsole().CursorRow, 24);
+  EXPECT_EQ(TheConsole().CursorColumn, 1);
 }
 
 struct PrintCase {
@@ -126,11 +126,11 @@ class PrintLineRule : public ConsoleTest, public ::testing::WithParamInterface<P
 
 TEST_P(PrintLineRule, FitsWrapsAndEndsTheLine) {
   const auto& c = GetParam();
-  State().CursorRow = c.row;
-  State().CursorColumn = c.column;
+  TheConsole().CursorRow = c.row;
+  TheConsole().CursorColumn = c.column;
   console::PrintLine(Letters(c.length));
-  EXPECT_EQ(State().CursorRow, c.endRow);
-  EXPECT_EQ(State().CursorColumn, c.endColumn);
+  EXPECT_EQ(TheConsole().CursorRow, c.endRow);
+  EXPECT_EQ(TheConsole().CursorColumn, c.endColumn);
   for (const auto& [row, text] : c.rows) EXPECT_EQ(Row(row), Padded(text)) << "row " << row;
 }
 
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsoleTest, PrintLineOnRow25ScrollsRows1To24) {
   MarkRows();
-  State().CursorRow = 25;
-  State().CursorColumn = 1;
+  TheConsole().CursorRow = 25;
+  TheConsole().CursorColumn = 1;
   console::PrintLine("zz");
   EXPECT_EQ(Row(1), std::string(80, 'B'));
   EXPECT_EQ(Row(24), Padded(""));
@@ -163,11 +163,11 @@ TEST_F(ConsoleTest, PrintLineOnRow25ScrollsRows1To24) {
 
 TEST_F(ConsoleTest, StartOnRow25MovesToRow24AndScrollsAtTheFirstWrite) {
   MarkRows();
-  platform::TheScreen().cursorRow = 24;  // row 25
-  platform::TheScreen().cursorColumn = 9;
+  terminal::TheScreen().cursorRow = 24;  // row 25
+  terminal::TheScreen().cursorColumn = 9;
   console::StartConsole();
-  EXPECT_EQ(State().CursorRow, 24);
-  EXPECT_EQ(State().CursorColumn, 10);
+  EXPECT_EQ(TheConsole().CursorRow, 24);
+  EXPECT_EQ(TheConsole().CursorColumn, 10);
   EXPECT_EQ(Row(1), std::string(80, 'A'));  // nothing changes at start
   console::SetCursor(3, 1);                 // does not touch the screen
   EXPECT_EQ(Row(1), std::string(80, 'A'));
@@ -179,37 +179,37 @@ TEST_F(ConsoleTest, StartOnRow25MovesToRow24AndScrollsAtTheFirstWrite) {
 }
 
 TEST_F(ConsoleTest, StartKeepsTheCursorAndSetsTheColours) {
-  platform::TheScreen().cursorRow = 6;
-  platform::TheScreen().cursorColumn = 0;
-  State().TextAttribute = 0x4F;
+  terminal::TheScreen().cursorRow = 6;
+  terminal::TheScreen().cursorColumn = 0;
+  TheConsole().TextAttribute = 0x4F;
   console::StartConsole();
-  EXPECT_EQ(State().CursorRow, 7);
-  EXPECT_EQ(State().CursorColumn, 1);
-  EXPECT_EQ(State().TextAttribute, 7);
-  EXPECT_EQ(State().Foreground, 7);
-  EXPECT_EQ(State().Background, 0);
-  EXPECT_FALSE(State().KeyLineShown);
-  EXPECT_FALSE(State().KeyboardWatch);
+  EXPECT_EQ(TheConsole().CursorRow, 7);
+  EXPECT_EQ(TheConsole().CursorColumn, 1);
+  EXPECT_EQ(TheConsole().TextAttribute, 7);
+  EXPECT_EQ(TheConsole().Foreground, 7);
+  EXPECT_EQ(TheConsole().Background, 0);
+  EXPECT_FALSE(TheConsole().KeyLineShown);
+  EXPECT_FALSE(TheConsole().KeyboardWatch);
 }
 
 TEST_F(ConsoleTest, ClearScreenBlanksAll25RowsInTheCurrentColour) {
   MarkRows();
   console::SetColor(15, 1);
-  State().CursorRow = 9;
+  TheConsole().CursorRow = 9;
   console::ClearScreen();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(Row(row), Padded("")) << row;
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(CellAt(row, column).attr, 0x1F);
   }
-  EXPECT_EQ(State().CursorRow, 1);
-  EXPECT_EQ(State().CursorColumn, 1);
+  EXPECT_EQ(TheConsole().CursorRow, 1);
+  EXPECT_EQ(TheConsole().CursorColumn, 1);
 }
 
 TEST_F(ConsoleTest, HardwareCursorFollowsTheConsoleCursorHidden) {
   console::SetCursor(5, 80);
   console::WriteText("x");  // the row is full: column 81
-  EXPECT_EQ(State().CursorColumn, 81);
-  const auto& screen = platform::TheScreen();
+  EXPECT_EQ(TheConsole().CursorColumn, 81);
+  const auto& screen = terminal::TheScreen();
   EXPECT_EQ(screen.cursorRow, 4);
   EXPECT_EQ(screen.cursorColumn, 79);
   EXPECT_FALSE(screen.cursorVisible);
@@ -229,7 +229,7 @@ class SetColorRule : public ConsoleTest, public ::testing::WithParamInterface<Co
 
 TEST_P(SetColorRule, GivesTheAttributeOrFailsWith5) {
   const auto& c = GetParam();
-  platform::TheScreen().monochrome = c.monochrome;
+  terminal::TheScreen().monochrome = c.monochrome;
   console::SetColor(3, 2);
   if (c.attribute < 0) {
     try {
@@ -238,14 +238,14 @@ TEST_P(SetColorRule, GivesTheAttributeOrFailsWith5) {
     } catch (const console::DosError& error) {
       EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
     }
-    EXPECT_EQ(State().TextAttribute, c.monochrome ? 0x03 : 0x23);
-    EXPECT_EQ(State().Foreground, 3);
-    EXPECT_EQ(State().Background, 2);
+    EXPECT_EQ(TheConsole().TextAttribute, c.monochrome ? 0x03 : 0x23);
+    EXPECT_EQ(TheConsole().Foreground, 3);
+    EXPECT_EQ(TheConsole().Background, 2);
   } else {
     console::SetColor(c.foreground, c.background);
-    EXPECT_EQ(State().TextAttribute, c.attribute);
-    EXPECT_EQ(State().Foreground, c.foreground);
-    EXPECT_EQ(State().Background, c.background);
+    EXPECT_EQ(TheConsole().TextAttribute, c.attribute);
+    EXPECT_EQ(TheConsole().Foreground, c.foreground);
+    EXPECT_EQ(TheConsole().Background, c.background);
   }
 }
 
@@ -280,7 +280,7 @@ class SetCursorRule : public ConsoleTest, public ::testing::WithParamInterface<C
 
 TEST_P(SetCursorRule, MovesOrFailsWith5) {
   const auto& c = GetParam();
-  State().KeyLineShown = c.keyLine;
+  TheConsole().KeyLineShown = c.keyLine;
   console::SetCursor(7, 7);
   if (c.fails) {
     try {
@@ -289,12 +289,12 @@ TEST_P(SetCursorRule, MovesOrFailsWith5) {
     } catch (const console::DosError& error) {
       EXPECT_EQ(error.number(), console::ErrorNumber::IllegalFunctionCall);
     }
-    EXPECT_EQ(State().CursorRow, 7);
-    EXPECT_EQ(State().CursorColumn, 7);
+    EXPECT_EQ(TheConsole().CursorRow, 7);
+    EXPECT_EQ(TheConsole().CursorColumn, 7);
   } else {
     console::SetCursor(c.row, c.column);
-    EXPECT_EQ(State().CursorRow, c.row);
-    EXPECT_EQ(State().CursorColumn, c.column);
+    EXPECT_EQ(TheConsole().CursorRow, c.row);
+    EXPECT_EQ(TheConsole().CursorColumn, c.column);
   }
 }
 
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Places, SetCursorRule,
                                            CursorCase{-1, 1, false, true}));
 
 TEST_F(ConsoleTest, WriteStandardOutputKeepsTheCellColours) {
-  for (int column = 1; column <= 80; ++column) platform::TheScreen().at(4, column - 1) = {'.', 0x4F};
+  for (int column = 1; column <= 80; ++column) terminal::TheScreen().at(4, column - 1) = {'.', 0x4F};
   console::SetColor(2, 0);
   console::SetCursor(5, 78);
   console::WriteStandardOutput("*Break*");
@@ -317,8 +317,8 @@ TEST_F(ConsoleTest, WriteStandardOutputKeepsTheCellColours) {
   EXPECT_EQ(CellAt(6, 1).attr, 0x07);
   console::WriteStandardOutput("\r\nx");
   EXPECT_EQ(CellAt(7, 1).ch, 'x');
-  EXPECT_EQ(State().CursorRow, 7);
-  EXPECT_EQ(State().CursorColumn, 2);
+  EXPECT_EQ(TheConsole().CursorRow, 7);
+  EXPECT_EQ(TheConsole().CursorColumn, 2);
 }
 
 TEST_F(ConsoleTest, WriteStandardOutputScrollsAtTheBottom) {
@@ -326,7 +326,7 @@ TEST_F(ConsoleTest, WriteStandardOutputScrollsAtTheBottom) {
   console::SetCursor(24, 5);
   console::WriteStandardOutput("\r\n");
   EXPECT_EQ(Row(1), std::string(80, 'B'));
-  EXPECT_EQ(State().CursorRow, 24);
+  EXPECT_EQ(TheConsole().CursorRow, 24);
   EXPECT_EQ(Row(25), std::string(80, 'Y'));
 }
 
@@ -340,9 +340,9 @@ TEST_F(ConsoleTest, RedirectedOutputTakesPrintedTextAsBytes) {
   console::WriteStandardOutput("*Break*");
   EXPECT_EQ(test_support::StandardOutput(), "0123456789abcdef\r\n\x07x\r\n*Break*");
   EXPECT_EQ(Row(3), std::string(80, 'C'));
-  EXPECT_EQ(platform::TheScreen().pendingBells, 0);
-  EXPECT_EQ(State().CursorRow, 3);
-  EXPECT_EQ(State().CursorColumn, 70);
+  EXPECT_EQ(terminal::TheScreen().pendingBells, 0);
+  EXPECT_EQ(TheConsole().CursorRow, 3);
+  EXPECT_EQ(TheConsole().CursorColumn, 70);
   console::ClearScreen();  // still acts on the screen
   EXPECT_EQ(Row(3), Padded(""));
 }

@@ -13,7 +13,7 @@
 
 #include "dos/alias_table.h"
 #include "dos/directory.h"
-#include "tests/dos/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST_F(AliasTableTest, AProgramStartedGetsTheTableAndTheVariableGoesAfterwards) 
   const std::string child = dir_.WriteFile("show.sh", "#!/bin/sh\ntr '\\000' '\\n' < /proc/self/fd/${VORN_ALIAS_TABLE%%:*} > \"$1\"\n").string();
   chmod(child.c_str(), 0755);
   int error = 0;
-  ASSERT_EQ(dos::RunProgram(child, {OnC("seen")}, error), 0) << error;
+  ASSERT_EQ(dos::RunHostProgram(child, {OnC("seen")}, error), 0) << error;
   const std::string seen = Read("seen");
   EXPECT_NE(seen.find("longarchive_beta.arj\nLONGAR~1.ARJ\n"), std::string::npos) << seen;
   EXPECT_EQ(std::getenv(dos::kAliasTableVariable), nullptr);

@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "console/channels.h"
-#include "console/files.h"
+#include "console/file_commands.h"
 #include "dos/resolver.h"
-#include "tests/dos/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 #include "tests/support/error_number_printer.h"
 #include "tests/support/processes.h"
 
@@ -260,9 +260,9 @@ TEST_F(DosTest, ComspecDefaultsToTheBundledInterpreter) {
 
 TEST_F(DosTest, RunProgramStartsWithAnArgumentVector) {
   int error = 0;
-  EXPECT_EQ(dos::RunProgram("/bin/sh", {"-c", "exit 7"}, error), 7);
-  EXPECT_EQ(dos::RunProgram("/bin/sh", {"-c", "test \"$0\" = 'a b;c'", "a b;c"}, error), 0);
-  EXPECT_EQ(dos::RunProgram(OnC("nothing"), {}, error), -1);
+  EXPECT_EQ(dos::RunHostProgram("/bin/sh", {"-c", "exit 7"}, error), 7);
+  EXPECT_EQ(dos::RunHostProgram("/bin/sh", {"-c", "test \"$0\" = 'a b;c'", "a b;c"}, error), 0);
+  EXPECT_EQ(dos::RunHostProgram(OnC("nothing"), {}, error), -1);
   EXPECT_EQ(error, ENOENT);
 }
 

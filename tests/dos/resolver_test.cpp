@@ -11,11 +11,11 @@
 #include <map>
 
 #include "console/file_names.h"
-#include "console/files.h"
+#include "console/file_commands.h"
 #include "dos/directory.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
-#include "tests/dos/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {

@@ -14,20 +14,20 @@ struct StartCase {
 class KitStartTest : public KitTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(KitStartTest, AnswersAndForgetsOpenWindows) {
-  ASSERT_TRUE(kit::OpenWindow(0, {10, 3, 30, 8}, 2, 0x4F, "T", kit::State().SaveBuffer));
-  const platform::Screen withWindow = platform::TheScreen();
+  ASSERT_TRUE(kit::OpenWindow(0, {10, 3, 30, 8}, 2, 0x4F, "T", kit::TheKit().SaveBuffer));
+  const terminal::Screen withWindow = terminal::TheScreen();
 
   std::int16_t mode = GetParam().mode;
   kit::KitStart(mode);
 
   EXPECT_EQ(mode, GetParam().answer);
   EXPECT_EQ(kit::LookUpWindow(0), nullptr);
-  EXPECT_EQ(kit::State().OpenCount, 0);
-  EXPECT_EQ(kit::State().CurrentWindow, 0);
+  EXPECT_EQ(kit::TheKit().OpenCount, 0);
+  EXPECT_EQ(kit::TheKit().CurrentWindow, 0);
   // Forgotten, not closed: its cells are not written back.
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), withWindow), "");
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), withWindow), "");
   // The slot can be opened again.
-  EXPECT_TRUE(kit::OpenWindow(0, {40, 3, 50, 8}, 1, 0x1F, "", kit::State().SaveBuffer));
+  EXPECT_TRUE(kit::OpenWindow(0, {40, 3, 50, 8}, 1, 0x1F, "", kit::TheKit().SaveBuffer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KitStartTest,
@@ -37,12 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, KitStartTest,
                                            StartCase{32767, -1}, StartCase{-32768, -1}));
 
 TEST_F(KitTest, StartLooksAtNeitherScreenNorMouse) {
-  platform::mouse::SetPresent(true);
+  terminal::mouse::SetPresent(true);
   std::int16_t mode = 4;
   kit::KitStart(mode);
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), PatternScreen()), "");
-  EXPECT_EQ(platform::mouse::Calls().reset, 0);
-  EXPECT_FALSE(kit::State().MouseFound);
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
+  EXPECT_EQ(terminal::mouse::Calls().reset, 0);
+  EXPECT_FALSE(kit::TheKit().MouseFound);
 }
 
 }  // namespace

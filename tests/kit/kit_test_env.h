@@ -24,9 +24,9 @@ using std::chrono::milliseconds;
 
 // Every cell different in character or colour from its neighbours, so a
 // cell put back in the wrong place shows.
-inline platform::Screen PatternScreen() {
-  platform::Screen screen;
-  for (int i = 0; i < platform::kRows * platform::kColumns; ++i) {
+inline terminal::Screen PatternScreen() {
+  terminal::Screen screen;
+  for (int i = 0; i < terminal::kRows * terminal::kColumns; ++i) {
     screen.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>('A' + i % 26),
                                                   static_cast<std::uint8_t>(i * 7 % 256)};
   }
@@ -34,7 +34,7 @@ inline platform::Screen PatternScreen() {
 }
 
 // The cells of one row from `left` to `right` as text.
-inline std::string RowText(const platform::Screen& screen, int row, int left, int right) {
+inline std::string RowText(const terminal::Screen& screen, int row, int left, int right) {
   std::string text;
   for (int column = left; column <= right; ++column) {
     text += static_cast<char>(screen.at(row, column).ch);
@@ -43,9 +43,9 @@ inline std::string RowText(const platform::Screen& screen, int row, int left, in
 }
 
 // The first cell where two screens differ, as text; empty when equal.
-inline std::string FirstDifference(const platform::Screen& a, const platform::Screen& b) {
-  for (int row = 0; row < platform::kRows; ++row) {
-    for (int column = 0; column < platform::kColumns; ++column) {
+inline std::string FirstDifference(const terminal::Screen& a, const terminal::Screen& b) {
+  for (int row = 0; row < terminal::kRows; ++row) {
+    for (int column = 0; column < terminal::kColumns; ++column) {
       if (!(a.at(row, column) == b.at(row, column))) {
         return "row " + std::to_string(row) + " column " + std::to_string(column);
       }
@@ -56,21 +56,21 @@ inline std::string FirstDifference(const platform::Screen& a, const platform::Sc
 
 // Scripted input that keeps a copy of the screen at every blocking read:
 // what the user sees while the program waits.
-class WatchedInput final : public platform::InputSource {
+class WatchedInput final : public terminal::InputSource {
  public:
   test_support::ScriptedInput script;
-  std::vector<platform::Screen> seen;
+  std::vector<terminal::Screen> seen;
 
-  void Read(bool wait, std::optional<platform::TimePoint> deadline,
-            std::vector<platform::InputEvent>& out) override {
-    if (wait) seen.push_back(platform::TheScreen());
+  void Read(bool wait, std::optional<terminal::TimePoint> deadline,
+            std::vector<terminal::InputEvent>& out) override {
+    if (wait) seen.push_back(terminal::TheScreen());
     script.Read(wait, deadline, out);
   }
-  platform::TimePoint Now() override { return script.Now(); }
+  terminal::TimePoint Now() override { return script.Now(); }
 };
 
-inline platform::InputEvent MouseAt(int row, int column, std::uint8_t buttons) {
-  platform::InputEvent event = platform::InputEvent::Of(platform::InputEvent::Kind::Mouse);
+inline terminal::InputEvent MouseAt(int row, int column, std::uint8_t buttons) {
+  terminal::InputEvent event = terminal::InputEvent::Of(terminal::InputEvent::Kind::Mouse);
   event.mouse = {row, column, buttons};
   return event;
 }
@@ -79,8 +79,8 @@ class KitTest : public test_support::MachineTest {
  protected:
   void SetUp() override {
     input_ = &Reset<WatchedInput>();
-    platform::TheScreen() = PatternScreen();
-    platform::mouse::SetPresent(false);
+    terminal::TheScreen() = PatternScreen();
+    terminal::mouse::SetPresent(false);
   }
   void TearDown() override {
     Reset();  // no watched input is left behind
@@ -88,7 +88,7 @@ class KitTest : public test_support::MachineTest {
   }
 
   test_support::ScriptedInput& Script() { return input_->script; }
-  const std::vector<platform::Screen>& Seen() const { return input_->seen; }
+  const std::vector<terminal::Screen>& Seen() const { return input_->seen; }
 
   WatchedInput* input_ = nullptr;
 };

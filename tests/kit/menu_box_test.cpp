@@ -3,13 +3,13 @@
 #include "kit/kit.h"
 #include "kit/window.h"
 #include "kit_test_env.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
 namespace kit_test {
 namespace {
 
-namespace key = platform::key;
-using platform::KeyCode;
+namespace key = terminal::key;
+using terminal::KeyCode;
 
 const std::vector<std::string> kMenuItems{
     "Vorn Arj Main Command Menu",
@@ -36,12 +36,12 @@ class MenuBoxTest : public KitTest {
  protected:
   // Runs the box and checks that it left the screen as it found it.
   void Run(BoxCall& call) {
-    const platform::Screen before = platform::TheScreen();
-    const std::uint8_t slotMark = kit::State().WindowTable[0].OpenMark;
+    const terminal::Screen before = terminal::TheScreen();
+    const std::uint8_t slotMark = kit::TheKit().WindowTable[0].OpenMark;
     kit::MenuBox(call.Choice, call.ExitKeys, call.FrameStyle, call.BoxColor, call.ItemColor,
                  call.BoxLeft, call.BoxTop, call.ItemCount, call.Items);
-    EXPECT_EQ(FirstDifference(platform::TheScreen(), before), "") << "screen not put back";
-    EXPECT_EQ(kit::State().WindowTable[0].OpenMark, slotMark) << "slot 0 left as it was";
+    EXPECT_EQ(FirstDifference(terminal::TheScreen(), before), "") << "screen not put back";
+    EXPECT_EQ(kit::TheKit().WindowTable[0].OpenMark, slotMark) << "slot 0 left as it was";
   }
 
   void Keys(std::initializer_list<KeyCode> keys) {
@@ -53,7 +53,7 @@ class MenuBoxTest : public KitTest {
 
   // The highlighted item (by colour 0x70 over the interior) on a seen
   // screen; 0 for none; -1 when a row is partly highlighted.
-  static int Highlighted(const platform::Screen& screen, int items = 7, int left = 22,
+  static int Highlighted(const terminal::Screen& screen, int items = 7, int left = 22,
                          int right = 59, std::uint8_t highlight = 0x70) {
     int found = 0;
     for (int k = 1; k <= items; ++k) {
@@ -72,15 +72,15 @@ class MenuBoxTest : public KitTest {
   }
 };
 
-KeyCode Char(char c) { return platform::CharacterKey(static_cast<std::uint8_t>(c)); }
+KeyCode Char(char c) { return terminal::CharacterKey(static_cast<std::uint8_t>(c)); }
 
 TEST_F(MenuBoxTest, TheMenuProgramsBoxCellByCell) {
   BoxCall call;
   Run(call);
   ASSERT_GE(Seen().size(), 1u);
-  const platform::Screen& shown = Seen().front();
+  const terminal::Screen& shown = Seen().front();
 
-  platform::Screen expected = PatternScreen();
+  terminal::Screen expected = PatternScreen();
   const auto put = [&](int row, int column, std::uint8_t ch, std::uint8_t attr) {
     expected.at(row, column) = {ch, attr};
   };
@@ -114,8 +114,8 @@ TEST_F(MenuBoxTest, TheMenuProgramsBoxCellByCell) {
 }
 
 TEST_F(MenuBoxTest, MonochromeUsesTheMonochromeHighlight) {
-  platform::TheScreen().monochrome = true;
-  kit::State().MonochromeHighlightColor = 0x0F;
+  terminal::TheScreen().monochrome = true;
+  kit::TheKit().MonochromeHighlightColor = 0x0F;
   BoxCall call;
   Run(call);
   ASSERT_GE(Seen().size(), 1u);
@@ -154,7 +154,7 @@ std::vector<KeyCode> Then(std::vector<KeyCode> keys, KeyCode last) {
   return keys;
 }
 
-KeyCode F(int n) { return platform::MakeKey(static_cast<std::uint8_t>(0x3A + n), 0); }
+KeyCode F(int n) { return terminal::MakeKey(static_cast<std::uint8_t>(0x3A + n), 0); }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuBoxKeys,
@@ -238,7 +238,7 @@ class MenuBoxMouse : public MenuBoxTest {
  protected:
   void SetUp() override {
     MenuBoxTest::SetUp();
-    platform::mouse::SetPresent(true);
+    terminal::mouse::SetPresent(true);
   }
 };
 
@@ -271,7 +271,7 @@ class MenuBoxMouseCases : public MenuBoxMouse, public ::testing::WithParamInterf
 
 TEST_P(MenuBoxMouseCases, EndAsTheReportsSay) {
   const MouseCase& c = GetParam();
-  platform::mouse::SetPresent(c.mouse);
+  terminal::mouse::SetPresent(c.mouse);
   for (const Event& event : c.events) {
     if (event.key) {
       Script().KeyAt(milliseconds(event.ms), *event.key);
@@ -296,9 +296,9 @@ TEST_P(MenuBoxMouseCases, EndAsTheReportsSay) {
     EXPECT_EQ(Highlighted(Seen()[seen]), item) << "wait " << index;
   }
   if (c.mouse) {
-    EXPECT_FALSE(kit::State().PointerHidden);  // left shown for the caller to hide
+    EXPECT_FALSE(kit::TheKit().PointerHidden);  // left shown for the caller to hide
   } else {
-    EXPECT_EQ(platform::mouse::Calls().show, 0);
+    EXPECT_EQ(terminal::mouse::Calls().show, 0);
   }
 }
 
@@ -407,7 +407,7 @@ class MenuBoxRefused : public MenuBoxTest, public ::testing::WithParamInterface<
 
 TEST_P(MenuBoxRefused, AnswersMinusOneAndDrawsNothing) {
   const RefusedCase& c = GetParam();
-  platform::mouse::SetPresent(true);
+  terminal::mouse::SetPresent(true);
   Keys({key::Enter});
   BoxCall call;
   call.ExitKeys = 1234;
@@ -418,13 +418,13 @@ TEST_P(MenuBoxRefused, AnswersMinusOneAndDrawsNothing) {
   call.Items.clear();
   for (std::size_t i = 0; i < c.listSize; ++i) call.Items.push_back("  item " + std::to_string(i));
   call.Items[5] = std::string(36, 'x');
-  kit::State().CurrentWindow = 9;
+  kit::TheKit().CurrentWindow = 9;
   Run(call);
   EXPECT_EQ(call.Choice, -1);
   EXPECT_EQ(call.ExitKeys, 1234);
   EXPECT_TRUE(Seen().empty());
-  EXPECT_EQ(kit::State().CurrentWindow, 9);
-  EXPECT_FALSE(kit::State().PointerHidden);  // the pointer is shown
+  EXPECT_EQ(kit::TheKit().CurrentWindow, 9);
+  EXPECT_FALSE(kit::TheKit().PointerHidden);  // the pointer is shown
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -454,7 +454,7 @@ TEST_F(MenuBoxTest, BoxAtTheScreensEdgesFits) {
 }
 
 TEST_F(MenuBoxTest, OpenSlotZeroRefusesTheBox) {
-  ASSERT_TRUE(kit::OpenWindow(0, {1, 1, 10, 4}, 1, 0x07, "", kit::State().SaveBuffer));
+  ASSERT_TRUE(kit::OpenWindow(0, {1, 1, 10, 4}, 1, 0x07, "", kit::TheKit().SaveBuffer));
   Keys({key::Enter});
   BoxCall call;
   call.ExitKeys = 7;
@@ -472,7 +472,7 @@ TEST_F(MenuBoxTest, AllEmptyItemsMakeTheNarrowestBox) {
   call.ItemCount = 2;
   Run(call);
   ASSERT_GE(Seen().size(), 1u);
-  const platform::Screen& shown = Seen().front();
+  const terminal::Screen& shown = Seen().front();
   EXPECT_EQ(RowText(shown, 5, 21, 24), "\xC9\xCD\xCD\xBB");
   EXPECT_EQ(shown.at(7, 22).attr, 0x70);
   EXPECT_EQ(shown.at(7, 23).attr, 0x70);
@@ -515,7 +515,7 @@ TEST_F(MenuBoxTest, LongTitleIsCutToForty) {
 }
 
 TEST_F(MenuBoxTest, TheSlotIsFreeAgainAndTheCurrentWindowBack) {
-  kit::State().CurrentWindow = 4;
+  kit::TheKit().CurrentWindow = 4;
   Keys({key::Enter});
   BoxCall call;
   Run(call);
@@ -523,8 +523,8 @@ TEST_F(MenuBoxTest, TheSlotIsFreeAgainAndTheCurrentWindowBack) {
   call.ExitKeys = 0;
   Run(call);
   EXPECT_EQ(call.Choice, 6);
-  EXPECT_EQ(kit::State().CurrentWindow, 4);
-  EXPECT_EQ(kit::State().OpenCount, 0);
+  EXPECT_EQ(kit::TheKit().CurrentWindow, 4);
+  EXPECT_EQ(kit::TheKit().OpenCount, 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace kit_test {
 namespace {
 
 using kit::MousePlace;
-namespace mouse = platform::mouse;
+namespace mouse = terminal::mouse;
 
 TEST_F(KitTest, WithoutAMousePointerCallsDoNothing) {
   for (int i = 0; i < 3; ++i) {
@@ -26,8 +26,8 @@ TEST_F(KitTest, MouseIsFoundOnceAndThenKept) {
   EXPECT_TRUE(kit::MousePresent());  // the test runs again until found
   EXPECT_TRUE(kit::MousePresent());
   EXPECT_EQ(mouse::Calls().reset, 1);
-  EXPECT_TRUE(kit::State().PointerHidden);
-  EXPECT_EQ(kit::State().MouseButtons, 2);
+  EXPECT_TRUE(kit::TheKit().PointerHidden);
+  EXPECT_EQ(kit::TheKit().MouseButtons, 2);
   mouse::SetPresent(false);
   EXPECT_TRUE(kit::MousePresent());  // found never goes back
 }
@@ -62,7 +62,7 @@ class MouseInWindowTable : public KitTest, public ::testing::WithParamInterface<
 TEST_P(MouseInWindowTable, PlaceAndCell) {
   const PlaceCase& c = GetParam();
   mouse::SetPresent(true);
-  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::State().SaveBuffer));
+  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::TheKit().SaveBuffer));
   mouse::Update({c.row, c.column, c.buttons});
   const std::optional<kit::MouseReading> reading = kit::MouseInWindow(2);
   ASSERT_TRUE(reading.has_value());
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KitTest, MouseInWindowShowsThePointerAndKnowsNoGuessedPlace) {
   mouse::SetPresent(true);
   EXPECT_FALSE(kit::MouseInWindow(2).has_value());  // not open
-  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::State().SaveBuffer));
+  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::TheKit().SaveBuffer));
   const std::optional<kit::MouseReading> reading = kit::MouseInWindow(2);
   ASSERT_TRUE(reading.has_value());
   EXPECT_EQ(reading->Place, MousePlace::Outside);
@@ -98,11 +98,11 @@ TEST_F(KitTest, MouseInWindowShowsThePointerAndKnowsNoGuessedPlace) {
   EXPECT_EQ(reading->Column, 0);
   EXPECT_EQ(reading->Buttons, 0);
   EXPECT_EQ(mouse::Calls().show, 1);
-  EXPECT_FALSE(kit::State().PointerHidden);
+  EXPECT_FALSE(kit::TheKit().PointerHidden);
 }
 
 TEST_F(KitTest, WithoutAMouseEveryReadingIsOutside) {
-  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::State().SaveBuffer));
+  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::TheKit().SaveBuffer));
   mouse::Update({8, 15, 1});
   const std::optional<kit::MouseReading> reading = kit::MouseInWindow(2);
   ASSERT_TRUE(reading.has_value());
@@ -113,7 +113,7 @@ TEST_F(KitTest, WithoutAMouseEveryReadingIsOutside) {
 
 TEST_F(KitTest, APressAndReleaseBetweenTwoLooksIsSeenOnce) {
   mouse::SetPresent(true);
-  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::State().SaveBuffer));
+  ASSERT_TRUE(kit::OpenWindow(2, {10, 5, 30, 15}, 2, 0x4F, "", kit::TheKit().SaveBuffer));
   mouse::Update({8, 15, 1});
   mouse::Update({8, 15, 0});
   EXPECT_EQ(kit::MouseInWindow(2)->Buttons, 1);

@@ -8,14 +8,14 @@ namespace {
 
 using kit::Rectangle;
 
-std::span<std::uint8_t> Save() { return kit::State().SaveBuffer; }
-const platform::Cell& At(int row, int column) { return platform::TheScreen().at(row, column); }
+std::span<std::uint8_t> Save() { return kit::TheKit().SaveBuffer; }
+const terminal::Cell& At(int row, int column) { return terminal::TheScreen().at(row, column); }
 
 TEST_F(KitTest, OpenFillsTheRecordAndBlanksTheInterior) {
   ASSERT_TRUE(kit::OpenWindow(3, {10, 4, 29, 9}, 2, 0x4F, "", Save()));
-  const kit::WindowRecord& w = kit::State().WindowTable[3];
+  const kit::WindowRecord& w = kit::TheKit().WindowTable[3];
   EXPECT_EQ(w.OpenMark, 1);
-  EXPECT_EQ(kit::State().OpenCount, 1);
+  EXPECT_EQ(kit::TheKit().OpenCount, 1);
   EXPECT_EQ((std::array<int, 8>{w.FrameLeft, w.FrameTop, w.FrameRight, w.FrameBottom,
                                 w.InteriorLeft, w.InteriorTop, w.InteriorRight, w.InteriorBottom}),
             (std::array<int, 8>{10, 4, 29, 9, 11, 5, 28, 8}));
@@ -27,14 +27,14 @@ TEST_F(KitTest, OpenFillsTheRecordAndBlanksTheInterior) {
   EXPECT_EQ(w.FrameStyle, 2);
   for (int row = 5; row <= 8; ++row) {
     for (int column = 11; column <= 28; ++column) {
-      ASSERT_EQ(At(row, column), (platform::Cell{' ', 0x4F})) << row << "," << column;
+      ASSERT_EQ(At(row, column), (terminal::Cell{' ', 0x4F})) << row << "," << column;
     }
   }
   EXPECT_EQ(At(3, 10), PatternScreen().at(3, 10));
   EXPECT_EQ(At(10, 30), PatternScreen().at(10, 30));
 
-  ASSERT_TRUE(kit::OpenWindow(7, {40, 4, 50, 9}, 1, 0x1F, "", kit::State().SaveBuffer));
-  EXPECT_EQ(kit::State().WindowTable[7].OpenMark, 2);
+  ASSERT_TRUE(kit::OpenWindow(7, {40, 4, 50, 9}, 1, 0x1F, "", kit::TheKit().SaveBuffer));
+  EXPECT_EQ(kit::TheKit().WindowTable[7].OpenMark, 2);
 }
 
 TEST_F(KitTest, EveryStyleDrawsItsFrame) {
@@ -42,20 +42,20 @@ TEST_F(KitTest, EveryStyleDrawsItsFrame) {
     SCOPED_TRACE(style);
     const kit::FrameSet& set = kit::FrameTable[static_cast<std::size_t>(style)];
     ASSERT_TRUE(kit::OpenWindow(1, {5, 2, 14, 7}, style, 0x2E, "", Save()));
-    EXPECT_EQ(At(2, 5), (platform::Cell{set.TopLeft, 0x2E}));
-    EXPECT_EQ(At(2, 14), (platform::Cell{set.TopRight, 0x2E}));
-    EXPECT_EQ(At(7, 5), (platform::Cell{set.BottomLeft, 0x2E}));
-    EXPECT_EQ(At(7, 14), (platform::Cell{set.BottomRight, 0x2E}));
+    EXPECT_EQ(At(2, 5), (terminal::Cell{set.TopLeft, 0x2E}));
+    EXPECT_EQ(At(2, 14), (terminal::Cell{set.TopRight, 0x2E}));
+    EXPECT_EQ(At(7, 5), (terminal::Cell{set.BottomLeft, 0x2E}));
+    EXPECT_EQ(At(7, 14), (terminal::Cell{set.BottomRight, 0x2E}));
     for (int column = 6; column <= 13; ++column) {
-      EXPECT_EQ(At(2, column), (platform::Cell{set.TopEdge, 0x2E}));
-      EXPECT_EQ(At(7, column), (platform::Cell{set.BottomEdge, 0x2E}));
+      EXPECT_EQ(At(2, column), (terminal::Cell{set.TopEdge, 0x2E}));
+      EXPECT_EQ(At(7, column), (terminal::Cell{set.BottomEdge, 0x2E}));
     }
     for (int row = 3; row <= 6; ++row) {
-      EXPECT_EQ(At(row, 5), (platform::Cell{set.SideEdge, 0x2E}));
-      EXPECT_EQ(At(row, 14), (platform::Cell{set.SideEdge, 0x2E}));
+      EXPECT_EQ(At(row, 5), (terminal::Cell{set.SideEdge, 0x2E}));
+      EXPECT_EQ(At(row, 14), (terminal::Cell{set.SideEdge, 0x2E}));
     }
     ASSERT_TRUE(kit::CloseWindow(1));
-    ASSERT_EQ(FirstDifference(platform::TheScreen(), PatternScreen()), "");
+    ASSERT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
   }
 }
 
@@ -77,13 +77,13 @@ TEST(FrameTable, CharactersOfTheStyles) {
 
 TEST_F(KitTest, StyleZeroHasNoFrameAndAWholeInterior) {
   ASSERT_TRUE(kit::OpenWindow(1, {5, 2, 14, 7}, 0, 0x30, "Title", Save()));
-  const kit::WindowRecord& w = kit::State().WindowTable[1];
+  const kit::WindowRecord& w = kit::TheKit().WindowTable[1];
   EXPECT_EQ(w.InteriorLeft, 5);
   EXPECT_EQ(w.InteriorBottom, 7);
   EXPECT_EQ(w.InteriorWidth, 10);
   for (int row = 2; row <= 7; ++row) {
     for (int column = 5; column <= 14; ++column) {
-      ASSERT_EQ(At(row, column), (platform::Cell{' ', 0x30}));
+      ASSERT_EQ(At(row, column), (terminal::Cell{' ', 0x30}));
     }
   }
 }
@@ -101,7 +101,7 @@ class TitleRule : public KitTest, public ::testing::WithParamInterface<TitleCase
 TEST_P(TitleRule, PlacesOrLeavesOutTheTitle) {
   const std::string title(GetParam().length, 'x');
   ASSERT_TRUE(kit::OpenWindow(0, {21, 5, 60, 13}, 2, 0x4F, title, Save()));
-  const std::string top = RowText(platform::TheScreen(), 5, 22, 59);
+  const std::string top = RowText(terminal::TheScreen(), 5, 22, 59);
   const int at = GetParam().bracketColumn;
   if (at < 0) {
     EXPECT_EQ(top, std::string(38, '\xCD'));
@@ -125,24 +125,24 @@ TEST_F(KitTest, TitleIsCutToFortyCharacters) {
   const std::string title = std::string(40, 'a') + "TAIL";
   ASSERT_TRUE(kit::OpenWindow(0, {0, 0, 79, 3}, 1, 0x07, title, Save()));
   // W = 78: start at 1 + (75 - 40) / 2 = 18.
-  EXPECT_EQ(RowText(platform::TheScreen(), 0, 18, 61), "\xB4 " + std::string(40, 'a') + " \xC3");
+  EXPECT_EQ(RowText(terminal::TheScreen(), 0, 18, 61), "\xB4 " + std::string(40, 'a') + " \xC3");
   EXPECT_EQ(At(0, 62).ch, 0xC4);
 }
 
 TEST_F(KitTest, CloseWritesBackEveryCell) {
   ASSERT_TRUE(kit::OpenWindow(0, {0, 0, 79, 24}, 2, 0x4F, "Whole screen", Save()));
-  EXPECT_NE(FirstDifference(platform::TheScreen(), PatternScreen()), "");
+  EXPECT_NE(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
   ASSERT_TRUE(kit::CloseWindow(0));
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), PatternScreen()), "");
-  EXPECT_EQ(kit::State().OpenCount, 0);
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
+  EXPECT_EQ(kit::TheKit().OpenCount, 0);
   EXPECT_EQ(kit::LookUpWindow(0), nullptr);
   EXPECT_FALSE(kit::CloseWindow(0));
 }
 
 TEST_F(KitTest, RefusedOpeningsChangeNothing) {
   ASSERT_TRUE(kit::OpenWindow(2, {10, 10, 20, 15}, 2, 0x4F, "", Save()));
-  const platform::Screen before = platform::TheScreen();
-  const kit::WindowRecord record = kit::State().WindowTable[2];
+  const terminal::Screen before = terminal::TheScreen();
+  const kit::WindowRecord record = kit::TheKit().WindowTable[2];
   struct Refused {
     int number;
     Rectangle frame;
@@ -166,10 +166,10 @@ TEST_F(KitTest, RefusedOpeningsChangeNothing) {
   }
   std::array<std::uint8_t, 10> small{};
   EXPECT_FALSE(kit::OpenWindow(4, {40, 10, 50, 15}, 2, 0x1F, "", small));
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), before), "");
-  EXPECT_EQ(kit::State().OpenCount, 1);
-  EXPECT_EQ(kit::State().WindowTable[2].OpenMark, record.OpenMark);
-  EXPECT_EQ(kit::State().WindowTable[4].OpenMark, 0);
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), before), "");
+  EXPECT_EQ(kit::TheKit().OpenCount, 1);
+  EXPECT_EQ(kit::TheKit().WindowTable[2].OpenMark, record.OpenMark);
+  EXPECT_EQ(kit::TheKit().WindowTable[4].OpenMark, 0);
   EXPECT_TRUE(kit::OpenWindow(32, {40, 10, 50, 15}, 2, 0x4F, "", Save()));  // the last number
 }
 
@@ -180,36 +180,36 @@ TEST_F(KitTest, ServicesOnAClosedWindowDoNothing) {
   EXPECT_FALSE(kit::CloseWindow(5));
   EXPECT_FALSE(kit::CloseWindow(40));
   EXPECT_FALSE(kit::WriteList(5, list, 0, 0, colours));
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), PatternScreen()), "");
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
 }
 
 TEST_F(KitTest, NumberZeroIsTheCurrentWindow) {
   ASSERT_TRUE(kit::OpenWindow(6, {10, 10, 20, 15}, 2, 0x4F, "", Save()));
   EXPECT_EQ(kit::LookUpWindow(0), nullptr);
-  kit::State().CurrentWindow = 6;
-  EXPECT_EQ(kit::LookUpWindow(0), &kit::State().WindowTable[6]);
+  kit::TheKit().CurrentWindow = 6;
+  EXPECT_EQ(kit::LookUpWindow(0), &kit::TheKit().WindowTable[6]);
   EXPECT_TRUE(kit::CloseWindow(0));
-  EXPECT_EQ(FirstDifference(platform::TheScreen(), PatternScreen()), "");
+  EXPECT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
 }
 
 TEST_F(KitTest, ClearBlanksInTheTextColourAndHomesTheCursor) {
   ASSERT_TRUE(kit::OpenWindow(1, {10, 10, 20, 15}, 2, 0x4F, "", Save()));
-  kit::WindowRecord& w = kit::State().WindowTable[1];
+  kit::WindowRecord& w = kit::TheKit().WindowTable[1];
   kit::PutChar(w, 'Q', 0x12);
   w.TextColor = 0x1F;
   ASSERT_TRUE(kit::ClearWindow(1));
   EXPECT_EQ(w.CursorColumn, 0);
   EXPECT_EQ(w.CursorRow, 0);
-  EXPECT_EQ(At(11, 11), (platform::Cell{' ', 0x1F}));
-  EXPECT_EQ(At(14, 19), (platform::Cell{' ', 0x1F}));
+  EXPECT_EQ(At(11, 11), (terminal::Cell{' ', 0x1F}));
+  EXPECT_EQ(At(14, 19), (terminal::Cell{' ', 0x1F}));
   EXPECT_EQ(At(10, 10).attr, 0x4F);  // the frame stays
 }
 
 TEST_F(KitTest, PaintColorChangesOnlyColours) {
   kit::PaintColor({3, 2, 6, 4}, 0x70);
-  const platform::Screen pattern = PatternScreen();
-  for (int row = 0; row < platform::kRows; ++row) {
-    for (int column = 0; column < platform::kColumns; ++column) {
+  const terminal::Screen pattern = PatternScreen();
+  for (int row = 0; row < terminal::kRows; ++row) {
+    for (int column = 0; column < terminal::kColumns; ++column) {
       const bool inside = row >= 2 && row <= 4 && column >= 3 && column <= 6;
       EXPECT_EQ(At(row, column).ch, pattern.at(row, column).ch);
       EXPECT_EQ(At(row, column).attr, inside ? 0x70 : pattern.at(row, column).attr);
@@ -219,16 +219,16 @@ TEST_F(KitTest, PaintColorChangesOnlyColours) {
 
 TEST_F(KitTest, FindVideoFollowsTheDisplay) {
   kit::FindVideo();
-  EXPECT_EQ(kit::State().VideoSegment, kit::kColourSegment);
-  platform::TheScreen().monochrome = true;
+  EXPECT_EQ(kit::TheKit().VideoSegment, kit::kColourSegment);
+  terminal::TheScreen().monochrome = true;
   kit::FindVideo();
-  EXPECT_EQ(kit::State().VideoSegment, kit::kMonochromeSegment);
+  EXPECT_EQ(kit::TheKit().VideoSegment, kit::kMonochromeSegment);
   EXPECT_EQ(kit::ActiveHighlightColor(), 0x70);
-  kit::State().MonochromeHighlightColor = 0x0F;
+  kit::TheKit().MonochromeHighlightColor = 0x0F;
   EXPECT_EQ(kit::ActiveHighlightColor(), 0x0F);
-  platform::TheScreen().monochrome = false;
+  terminal::TheScreen().monochrome = false;
   EXPECT_TRUE(kit::OpenWindow(1, {10, 10, 20, 15}, 2, 0x4F, "", Save()));  // finds it again
-  EXPECT_EQ(kit::State().VideoSegment, kit::kColourSegment);
+  EXPECT_EQ(kit::TheKit().VideoSegment, kit::kColourSegment);
   EXPECT_EQ(kit::ActiveHighlightColor(), 0x70);
 }
 

@@ -11,15 +11,15 @@ constexpr std::uint8_t kText = 0x1F;
 constexpr std::uint8_t kInk = 0x2E;
 
 kit::WindowRecord& OpenTestWindow(std::uint8_t clip) {
-  EXPECT_TRUE(kit::OpenWindow(1, kFrame, 1, kText, "", kit::State().SaveBuffer));
-  kit::WindowRecord& w = kit::State().WindowTable[1];
+  EXPECT_TRUE(kit::OpenWindow(1, kFrame, 1, kText, "", kit::TheKit().SaveBuffer));
+  kit::WindowRecord& w = kit::TheKit().WindowTable[1];
   w.ClipFlag = clip;
   return w;
 }
 
 std::vector<std::string> Interior() {
   std::vector<std::string> rows;
-  for (int row = 6; row <= 8; ++row) rows.push_back(RowText(platform::TheScreen(), row, 11, 20));
+  for (int row = 6; row <= 8; ++row) rows.push_back(RowText(terminal::TheScreen(), row, 11, 20));
   return rows;
 }
 
@@ -71,28 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KitTest, PutCharColours) {
   kit::WindowRecord& w = OpenTestWindow(0);
   for (char ch : std::string("a\tb")) kit::PutChar(w, static_cast<std::uint8_t>(ch), kInk);
-  const platform::Screen& s = platform::TheScreen();
-  EXPECT_EQ(s.at(6, 11), (platform::Cell{'a', kInk}));
-  EXPECT_EQ(s.at(6, 12), (platform::Cell{' ', kText}));  // tab blanks in the text colour
-  EXPECT_EQ(s.at(6, 19), (platform::Cell{'b', kInk}));
+  const terminal::Screen& s = terminal::TheScreen();
+  EXPECT_EQ(s.at(6, 11), (terminal::Cell{'a', kInk}));
+  EXPECT_EQ(s.at(6, 12), (terminal::Cell{' ', kText}));  // tab blanks in the text colour
+  EXPECT_EQ(s.at(6, 19), (terminal::Cell{'b', kInk}));
   for (char ch : std::string("\n\n\n")) kit::PutChar(w, static_cast<std::uint8_t>(ch), 0x40);
-  EXPECT_EQ(s.at(8, 15), (platform::Cell{' ', 0x40}));  // the row scrolled in
+  EXPECT_EQ(s.at(8, 15), (terminal::Cell{' ', 0x40}));  // the row scrolled in
   EXPECT_EQ(s.at(5, 11).ch, 0xC4);                     // the frame stays
   EXPECT_EQ(s.at(9, 11).ch, 0xC4);
   kit::PutChar(w, 0x0C, 0x50);
-  EXPECT_EQ(s.at(6, 11), (platform::Cell{' ', 0x50}));
+  EXPECT_EQ(s.at(6, 11), (terminal::Cell{' ', 0x50}));
 }
 
 TEST_F(KitTest, CursorFollowMovesTheScreenCursor) {
   kit::WindowRecord& w = OpenTestWindow(0);
   kit::PutChar(w, 'a', kInk);
-  EXPECT_EQ(platform::TheScreen().cursorRow, 0);
-  EXPECT_EQ(platform::TheScreen().cursorColumn, 0);
+  EXPECT_EQ(terminal::TheScreen().cursorRow, 0);
+  EXPECT_EQ(terminal::TheScreen().cursorColumn, 0);
   w.CursorFollow = 1;
   kit::PutChar(w, '\n', kInk);
   kit::PutChar(w, 'b', kInk);
-  EXPECT_EQ(platform::TheScreen().cursorRow, 7);
-  EXPECT_EQ(platform::TheScreen().cursorColumn, 12);
+  EXPECT_EQ(terminal::TheScreen().cursorRow, 7);
+  EXPECT_EQ(terminal::TheScreen().cursorColumn, 12);
 }
 
 TEST_F(KitTest, WriteListFillsTheRowsAndKeepsTheCursor) {
@@ -104,7 +104,7 @@ TEST_F(KitTest, WriteListFillsTheRowsAndKeepsTheCursor) {
   const std::array<std::uint8_t, 3> colours{0x41, 0x42, 0x43};
   ASSERT_TRUE(kit::WriteList(1, list, 1, 0, colours));
   EXPECT_EQ(Interior(), (std::vector<std::string>{"first     ", "second lin", "3rd       "}));
-  const platform::Screen& s = platform::TheScreen();
+  const terminal::Screen& s = terminal::TheScreen();
   EXPECT_EQ(s.at(6, 11).attr, 0x41);
   EXPECT_EQ(s.at(7, 20).attr, 0x42);
   EXPECT_EQ(s.at(8, 11).attr, 0x43);
@@ -130,7 +130,7 @@ TEST_F(KitTest, WriteListColourFollowsTheRowALineStartsOn) {
   const std::array<std::uint8_t, 3> colours{0x41, 0x42, 0x43};
   ASSERT_TRUE(kit::WriteList(1, list, 0, 0, colours));
   EXPECT_EQ(Interior(), (std::vector<std::string>{"a         ", "b         ", "c         "}));
-  const platform::Screen& s = platform::TheScreen();
+  const terminal::Screen& s = terminal::TheScreen();
   EXPECT_EQ(s.at(7, 11).attr, 0x41);  // "b": still the first string's colour
   EXPECT_EQ(s.at(8, 11).attr, 0x43);  // "c" starts on row 2
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/error.h"
-#include "dos/files.h"
+#include "dos/file_handles.h"
 #include "menu/program_state.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -29,12 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> Fields() {
-  const menu::ConfigRecordFields& config = menu::State().ConfigRecord;
+  const menu::ConfigRecordFields& config = menu::TheProgram().ConfigRecord;
   return {config.FirstName, config.LastName, config.ExtractDir, config.ArchiveDir, config.ArjDir};
 }
 
 void SetFields(const std::vector<std::string>& values) {
-  menu::State().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
+  menu::TheProgram().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
 }
 
 std::optional<int> ErrorOf(void (*operation)()) {
@@ -299,7 +299,7 @@ TEST_F(MenuTest, TheFileIsTheOneInTheStartDirectory) {
 TEST_F(MenuTest, TheStartDirectoryKeepsItsPlaceWhenItsAliasMoves) {
   const fs::path start = dir_.MakeDir("longdirectory1");
   ASSERT_EQ(dos::ChangeDirectory(DosPath(start)), dos::ErrorNumber::None);
-  menu::State().StartDirectory = console::HoldCurrentDirectory();
+  menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
   const std::string alias = *dos::CurrentDirectory(dos::CurrentDrive());
   dir_.MakeDir("longdirectory0");  // sorted first: it takes the first alias
   dos::InvalidateCache();

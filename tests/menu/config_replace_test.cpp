@@ -35,7 +35,7 @@ const std::vector<std::string> kOld = {"OLD", "ONE", "C:\\OLD", "C:\\OLDARC", "C
 const std::vector<std::string> kNew = {"NEW", "NAME", "C:\\NEW", "C:\\NEWARC", "C:\\NEWARJ"};
 
 void SetFields(const std::vector<std::string>& values) {
-  menu::State().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
+  menu::TheProgram().ConfigRecord = {values[0], values[1], values[2], values[3], values[4]};
 }
 
 // The write's DOS error, 0 when it succeeded.
@@ -216,7 +216,7 @@ TEST_P(KilledWriterTest, LeavesNoScratchBehindTheNextReplace) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      platform::signals::Install();
+      terminal::signals::Install();
       for (int i = 0;; ++i) {
         if (WriteFields(i % 2 == 0 ? kNew : kOld) != 0) _exit(1);
       }

@@ -24,8 +24,8 @@ const std::string kBar(80, '\xDC');
 const std::string kBlank(80, ' ');
 
 TEST_F(MenuTest, TheMainScreenRowByRow) {
-  menu::State().ConfigRecord = {"  jo, \"x\"", "last", "c:\\out", "c:\\Arc ", "c:\\arj"};
-  menu::State().CommandLine = "   c:\\arj\\arj e x -i2";
+  menu::TheProgram().ConfigRecord = {"  jo, \"x\"", "last", "c:\\out", "c:\\Arc ", "c:\\arj"};
+  menu::TheProgram().CommandLine = "   c:\\arj\\arj e x -i2";
   menu::PaintMainScreen();
   const std::string expected[25] = {
       At(23, " Vorn ARJ Compression Menu Program"),
@@ -49,7 +49,7 @@ TEST_F(MenuTest, TheMainScreenRowByRow) {
       {1, 23, 0x09}, {2, 10, 0x09}, {3, 33, 0x09}, {4, 1, 0x0F}, {16, 14, 0x0F}, {17, 80, 0x0F},
       {19, 2, 0x0C}, {20, 2, 0x0A}, {21, 2, 0x0A}, {22, 2, 0x0C}, {23, 1, 0x0F}};
   for (const auto& c : colours)
-    EXPECT_EQ(platform::TheScreen().at(c.row - 1, c.column - 1).attr, c.attr) << "row " << c.row;
+    EXPECT_EQ(terminal::TheScreen().at(c.row - 1, c.column - 1).attr, c.attr) << "row " << c.row;
 }
 
 struct FitCase {
@@ -65,8 +65,8 @@ class CommandRowFitTest : public MenuTest, public testing::WithParamInterface<Fi
 
 TEST_P(CommandRowFitTest, LongCommandLinesMoveDown) {
   const FitCase& c = GetParam();
-  menu::State().ConfigRecord = {"A", "B", "C", "D", "E"};
-  menu::State().CommandLine = "  " + std::string(c.commandLength, 'x');
+  menu::TheProgram().ConfigRecord = {"A", "B", "C", "D", "E"};
+  menu::TheProgram().CommandLine = "  " + std::string(c.commandLength, 'x');
   menu::PaintMainScreen();
   const std::string shown = "ARJ Command Line Is : " + std::string(c.commandLength, 'X');
   if (c.commandRow) {
@@ -85,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"138 characters still scroll by one", 138, 22, 1, 1}));
 
 TEST_F(MenuTest, FiftyEightCharactersLeaveRowTwentyTwoEmpty) {
-  menu::State().ConfigRecord = {"A", "B", "C", "D", "E"};
-  menu::State().CommandLine = std::string(58, 'y');
+  menu::TheProgram().ConfigRecord = {"A", "B", "C", "D", "E"};
+  menu::TheProgram().CommandLine = std::string(58, 'y');
   menu::PaintMainScreen();
   EXPECT_EQ(Row(22), kBlank) << ScreenDump();
   EXPECT_EQ(Row(1), At(23, " Vorn ARJ Compression Menu Program"));
 }
 
 TEST_F(MenuTest, ALongFirstNameStartsOnTheNextRow) {
-  menu::State().ConfigRecord = {std::string(40, 'n'), "B", "c", "d", "E"};
+  menu::TheProgram().ConfigRecord = {std::string(40, 'n'), "B", "c", "d", "E"};
   menu::PaintMainScreen();
   EXPECT_EQ(Row(19), kBlank) << ScreenDump();
   // Row 20 is painted over it from column 2; column 1 keeps the name's start.

@@ -19,7 +19,7 @@
 #include "dos/dos.h"
 #include "menu/program_state.h"
 #include "terminal/keyboard.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/mouse.h"
 #include "terminal/screen.h"
 #include "tests/support/error_number_printer.h"
@@ -31,7 +31,7 @@
 
 namespace menu_test {
 
-using platform::KeyCode;
+using terminal::KeyCode;
 using namespace std::chrono_literals;
 
 using test_support::DosPath;
@@ -46,15 +46,15 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 // A row of the screen as its 80 bytes, counted from 1.
 inline std::string Row(int row) {
   std::string text;
-  for (int column = 0; column < platform::kColumns; ++column)
-    text.push_back(static_cast<char>(platform::TheScreen().at(row - 1, column).ch));
+  for (int column = 0; column < terminal::kColumns; ++column)
+    text.push_back(static_cast<char>(terminal::TheScreen().at(row - 1, column).ch));
   return text;
 }
 
 // The whole screen, one row a line, for failure messages.
 inline std::string ScreenDump() {
   std::string dump;
-  for (int row = 1; row <= platform::kRows; ++row) {
+  for (int row = 1; row <= terminal::kRows; ++row) {
     std::string line = Row(row);
     for (char& c : line)
       if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
@@ -64,7 +64,7 @@ inline std::string ScreenDump() {
 }
 
 inline bool ScreenHas(std::string_view text) {
-  for (int row = 1; row <= platform::kRows; ++row)
+  for (int row = 1; row <= terminal::kRows; ++row)
     if (Row(row).find(text) != std::string::npos) return true;
   return false;
 }
@@ -78,19 +78,19 @@ class MenuTest : public test_support::MachineTest {
     input_ = &Reset();
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
     // As a run of the program holds it (RunVornArj takes it again).
-    menu::State().StartDirectory = console::HoldCurrentDirectory();
+    menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
   }
 
   // Keys typed one at a time, 100 ms apart, after those already scripted:
   // each arrives while the program waits, in order.
   void Type(std::string_view text) {
-    for (char c : text) Key(platform::CharacterKey(static_cast<std::uint8_t>(c)));
+    for (char c : text) Key(terminal::CharacterKey(static_cast<std::uint8_t>(c)));
   }
   void Key(KeyCode key) {
     next_ += 100ms;
     input_->KeyAt(next_, key);
   }
-  void Enter() { Key(platform::key::Enter); }
+  void Enter() { Key(terminal::key::Enter); }
   void Line(std::string_view text) {
     Type(text);
     Enter();

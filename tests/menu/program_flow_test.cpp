@@ -125,11 +125,11 @@ TEST_F(ProgramTest, TheMachineResetForgetsTheTrapAndTheProgramsRecord) {
   Type("x");
   Run();
   ASSERT_TRUE(console::HandlerActive());
-  ASSERT_FALSE(menu::State().MenuItems.empty());
+  ASSERT_FALSE(menu::TheProgram().MenuItems.empty());
   Reset();
   EXPECT_FALSE(console::HandlerActive());
-  EXPECT_TRUE(menu::State().MenuItems.empty());
-  EXPECT_EQ(menu::State().Choice, 0);
+  EXPECT_TRUE(menu::TheProgram().MenuItems.empty());
+  EXPECT_EQ(menu::TheProgram().Choice, 0);
 }
 
 TEST_F(ProgramTest, ItemSixGoesToTheQuestionsWithoutUsingTheTrap) {
@@ -162,7 +162,7 @@ TEST_F(ProgramTest, AnswersAfterAnotherFailureReplaceTheSettings) {
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
   EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("new", "name"))));
-  EXPECT_EQ(menu::State().ConfigRecord.FirstName, "NEW") << "the restart reads the new file";
+  EXPECT_EQ(menu::TheProgram().ConfigRecord.FirstName, "NEW") << "the restart reads the new file";
 }
 
 TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTheRestart) {
@@ -176,17 +176,17 @@ TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTh
   AnswerAll(Good("bo", "b"));
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
-  EXPECT_EQ(menu::State().CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
+  EXPECT_EQ(menu::TheProgram().CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
   EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("bo", "b"))));
 }
 
 TEST_F(ProgramTest, EscapeAndOneMoreKeyEndTheProgram) {
   dir_.WriteFile("VORNARJ.CFG", Lines(Stored(Good("ada", "l"))));
-  Key(platform::key::Esc);
+  Key(terminal::key::Esc);
   Type("z");
   EXPECT_EQ(Run(), 0) << ScreenDump();
   EXPECT_TRUE(FarewellShown()) << ScreenDump();
-  EXPECT_EQ(menu::State().ExitKeys, platform::key::Esc);
+  EXPECT_EQ(menu::TheProgram().ExitKeys, terminal::key::Esc);
   EXPECT_FALSE(console::HandlerActive());
 }
 
@@ -199,8 +199,8 @@ TEST_F(ProgramTest, ItemsFourAndFiveChangeTheSettingsInMemoryOnly) {
   Line("");
   Pick(7);
   EXPECT_EQ(Run(), 0) << ScreenDump();
-  EXPECT_EQ(menu::State().ConfigRecord.ExtractDir, DosPath(dir_.path()));
-  EXPECT_EQ(menu::State().ConfigRecord.ArchiveDir, "");
+  EXPECT_EQ(menu::TheProgram().ConfigRecord.ExtractDir, DosPath(dir_.path()));
+  EXPECT_EQ(menu::TheProgram().ConfigRecord.ArchiveDir, "");
   EXPECT_EQ(ReadConfigFile(), file);
 }
 

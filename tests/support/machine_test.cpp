@@ -15,16 +15,16 @@
 
 namespace test_support {
 
-void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRedirected, bool outputRedirected) {
+void ResetMachine(std::unique_ptr<terminal::InputSource> keyboard, bool inputRedirected, bool outputRedirected) {
   dos::ResetDosView();
   StandardOutput().clear();
   console::DetachFromTerminal(inputRedirected, outputRedirected,
                               [](std::string_view bytes) { StandardOutput().append(bytes); });
   console::ResetErrorTrap();
-  platform::mouse::Reset_ForTests();
-  kit::State() = {};
-  menu::State() = {};
-  platform::keyboard::SetSource(std::move(keyboard));
+  terminal::mouse::Reset_ForTests();
+  kit::TheKit() = {};
+  menu::TheProgram() = {};
+  terminal::keyboard::SetSource(std::move(keyboard));
 }
 
 std::string& StandardOutput() {

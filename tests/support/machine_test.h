@@ -20,7 +20,7 @@ namespace test_support {
 // The one reset: every layer's state back to its start, in the order the
 // layers build on each other (the error trap and the menu program's record
 // too), with `keyboard` as the keyboard's source.
-void ResetMachine(std::unique_ptr<platform::InputSource> keyboard, bool inputRedirected = false,
+void ResetMachine(std::unique_ptr<terminal::InputSource> keyboard, bool inputRedirected = false,
                   bool outputRedirected = false);
 
 // What the program wrote to redirected standard output since the reset.

@@ -427,7 +427,7 @@ char32_t PtyTerminal::Glyph(int row, int col) const {
 
 std::string PtyTerminal::CellsText(int row, int col, int count) const {
   std::string out;
-  for (int c = col; c < col + count; ++c) platform::AppendUtf8(Glyph(row, c), out);
+  for (int c = col; c < col + count; ++c) terminal::AppendUtf8(Glyph(row, c), out);
   return out;
 }
 
@@ -548,7 +548,7 @@ std::string PtyTerminal::Dump() const {
 
 std::string DescribeCell(const PtyTerminal& term, int row, int col) {
   std::string glyph;
-  platform::AppendUtf8(term.Glyph(row, col), glyph);
+  terminal::AppendUtf8(term.Glyph(row, col), glyph);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(term.Glyph(row, col)));
   std::string out = "cell " + std::to_string(row) + "," + std::to_string(col) + ": '" + glyph + "' " + code +

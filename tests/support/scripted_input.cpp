@@ -5,9 +5,9 @@
 
 namespace test_support {
 
-using platform::InputEvent;
-using platform::KeyCode;
-using platform::TimePoint;
+using terminal::InputEvent;
+using terminal::KeyCode;
+using terminal::TimePoint;
 
 ScriptedInput::ScriptedInput() : start_(TimePoint{} + std::chrono::hours(1)), now_(start_) {}
 

@@ -8,25 +8,25 @@
 #include <vector>
 
 #include "terminal/input.h"
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
 namespace test_support {
 
-class ScriptedInput final : public platform::InputSource {
+class ScriptedInput final : public terminal::InputSource {
  public:
   ScriptedInput();
-  void Key(platform::KeyCode key);                      // now (typed ahead)
-  void KeyAt(std::chrono::milliseconds at, platform::KeyCode key);  // at a time from the start
-  void EventAt(std::chrono::milliseconds at, platform::InputEvent event);
-  void Event(platform::InputEvent event);
-  void Read(bool wait, std::optional<platform::TimePoint> deadline, std::vector<platform::InputEvent>& out) override;
-  platform::TimePoint Now() override { return now_; }
-  platform::TimePoint Start() const { return start_; }
+  void Key(terminal::KeyCode key);                      // now (typed ahead)
+  void KeyAt(std::chrono::milliseconds at, terminal::KeyCode key);  // at a time from the start
+  void EventAt(std::chrono::milliseconds at, terminal::InputEvent event);
+  void Event(terminal::InputEvent event);
+  void Read(bool wait, std::optional<terminal::TimePoint> deadline, std::vector<terminal::InputEvent>& out) override;
+  terminal::TimePoint Now() override { return now_; }
+  terminal::TimePoint Start() const { return start_; }
 
  private:
-  struct Scheduled { platform::TimePoint at; platform::InputEvent event; };
+  struct Scheduled { terminal::TimePoint at; terminal::InputEvent event; };
   std::vector<Scheduled> events_;  // in time order
-  platform::TimePoint start_, now_;
+  terminal::TimePoint start_, now_;
 };
 
 }  // namespace test_support

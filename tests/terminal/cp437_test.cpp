@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 TEST(Cp437, GlyphsOfTheByteRanges) {
@@ -114,4 +114,4 @@ TEST(Cp437, Utf8DecoderTakesOneByteAtATime) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using namespace std::chrono_literals;
@@ -367,4 +367,4 @@ TEST(KeyDecoderBulk, RandomBytesNeverLeaveTheDecoderStuck) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

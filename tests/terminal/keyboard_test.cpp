@@ -7,7 +7,7 @@
 #include "terminal/mouse.h"
 #include "tests/support/scripted_input.h"
 
-namespace platform::keyboard {
+namespace terminal::keyboard {
 namespace {
 
 using namespace std::chrono_literals;
@@ -267,4 +267,4 @@ TEST(ScriptedInputTest, KeyNowComesAtTheCurrentTime) {
 }
 
 }  // namespace
-}  // namespace platform::keyboard
+}  // namespace terminal::keyboard

@@ -6,7 +6,7 @@
 
 #include "terminal/screen.h"
 
-namespace platform::mouse {
+namespace terminal::mouse {
 namespace {
 
 class MouseTest : public ::testing::Test {
@@ -108,4 +108,4 @@ TEST_F(MouseTest, ResetForTestsForgetsEverything) {
 }
 
 }  // namespace
-}  // namespace platform::mouse
+}  // namespace terminal::mouse

@@ -16,7 +16,7 @@
 
 #include "terminal/cp437.h"
 
-namespace platform {
+namespace terminal {
 
 // Found by argument-dependent lookup, so outside the unnamed namespace.
 static void PrintTo(ColorMode mode, std::ostream* os) {
@@ -565,4 +565,4 @@ TEST(Render, LineDrawingFallbackOutsideUtf8) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 #include "terminal/signals.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using Kind = InputEvent::Kind;
@@ -190,4 +190,4 @@ TEST(Signals, OutsideInterruptIsCtrlBreakAndResizeAsksForARepaint) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace terminal;
 
 // Loaded without a terminal: the line's speed is unknown, so no delay is
 // made of pad characters and every mark goes.

@@ -15,7 +15,7 @@
 #include "dos/drives.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
-#include "tests/dos/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/file_commands.h"
 #include "console/listing.h"
 #include "terminal/screen.h"
-#include "tests/dos/dos_fixture.h"
+#include "tests/support/dos_fixture.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ using dos_test::FailureOf;
 
 std::string Row(int row) {
   std::string text;
-  for (int column = 0; column < platform::kColumns; ++column) {
-    text.push_back(static_cast<char>(platform::TheScreen().at(row - 1, column).ch));
+  for (int column = 0; column < terminal::kColumns; ++column) {
+    text.push_back(static_cast<char>(terminal::TheScreen().at(row - 1, column).ch));
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -43,8 +43,8 @@ TEST_F(ListFilesTest, FiveFilesAtTheRoot) {
   // The free space can change between two looks; its form cannot.
   EXPECT_EQ(Row(4).substr(0, 1), " ");
   EXPECT_EQ(Row(4).substr(Row(4).size() - 11), " Bytes free");
-  EXPECT_EQ(console::State().CursorRow, 4);
-  EXPECT_EQ(console::State().CursorColumn, static_cast<int>(Row(4).size()) + 1);  // no line end
+  EXPECT_EQ(console::TheConsole().CursorRow, 4);
+  EXPECT_EQ(console::TheConsole().CursorColumn, static_cast<int>(Row(4).size()) + 1);  // no line end
 }
 
 TEST_F(ListFilesTest, FourFilesLeaveAnEmptyLine) {
@@ -59,7 +59,7 @@ TEST_F(ListFilesTest, EmptyRootPrintsTheHeadingThenFails) {
   EXPECT_EQ(FailureOf([] { console::ListFiles(""); }), 53);
   EXPECT_EQ(Row(1), "C:\\");
   EXPECT_EQ(Row(2), "");
-  EXPECT_EQ(console::State().CursorRow, 2);
+  EXPECT_EQ(console::TheConsole().CursorRow, 2);
 }
 
 TEST_F(ListFilesTest, DirectoriesDotEntriesAndTheHeadingOfTheCurrentDirectory) {

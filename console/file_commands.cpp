@@ -1,5 +1,5 @@
 // Deleting files and changing the current directory.
-#include "console/files.h"
+#include "console/file_commands.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "dos/dos.h"
-#include "dos/files.h"
+#include "dos/file_handles.h"
 
 namespace console {
 

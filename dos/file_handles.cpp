@@ -1,5 +1,5 @@
 // DOS file handles on host file descriptors.
-#include "dos/files.h"
+#include "dos/file_handles.h"
 
 #include <fcntl.h>
 #include <poll.h>

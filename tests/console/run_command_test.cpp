@@ -159,15 +159,15 @@ TEST_F(RunCommandTest, ConsoleContinuesAtTheCursorTheCommandLeft) {
       {23, 79, 24, 80},
       {24, 12, 24, 1},  // on row 25: a line end first
   };
-  console::State() = console::ConsoleState{};  // output on the screen, not redirected
+  console::TheConsole() = console::ConsoleState{};  // output on the screen, not redirected
   for (const Case& c : cases) {
-    auto& screen = platform::TheScreen();
+    auto& screen = terminal::TheScreen();
     screen.at(1, 0).ch = 'M';  // row 2, to see the scroll
     screen.cursorRow = c.screenRow;
     screen.cursorColumn = c.screenColumn;
     EXPECT_EQ(FailureOf("ECHO"), 0);
-    EXPECT_EQ(console::State().CursorRow, c.row) << c.screenRow << "," << c.screenColumn;
-    EXPECT_EQ(console::State().CursorColumn, c.column) << c.screenRow << "," << c.screenColumn;
+    EXPECT_EQ(console::TheConsole().CursorRow, c.row) << c.screenRow << "," << c.screenColumn;
+    EXPECT_EQ(console::TheConsole().CursorColumn, c.column) << c.screenRow << "," << c.screenColumn;
     const bool scrolled = c.screenRow == 24;
     EXPECT_EQ(screen.at(0, 0).ch == 'M', scrolled) << c.screenRow;
     screen.at(0, 0).ch = ' ';

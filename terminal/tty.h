@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace terminal::tty {
 
 // Takes over the terminal: terminfo (or the built-in xterm-compatible
 // description where TERM names no entry), raw mode with signals off, the
@@ -79,4 +79,4 @@ void WriteStandardOutput(std::string_view bytes);
 // standard output is redirected.
 void ClearTerminal();
 
-}  // namespace platform::terminal
+}  // namespace terminal::tty

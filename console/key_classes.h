@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
-namespace console::pc_keys {
+namespace console::key_classes {
 
 // A key as the console reads it: a character (scan code aside), or an
 // extended key with its scan code. The enhanced keyboard's separate cursor
@@ -16,10 +16,10 @@ struct ConsoleKey {
   bool extended = false;
   std::uint8_t code = 0;  // character code, or scan code when extended
 };
-ConsoleKey Classify(platform::KeyCode key);
+ConsoleKey Classify(terminal::KeyCode key);
 
 // Ctrl-Break as the BIOS buffers it: code 0, scan code 0.
-inline bool IsBreak(platform::KeyCode key) { return key == 0; }
+inline bool IsBreak(terminal::KeyCode key) { return key == 0; }
 
 // F1 to F12 alone.
 bool IsPlainFunctionKey(std::uint8_t scan);
@@ -34,4 +34,4 @@ bool IsReportedExtendedKey(std::uint8_t scan);
 // Word characters of the line editor's word moves: 0-9, A-Z, a-z.
 bool IsWordCharacter(std::uint8_t ch);
 
-}  // namespace console::pc_keys
+}  // namespace console::key_classes

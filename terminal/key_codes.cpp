@@ -1,13 +1,13 @@
 // PC key codes: what a US keyboard's keys give through the BIOS, and their
 // names for test failures.
-#include "terminal/keys.h"
+#include "terminal/key_codes.h"
 
 #include <array>
 #include <cstdio>
 
 #include "terminal/cp437.h"
 
-namespace platform {
+namespace terminal {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string KeyName(KeyCode key) {
   return buffer;
 }
 
-}  // namespace platform
+}  // namespace terminal

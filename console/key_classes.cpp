@@ -1,6 +1,6 @@
-#include "console/pc_keys.h"
+#include "console/key_classes.h"
 
-namespace console::pc_keys {
+namespace console::key_classes {
 
 namespace {
 
@@ -8,9 +8,9 @@ constexpr bool InRange(std::uint8_t value, int low, int high) { return value >= 
 
 }  // namespace
 
-ConsoleKey Classify(platform::KeyCode key) {
-  const std::uint8_t ch = platform::CharOf(key);
-  const std::uint8_t scan = platform::ScanOf(key);
+ConsoleKey Classify(terminal::KeyCode key) {
+  const std::uint8_t ch = terminal::CharOf(key);
+  const std::uint8_t scan = terminal::ScanOf(key);
   if (ch == 0 || ch == 0xE0 || ch == 0xF0) return {true, scan};
   return {false, ch};
 }
@@ -32,7 +32,7 @@ bool IsAltCharacter(std::uint8_t scan) {
 }
 
 bool IsReportedExtendedKey(std::uint8_t scan) {
-  using namespace platform;
+  using namespace terminal;
   switch (MakeKey(scan, 0)) {
     case key::Home:
     case key::End:
@@ -63,4 +63,4 @@ bool IsWordCharacter(std::uint8_t ch) {
   return InRange(ch, '0', '9') || InRange(ch, 'A', 'Z') || InRange(ch, 'a', 'z');
 }
 
-}  // namespace console::pc_keys
+}  // namespace console::key_classes

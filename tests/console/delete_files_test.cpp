@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "console/channels.h"
-#include "console/files.h"
-#include "dos/files.h"
-#include "tests/dos/dos_fixture.h"
+#include "console/file_commands.h"
+#include "dos/file_handles.h"
+#include "tests/support/dos_fixture.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "console/channels.h"
 #include "console/file_replace.h"
-#include "console/files.h"
-#include "tests/dos/dos_fixture.h"
+#include "console/file_commands.h"
+#include "tests/support/dos_fixture.h"
 
 namespace {
 

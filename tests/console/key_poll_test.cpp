@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/key_poll.h"
 #include "console/line_editor.h"
 #include "console/program.h"
 #include "console_fixture.h"
@@ -11,9 +11,9 @@
 namespace console_test {
 namespace {
 
-namespace key = platform::key;
-using platform::InputEvent;
-using platform::MakeKey;
+namespace key = terminal::key;
+using terminal::InputEvent;
+using terminal::MakeKey;
 
 struct PollCase {
   const char* name;
@@ -27,7 +27,7 @@ class PollKeyResult : public ConsoleTest, public ::testing::WithParamInterface<P
 TEST_P(PollKeyResult, GivesTheCodesAndTakesTheKey) {
   const auto& c = GetParam();
   TypeAhead({c.key, 'z'});
-  EXPECT_EQ(console::PollKey(), c.result) << platform::KeyName(c.key);
+  EXPECT_EQ(console::PollKey(), c.result) << terminal::KeyName(c.key);
   EXPECT_EQ(console::PollKey(), "z");
   EXPECT_EQ(console::PollKey(), "");
 }
@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PollKeyResult,
     ::testing::Values(PollCase{"letter", 'a', "a"}, PollCase{"enter", key::Enter, "\r"},
                       PollCase{"esc", key::Esc, "\x1b"}, PollCase{"backspace", key::Backspace, "\b"},
-                      PollCase{"tab", key::Tab, "\t"}, PollCase{"ctrl_a", platform::CtrlLetter('a'), "\x01"},
-                      PollCase{"ctrl_z", platform::CtrlLetter('z'), "\x1a"},
+                      PollCase{"tab", key::Tab, "\t"}, PollCase{"ctrl_a", terminal::CtrlLetter('a'), "\x01"},
+                      PollCase{"ctrl_z", terminal::CtrlLetter('z'), "\x1a"},
                       PollCase{"alt_keypad_200", MakeKey(0, 200), "\xc8"}, PollCase{"up", key::Up, Two(72)},
                       PollCase{"f1", key::F1, Two(59)}, PollCase{"f12", key::F12, Two(0x86)},
                       PollCase{"alt_x", MakeKey(45, 0), Two(45)}, PollCase{"alt_equals", MakeKey(0x83, 0), Two(0x83)},
@@ -60,7 +60,7 @@ TEST_F(ConsoleTest, PollKeyDoesNotWait) {
   input_->KeyAt(5s, 'a');
   EXPECT_EQ(console::PollKey(), "");
   EXPECT_EQ(Now(), Start());
-  EXPECT_FALSE(platform::TheScreen().cursorVisible);
+  EXPECT_FALSE(terminal::TheScreen().cursorVisible);
 }
 
 TEST_F(ConsoleTest, PollKeyEndsTheProgramWhenRedirectedInputIsUsedUp) {
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Seconds, PauseTickCount,
 // The time of a number of PC timer ticks, in nanoseconds.
 double TickTime(std::int64_t ticks) { return static_cast<double>(ticks) * 65536.0 * 1e9 / 1193182.0; }
 
-double Elapsed(platform::TimePoint from, platform::TimePoint to) {
+double Elapsed(terminal::TimePoint from, terminal::TimePoint to) {
   return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count());
 }
 
@@ -104,7 +104,7 @@ TEST_F(ConsoleTest, PauseOf3SecondsEndsAfter55Ticks) {
   const auto started = Now();
   console::Pause(3);
   EXPECT_NEAR(Elapsed(started, Now()), TickTime(55), 1000.0);
-  EXPECT_TRUE(console::State().KeyboardWatch);
+  EXPECT_TRUE(console::TheConsole().KeyboardWatch);
 }
 
 TEST_F(ConsoleTest, PauseOf1SecondIs18TicksNot18Point2) {
@@ -128,7 +128,7 @@ TEST_F(ConsoleTest, AKeyAfterTheTimeDoesNotEndItEarly) {
   const auto started = Now();
   console::Pause(3);
   EXPECT_NEAR(Elapsed(started, Now()), TickTime(55), 1000.0);
-  EXPECT_EQ(platform::keyboard::Buffered(), 0u);
+  EXPECT_EQ(terminal::keyboard::Buffered(), 0u);
 }
 
 TEST_F(ConsoleTest, AKeyAlreadyWaitingDoesNotEndAPause) {
@@ -152,16 +152,16 @@ TEST_F(ConsoleTest, TheBreakKeyEndsAPause) {
   input_->EventAt(1s, InputEvent::Of(InputEvent::Kind::Break));
   console::Pause(0);
   EXPECT_EQ(Now() - Start(), 1s);
-  EXPECT_TRUE(platform::keyboard::BreakPending());
+  EXPECT_TRUE(terminal::keyboard::BreakPending());
 }
 
 TEST_F(ConsoleTest, TheEndOfInputEndsAPauseWithoutTime) {
   console::Pause(0);  // nothing will ever come: returns
-  EXPECT_TRUE(platform::keyboard::InputEnded());
+  EXPECT_TRUE(terminal::keyboard::InputEnded());
 }
 
 TEST_F(ConsoleTest, AMouseMoveDoesNotEndAPause) {
-  platform::mouse::SetPresent(true);
+  terminal::mouse::SetPresent(true);
   InputEvent move = InputEvent::Of(InputEvent::Kind::Mouse);
   move.mouse = {3, 4, 0};
   input_->EventAt(1s, move);

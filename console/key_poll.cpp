@@ -1,10 +1,10 @@
 // PollKey and Pause: the keyboard without the line editor.
-#include "console/keys.h"
+#include "console/key_poll.h"
 
 #include <chrono>
 
 #include "console/console.h"
-#include "console/pc_keys.h"
+#include "console/key_classes.h"
 #include "console/program.h"
 #include "console/screen_writer.h"
 #include "console/text.h"
@@ -15,7 +15,7 @@ namespace console {
 
 namespace {
 
-namespace keyboard = platform::keyboard;
+namespace keyboard = terminal::keyboard;
 
 // The PC timer ticks 1,193,182 / 65,536 times a second (about 18.2).
 constexpr std::int64_t kTimerHz = 1193182;
@@ -29,7 +29,7 @@ std::chrono::nanoseconds TicksToTime(std::int64_t ticks) {
   return std::chrono::seconds(whole) + std::chrono::nanoseconds(rest * 1'000'000'000 / kTimerHz);
 }
 
-bool SameMouse(const platform::mouse::State& a, const platform::mouse::State& b) {
+bool SameMouse(const terminal::mouse::State& a, const terminal::mouse::State& b) {
   return a.known == b.known && a.row == b.row && a.column == b.column && a.buttons == b.buttons;
 }
 
@@ -43,10 +43,10 @@ Text PollKey() {
     return {};
   }
   const auto key = keyboard::TakeKey();
-  if (!key || pc_keys::IsBreak(*key)) return {};
-  const auto k = pc_keys::Classify(*key);
+  if (!key || key_classes::IsBreak(*key)) return {};
+  const auto k = key_classes::Classify(*key);
   if (!k.extended) return Text(1, static_cast<char>(k.code));
-  if (k.code != 0 && pc_keys::IsReportedExtendedKey(k.code)) {
+  if (k.code != 0 && key_classes::IsReportedExtendedKey(k.code)) {
     return Text{'\0', static_cast<char>(k.code)};
   }
   return {};  // any other extended key is thrown away
@@ -60,20 +60,20 @@ std::int64_t PauseTicks(std::int32_t seconds) {
 }
 
 void Pause(std::int32_t seconds) {
-  State().KeyboardWatch = true;
+  TheConsole().KeyboardWatch = true;
   detail::SyncCursor();
   // Keys already typed do not end the wait: take them in first.
   keyboard::KeyWaiting();
   const std::int64_t ticks = PauseTicks(seconds);
-  std::optional<platform::TimePoint> deadline;
+  std::optional<terminal::TimePoint> deadline;
   if (ticks > 0) deadline = keyboard::Now() + TicksToTime(ticks);
   const std::size_t buffered = keyboard::Buffered();
   const bool breakPending = keyboard::BreakPending();
-  auto mouse = platform::mouse::Current();
+  auto mouse = terminal::mouse::Current();
   for (;;) {
     if (keyboard::WaitForInput(deadline) != keyboard::WaitResult::Input) return;
     // Anything new but a mouse report is a key going down.
-    const auto nowMouse = platform::mouse::Current();
+    const auto nowMouse = terminal::mouse::Current();
     if (SameMouse(mouse, nowMouse) || keyboard::Buffered() != buffered ||
         keyboard::BreakPending() != breakPending) {
       return;

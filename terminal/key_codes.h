@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace terminal {
 
 using KeyCode = std::uint16_t;
 
@@ -65,4 +65,4 @@ KeyCode AltKey(char ch);
 // A readable name for test failures: "F10", "Ctrl-Left", "'a'", "Alt-X".
 std::string KeyName(KeyCode key);
 
-}  // namespace platform
+}  // namespace terminal

@@ -1,7 +1,7 @@
 // The terminal layer's lifecycle: the terminal taken at the start, raw
 // mode, the renderer's frames, the input source, setting the terminal aside
 // for a child, and putting it back on every way out.
-#include "terminal/terminal.h"
+#include "terminal/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,7 +34,7 @@
 #include "terminal/terminfo.h"
 #include "terminal/trace.h"
 
-namespace platform::terminal {
+namespace terminal::tty {
 namespace {
 
 constexpr auto kCursorReportWait = std::chrono::milliseconds(500);
@@ -587,4 +587,4 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
-}  // namespace platform::terminal
+}  // namespace terminal::tty
