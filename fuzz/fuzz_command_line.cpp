@@ -7,7 +7,6 @@
 // path, a wildcard or archive match) is a name to the program: a relative
 // one never begins with - or !, so it cannot be taken for a switch or a
 // list file.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_tree.h"
+#include "shell/argument_vector.h"
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
 #include "shell/command_line.h"
@@ -26,17 +26,15 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool IsWord(const std::vector<std::string>& words, const std::string& argument) {
-  return std::find(words.begin(), words.end(), argument) != words.end();
-}
-
-// An argument passed on as one of the words stands as the user typed it;
-// one the interpreter made is a name.
-void CheckArguments(const std::vector<std::string>& words, const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments) {
-    if (IsWord(words, argument)) continue;
-    Check(!argument.empty() || IsWord(words, ""));
-    if (!argument.empty() && argument.front() != '/') Check(argument.front() != '-' && argument.front() != '!');
+// A word passed on stands as the user typed it; an argument the
+// interpreter made is a name, and reaches the program as one.
+void CheckArguments(const std::vector<shell::Argument>& arguments) {
+  const std::vector<std::string> vector = shell::ArgumentVector(arguments);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (!arguments[i].name) continue;
+    const std::string& argument = vector[i];
+    Check(!argument.empty());
+    if (argument.front() != '/') Check(argument.front() != '-' && argument.front() != '!' && argument.front() != '@');
   }
 }
 
@@ -49,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const shell::CommandLine command = shell::SplitCommandLine(line);
   const std::vector<std::string> words = shell::SplitWords(command.tail);
   for (const std::string& word : words) Check(word.find('"') == std::string::npos);
-  CheckArguments(words, shell::HostArguments(words));
-  for (const std::vector<std::string>& run : shell::ArjRuns(words)) CheckArguments(words, run);
+  CheckArguments(shell::HostArguments(words));
+  for (const std::vector<shell::Argument>& run : shell::ArjRuns(words)) CheckArguments(run);
   return 0;
 }
