@@ -421,15 +421,6 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = entries.NameAt(i);
 }
 
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames) {
-  std::vector<ShortName> assigned;
-  AssignDosNames(sortedHostNames, assigned);
-  std::vector<std::string> names;
-  names.reserve(assigned.size());
-  for (const ShortName& name : assigned) names.emplace_back(name.view());
-  return names;
-}
-
 bool CutToShortName(std::string_view component, std::string& out) {
   out.clear();
   bool inExtension = false;

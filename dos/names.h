@@ -102,12 +102,6 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
 // per host name.
 void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::vector<ShortName>& names);
 
-// The DOS names of the entries of one directory, given their host names in
-// sorted (bytewise) order, none named before. A name that upper-cased is a valid 8.3 name in
-// CP437 keeps it, the first in order where several fold to the same one;
-// every other gets BASE~N.EXT, N counted in order.
-std::vector<std::string> MakeDosNames(const std::vector<std::string_view>& sortedHostNames);
-
 // The file name rules' cut of one typed component to 8.3: a to z
 // upper-cased, a dot before a ninth name character, extension characters
 // after the third dropped, a trailing dot dropped; wildcards are kept.

@@ -282,12 +282,6 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
   return result;
 }
 
-std::optional<std::string> HostPath(std::string_view fullDosPath) {
-  const Resolution resolved = ResolvePath(fullDosPath, {});
-  if (!resolved.ok()) return std::nullopt;
-  return resolved.location.hostPath();
-}
-
 std::optional<std::string> HostPathAsTyped(std::string_view typed) {
   const Resolution resolved = ResolvePath(typed, {NewNames::AsTyped, Last::Name, false});
   if (!resolved.ok()) return std::nullopt;

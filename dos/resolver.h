@@ -83,10 +83,6 @@ struct ResolveOptions {
 // so that a bad name is reported before a missing path.
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);
 
-// The host path of a full DOS path as the file name rules build it; none
-// where a directory is missing.
-std::optional<std::string> HostPath(std::string_view fullDosPath);
-
 // Host path for text typed as a path (a program's arguments): components
 // match whole host names or DOS names in any case; a new last name is kept
 // as typed. None where a directory is missing.

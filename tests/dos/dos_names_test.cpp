@@ -8,11 +8,12 @@
 
 #include "console/file_names.h"
 #include "dos/names.h"
+#include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {
 
-using dos::MakeDosNames;
+using test_support::MakeDosNames;
 
 struct Directory {
   std::vector<std::string> hostNames;  // sorted bytewise

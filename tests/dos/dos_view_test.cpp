@@ -14,6 +14,7 @@
 #include "console/file_commands.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"
+#include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
 #include "tests/support/processes.h"
 
@@ -53,7 +54,7 @@ TEST_F(DosTest, WorkingDirectoryOutsideEveryDriveStartsAtTheRoot) {
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);  // above C:'s root
   dos::ResetDosView();
   EXPECT_EQ(dos::CurrentDirectory('C'), "");
-  EXPECT_EQ(dos::HostPath("C:\\X"), OnC("X"));
+  EXPECT_EQ(test_support::HostPath("C:\\X"), OnC("X"));
   char buffer[PATH_MAX];
   EXPECT_EQ(std::string(getcwd(buffer, sizeof buffer)), OnC(""));
 }
@@ -105,13 +106,13 @@ TEST_F(DosTest, HostPathsOfFullDosPaths) {
   MakeDir("Docs");
   Write("Docs/a.doc", "a");
   Write("Docs/Report 2024.doc", "r");
-  EXPECT_EQ(dos::HostPath("C:\\"), OnC(""));
-  EXPECT_EQ(dos::HostPath("C:\\DOCS\\A.DOC"), OnC("Docs/a.doc"));
-  EXPECT_EQ(dos::HostPath("C:\\DOCS\\REPORT~1.DOC"), OnC("Docs/Report 2024.doc"));
-  EXPECT_EQ(dos::HostPath("C:\\DOCS\\NEW.TXT"), OnC("Docs/NEW.TXT"));  // created with its DOS name
-  EXPECT_EQ(dos::HostPath("C:\\DOCS\\A.DOC\\X"), std::nullopt);       // a file is no directory
-  EXPECT_EQ(dos::HostPath("C:\\NODIR\\X"), std::nullopt);
-  EXPECT_EQ(dos::HostPath("Q:\\X"), std::nullopt);
+  EXPECT_EQ(test_support::HostPath("C:\\"), OnC(""));
+  EXPECT_EQ(test_support::HostPath("C:\\DOCS\\A.DOC"), OnC("Docs/a.doc"));
+  EXPECT_EQ(test_support::HostPath("C:\\DOCS\\REPORT~1.DOC"), OnC("Docs/Report 2024.doc"));
+  EXPECT_EQ(test_support::HostPath("C:\\DOCS\\NEW.TXT"), OnC("Docs/NEW.TXT"));  // created with its DOS name
+  EXPECT_EQ(test_support::HostPath("C:\\DOCS\\A.DOC\\X"), std::nullopt);       // a file is no directory
+  EXPECT_EQ(test_support::HostPath("C:\\NODIR\\X"), std::nullopt);
+  EXPECT_EQ(test_support::HostPath("Q:\\X"), std::nullopt);
 }
 
 TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
@@ -217,8 +218,8 @@ TEST_F(DosTest, NamesThatCannotBeShownAreListedByTheirAlias) {
     for (const unsigned char c : name) EXPECT_GE(c, 32) << "raw byte in " << name;
   }
   // Each opens by the name shown.
-  EXPECT_EQ(dos::HostPath("C:\\BAD2J~1.TXT"), OnC("bad\xff\x1b[2J.txt"));
-  EXPECT_EQ(dos::HostPath("C:\\CAF\x82.TXT"), OnC("caf\xc3\xa9.txt"));
+  EXPECT_EQ(test_support::HostPath("C:\\BAD2J~1.TXT"), OnC("bad\xff\x1b[2J.txt"));
+  EXPECT_EQ(test_support::HostPath("C:\\CAF\x82.TXT"), OnC("caf\xc3\xa9.txt"));
 }
 
 TEST_F(DosTest, BrokenSymbolicLinksAreFiles) {
@@ -280,7 +281,7 @@ TEST_F(DosTest, FilesOfTheCurrentDirectoryStayThoseWhenItsAliasMoves) {
   MakeDir("long directory a");
   Write("long directory a/VORNARJ.CFG", "theirs\r\n");
   ASSERT_EQ(dos::CurrentDirectory('C'), "LONGDI~1");
-  ASSERT_EQ(dos::HostPath("C:\\LONGDI~2"), OnC("long directory a"));
+  ASSERT_EQ(test_support::HostPath("C:\\LONGDI~2"), OnC("long directory a"));
 
   console::OpenFile("VORNARJ.CFG", 1, console::FileMode::Read);
   EXPECT_EQ(console::ReadFileLine(1), "mine");

@@ -16,6 +16,7 @@
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"
+#include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(ResolverTest, TheSameNamesWhateverOrderTheyAreAskedFor) {
   for (const std::string& name : hostNames) MakeDir("set/" + name);
   std::vector<std::string> sorted = hostNames;
   std::sort(sorted.begin(), sorted.end());
-  const std::vector<std::string> expected = dos::MakeDosNames({sorted.begin(), sorted.end()});
+  const std::vector<std::string> expected = test_support::MakeDosNames({sorted.begin(), sorted.end()});
 
   std::vector<std::string> order = sorted;
   for (int round = 0; round < 4; ++round) {
@@ -223,7 +224,7 @@ TEST_F(ResolverTest, AliasesStayPutForTheRun) {
   EXPECT_EQ(found[0].name, "LONGFI~1.TXT");
   EXPECT_EQ(found[1].name, "LONGFI~2.TXT");
   // "sub" was resolved by a lookup before anything took SUB.
-  EXPECT_EQ(dos::HostPath("C:\\LIST\\SUB"), OnC("list/sub"));
+  EXPECT_EQ(test_support::HostPath("C:\\LIST\\SUB"), OnC("list/sub"));
 
   Write("list/longfilename0.txt", "0");
   Write("list/SUB", "S");  // sorts before "sub", which keeps SUB
@@ -273,13 +274,13 @@ TEST_F(ResolverTest, AFileIsFoundInEveryCaseForm) {
 // that comes is.
 TEST_F(ResolverTest, ADirectoryThatChangesBetweenTwoLookups) {
   Write("moving/long name one", "1");
-  EXPECT_EQ(dos::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name one"));
+  EXPECT_EQ(test_support::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name one"));
   ASSERT_EQ(unlink(OnC("moving/long name one").c_str()), 0);
   Write("moving/long name two", "2");
   // The name that went is new now, cut by the rules; its alias is free
   // again and names the entry that came.
-  EXPECT_EQ(dos::HostPath("C:\\MOVING\\long name one"), OnC("moving/LONG NAM.E O"));
-  EXPECT_EQ(dos::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name two"));
+  EXPECT_EQ(test_support::HostPath("C:\\MOVING\\long name one"), OnC("moving/LONG NAM.E O"));
+  EXPECT_EQ(test_support::HostPath("C:\\MOVING\\LONGNA~1"), OnC("moving/long name two"));
   EXPECT_EQ(FailureOf([] { console::OpenFile("moving\\long name one", 1, console::FileMode::Read); }), 53);
 }
 
@@ -310,10 +311,10 @@ TEST_F(ResolverTest, AnUnreadableParentDirectory) {
   ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);
   const auto check = [this]() -> int {
     int wrong = 0;
-    if (dos::HostPath("C:\\LOCKED\\INSIDE.TXT") != OnC("locked/inside.txt")) wrong |= 1;
+    if (test_support::HostPath("C:\\LOCKED\\INSIDE.TXT") != OnC("locked/inside.txt")) wrong |= 1;
     if (dos::HostPathAsTyped("locked\\Inside.TXT") != OnC("locked/inside.txt")) wrong |= 2;
     // Its alias needs a listing: a new name as it stands.
-    if (dos::HostPath("C:\\LOCKED\\LONGIN~1.TXT") != OnC("locked/LONGIN~1.TXT")) wrong |= 4;
+    if (test_support::HostPath("C:\\LOCKED\\LONGIN~1.TXT") != OnC("locked/LONGIN~1.TXT")) wrong |= 4;
     std::vector<dos::DirEntry> found;
     if (dos::FindFiles("C:\\LOCKED\\*.*", 0, found) != dos::ErrorNumber::PathFileAccessError) wrong |= 8;
     return wrong;
