@@ -6,19 +6,14 @@
 
 #include <cstdlib>
 
+#include "dos/names.h"
+
 namespace dos {
 namespace {
 
 std::optional<std::string> HomeOf(const passwd* entry) {
   if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/') return std::nullopt;
   return std::string(entry->pw_dir);
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
 }
 
 }  // namespace

@@ -351,10 +351,7 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
   const auto lowerTwinFollows = [&](std::size_t i) {
     const std::string_view hostName = entries.HostNameAt(i);
     if (RankInFold(hostName) != FoldRank::Mixed) return false;
-    std::string lower(hostName);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = LowerAscii(hostName);
     std::size_t low = i + 1, high = count;
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;

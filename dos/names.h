@@ -111,5 +111,6 @@ bool CutToShortName(std::string_view component, std::string& out);
 
 // a to z upper-cased, nothing else: DOS names compare that way.
 using terminal::UpperAscii;
+using terminal::LowerAscii;
 
 }  // namespace dos

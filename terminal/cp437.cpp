@@ -107,6 +107,14 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 Utf8Decoder::Result Utf8Decoder::Take(std::uint8_t byte) {
   if (missing_ == 0) {
     if (byte < 0x80) {

@@ -28,6 +28,9 @@ void AppendUtf8(char32_t codePoint, std::string& out);
 // alone.
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperAscii(std::string_view text);
+// A to Z lower-cased, every other byte as it stands: a host name's
+// lower-case spelling.
+std::string LowerAscii(std::string_view text);
 
 // UTF-8 taken one byte at a time, as it arrives from a terminal. Valid
 // characters only: overlong forms, surrogates and code points beyond
