@@ -3,9 +3,11 @@
 // shell), the working directory.
 #include "dos/host_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -30,10 +32,20 @@ bool ReadHostFile(const std::string& hostPath, std::string& bytes) {
 }
 
 bool WriteHostFile(const std::string& hostPath, std::string_view bytes) {
-  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  // Never through a link, never a file of another user or anything but a
+  // plain file: the name may lie in a directory that others can write.
+  // Cut only once it is known to be ours.
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && ftruncate(fd, 0) == 0;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) written = false;
+    done += count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+  return close(fd) == 0 && written;
 }
 
 std::string HostWorkingDirectory() {

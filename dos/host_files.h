@@ -15,7 +15,9 @@ HostFileKind InspectHostFile(const std::string& hostPath);
 // The whole content of a host file; false when it cannot be read.
 bool ReadHostFile(const std::string& hostPath, std::string& bytes);
 // Writes `bytes` as the whole content of a host file (created or
-// truncated); false when it cannot be written.
+// truncated); false when it cannot be written. Only a plain file of this
+// user is written: a symbolic link is not followed, and a file of another
+// owner, a device or a FIFO stays as it is.
 bool WriteHostFile(const std::string& hostPath, std::string_view bytes);
 // The host working directory (it follows the current DOS directory).
 std::string HostWorkingDirectory();
