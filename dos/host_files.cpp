@@ -22,6 +22,12 @@ HostFileKind InspectHostFile(const std::string& hostPath) {
   return access(hostPath.c_str(), X_OK) == 0 ? HostFileKind::Executable : HostFileKind::File;
 }
 
+bool OnlyUserCanWrite(const std::string& hostPath) {
+  struct stat info {};
+  if (stat(hostPath.c_str(), &info) != 0) return false;
+  return (info.st_uid == geteuid() || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool ReadHostFile(const std::string& hostPath, std::string& bytes) {
   const HostFileKind kind = InspectHostFile(hostPath);
   if (kind == HostFileKind::Missing || kind == HostFileKind::Directory) return false;

@@ -1,3 +1,5 @@
+// Program lookup as DOS does it, with the current directory left out
+// where another user could have planted a program in it.
 #include "shell/program_lookup.h"
 
 #include <vector>
@@ -112,8 +114,16 @@ std::optional<Program> FindProgram(std::string_view name) {
   }
 
   const std::vector<Candidate> candidates = CandidatesFor(name);
-  if (auto found = FindIn(candidates, [](const std::string& file) { return dos::HostPathAsTyped(file); })) {
-    return found;
+  // The current directory, as DOS searches it, only where nobody else can
+  // have put a program there, and only its files that nobody else can
+  // write: a shared directory is left out.
+  if (dos::OnlyUserCanWrite(".")) {
+    const auto ours = [](const std::string& file) -> std::optional<std::string> {
+      std::optional<std::string> hostPath = dos::HostPathAsTyped(file);
+      if (hostPath && !dos::OnlyUserCanWrite(*hostPath)) return std::nullopt;
+      return hostPath;
+    };
+    if (auto found = FindIn(candidates, ours)) return found;
   }
   const SearchPath path = ReadSearchPath();
   for (const std::string& entry : path.entries) {
