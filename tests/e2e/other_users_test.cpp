@@ -169,15 +169,16 @@ TEST_F(OtherUsersTest, APlantedSettingsFileIsNeverWrittenThrough) {
   struct Case {
     const char* what;
     std::string plant;  // run by the planter in the shared directory
-    bool followed;
   };
   const std::string target = Private().string();
   const Case cases[] = {
-      {"a link to the user's file", "ln -s " + target + " VORNARJ.CFG", false},
-      {"a link to a link", "ln -s " + target + " $HOME/hop && ln -s $HOME/hop VORNARJ.CFG", false},
-      {"a dangling link", "ln -s " + fs::path(user_->home()).string() + "/new.cfg VORNARJ.CFG", false},
-      {"a FIFO", "mkfifo VORNARJ.CFG", false},
-      {"a directory", "mkdir VORNARJ.CFG", false},
+      {"a link to the user's file", "ln -s " + target + " VORNARJ.CFG"},
+      {"a link to a link", "ln -s " + target + " $HOME/hop && ln -s $HOME/hop VORNARJ.CFG"},
+      {"a dangling link", "ln -s " + fs::path(user_->home()).string() + "/new.cfg VORNARJ.CFG"},
+      {"a FIFO", "mkfifo VORNARJ.CFG"},
+      {"a directory", "mkdir VORNARJ.CFG"},
+      {"a file of the other user's that anyone may write",
+       "printf 'THEIRS\\r\\n' > VORNARJ.CFG && chmod 666 VORNARJ.CFG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +186,7 @@ TEST_F(OtherUsersTest, APlantedSettingsFileIsNeverWrittenThrough) {
     fs::permissions(round.path(), fs::perms::all | fs::perms::sticky_bit);
     ASSERT_TRUE(planter_->Shell(c.plant, round.str()));
     const auto before = fs::symlink_status(round / "VORNARJ.CFG").type();
+    const std::string bytesBefore = before == fs::file_type::regular ? ReadBytes(round / "VORNARJ.CFG") : "";
     auto term = StartMenu(round.str());
     AnswerUpToConfirmation(*term);
     term->Text("y");
@@ -195,6 +197,7 @@ TEST_F(OtherUsersTest, APlantedSettingsFileIsNeverWrittenThrough) {
     EXPECT_EQ(ReadBytes(Private()), private_);
     EXPECT_FALSE(fs::exists(fs::path(user_->home()) / "new.cfg"));
     EXPECT_EQ(fs::symlink_status(round / "VORNARJ.CFG").type(), before);
+    if (before == fs::file_type::regular) EXPECT_EQ(ReadBytes(round / "VORNARJ.CFG"), bytesBefore);
     // Nothing of the user's was left in the shared directory.
     std::vector<std::string> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(round.path()))
