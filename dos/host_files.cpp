@@ -25,7 +25,8 @@ HostFileKind InspectHostFile(const std::string& hostPath) {
 bool OnlyUserCanWrite(const std::string& hostPath) {
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) return false;
-  return (info.st_uid == geteuid() || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  static const uid_t user = geteuid();  // who we are does not change while we run
+  return (info.st_uid == user || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool ReadHostFile(const std::string& hostPath, std::string& bytes) {

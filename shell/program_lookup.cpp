@@ -2,8 +2,10 @@
 // where another user could have planted a program in it.
 #include "shell/program_lookup.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "dos/entry_search.h"
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/program.h"
@@ -56,6 +58,28 @@ std::optional<Program> FindIn(const std::vector<Candidate>& candidates, Resolve 
   for (const Candidate& candidate : candidates) {
     std::optional<std::string> hostPath = resolve(candidate.name);
     if (Fits(hostPath, candidate.kind)) return Program{candidate.kind, *hostPath};
+  }
+  return std::nullopt;
+}
+
+// Tries every candidate in a host directory: all of them matched in one
+// read of its names; a directory that may be searched but not read is
+// asked for each candidate's spellings instead. With `ownOnly`, a file
+// that another user can write does not count.
+std::optional<Program> FindInHostDirectory(const std::vector<Candidate>& candidates, const std::string& directory,
+                                           bool ownOnly = false) {
+  std::vector<std::string> names;
+  for (const Candidate& candidate : candidates) names.push_back(candidate.name);
+  const auto entries = dos::FindHostEntries(directory, names);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    std::optional<std::string> hostPath = entries ? (*entries)[i] : std::nullopt;
+    // A DOS alias (NAME~1.EXE) names an entry only the DOS view knows.
+    if (!hostPath && (!entries || candidates[i].name.find('~') != std::string::npos)) {
+      hostPath = EntryOfHostDirectory(directory, candidates[i].name);
+    }
+    if (Fits(hostPath, candidates[i].kind) && (!ownOnly || dos::OnlyUserCanWrite(*hostPath))) {
+      return Program{candidates[i].kind, *hostPath};
+    }
   }
   return std::nullopt;
 }
@@ -118,15 +142,14 @@ std::optional<Program> FindProgram(std::string_view name) {
   // have put a program there, and only its files that nobody else can
   // write: a shared directory is left out.
   if (dos::OnlyUserCanWrite(".")) {
-    const auto ours = [](const std::string& file) -> std::optional<std::string> {
-      std::optional<std::string> hostPath = dos::HostPathAsTyped(file);
-      if (hostPath && !dos::OnlyUserCanWrite(*hostPath)) return std::nullopt;
-      return hostPath;
-    };
-    if (auto found = FindIn(candidates, ours)) return found;
+    if (auto found = FindInHostDirectory(candidates, dos::HostWorkingDirectory(), true)) return found;
   }
   const SearchPath path = ReadSearchPath();
+  std::vector<std::string> searched;
   for (const std::string& entry : path.entries) {
+    // A directory named twice has been searched already.
+    if (std::find(searched.begin(), searched.end(), entry) != searched.end()) continue;
+    searched.push_back(entry);
     std::optional<Program> found;
     if (path.dosForm) {
       std::string directory = entry;
@@ -135,7 +158,7 @@ std::optional<Program> FindProgram(std::string_view name) {
         return dos::HostPathAsTyped(directory + file);
       });
     } else {
-      found = FindIn(candidates, [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });
+      found = FindInHostDirectory(candidates, entry);
     }
     if (found) return found;
   }
