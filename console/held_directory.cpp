@@ -26,7 +26,8 @@ std::shared_ptr<const int> HoldOpen(const std::string& hostPath) {
 // Where the held directory is now, by its names below its drive's root.
 std::optional<std::vector<std::string>> ComponentsNow(const HeldDirectory& held) {
   if (!held.handle) return held.components;
-  const std::optional<std::string> path = dos::PathOfHeldDirectory(*held.handle);
+  const std::optional<std::string> path = dos::PathOfHeldDirectory(
+      *held.handle, dos::HostPathOf(dos::DriveRoot(held.drive).value_or("/"), held.components));
   if (!path) return std::nullopt;
   return dos::HostComponentsOf(held.drive, *path);
 }

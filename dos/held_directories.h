@@ -14,7 +14,8 @@ int HoldHostDirectory(const std::string& hostPath);
 void ReleaseHostDirectory(int held);
 
 // The host path the held directory has now, however it was renamed or
-// moved since; none where it has been removed.
-std::optional<std::string> PathOfHeldDirectory(int held);
+// moved since; none where it has been removed. Where the host cannot tell
+// (no /proc), `lastPath` where it still names the held directory.
+std::optional<std::string> PathOfHeldDirectory(int held, const std::string& lastPath);
 
 }  // namespace dos
