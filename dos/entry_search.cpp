@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
@@ -18,7 +19,7 @@ namespace dos {
 
 namespace {
 
-// Room for the names of a directory of a few thousand programs in one read.
+// Room for the names of the largest directory read whole in one read.
 constexpr std::size_t kReadSize = 256 * 1024;
 
 // How a host name ranks among those that fold to the same name: the exact
@@ -30,7 +31,8 @@ std::tuple<int, int, std::string_view> Order(std::string_view hostName, std::str
 }  // namespace
 
 std::optional<std::vector<std::optional<std::string>>> FindHostEntries(const std::string& hostDir,
-                                                                        const std::vector<std::string>& names) {
+                                                                        const std::vector<std::string>& names,
+                                                                        std::size_t largeNames) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::vector<std::string> folded;
@@ -43,10 +45,16 @@ std::optional<std::vector<std::optional<std::string>>> FindHostEntries(const std
   thread_local std::vector<char> buffer(kReadSize);
   bool failed = false;
   for (;;) {
-    const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+    const ssize_t got = getdents64(fd, buffer.data(), std::min(buffer.size(), 2 * largeNames));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       failed = got < 0;
+      break;
+    }
+    // A large directory is not read whole for a few names: its caller
+    // asks for their spellings instead.
+    if (static_cast<std::size_t>(got) > largeNames) {
+      failed = true;
       break;
     }
     for (ssize_t at = 0; at < got;) {

@@ -20,6 +20,10 @@ namespace {
 
 using dos::HostFileKind;
 
+// A current directory whose names take more than this (some hundreds of
+// names) is not read whole to find a program.
+constexpr std::size_t kSmallDirectoryNames = 16 * 1024;
+
 struct Candidate {
   std::string name;
   Program::Kind kind;
@@ -63,19 +67,22 @@ std::optional<Program> FindIn(const std::vector<Candidate>& candidates, Resolve 
 }
 
 // Tries every candidate in a host directory: all of them matched in one
-// read of its names; a directory that may be searched but not read is
-// asked for each candidate's spellings instead. With `ownOnly`, a file
-// that another user can write does not count.
+// read of its names. A directory that is large or may be searched but not
+// read, and a DOS alias (NAME~1.EXE, which only the DOS view knows), are
+// asked of `resolve` (a file name to the host path it names there)
+// instead. With `ownOnly`, a file that another user can write does not
+// count.
+template <typename Resolve>
 std::optional<Program> FindInHostDirectory(const std::vector<Candidate>& candidates, const std::string& directory,
+                                           Resolve resolve, std::size_t largeNames = dos::kLargeDirectoryNames,
                                            bool ownOnly = false) {
   std::vector<std::string> names;
   for (const Candidate& candidate : candidates) names.push_back(candidate.name);
-  const auto entries = dos::FindHostEntries(directory, names);
+  const auto entries = dos::FindHostEntries(directory, names, largeNames);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     std::optional<std::string> hostPath = entries ? (*entries)[i] : std::nullopt;
-    // A DOS alias (NAME~1.EXE) names an entry only the DOS view knows.
     if (!hostPath && (!entries || candidates[i].name.find('~') != std::string::npos)) {
-      hostPath = EntryOfHostDirectory(directory, candidates[i].name);
+      hostPath = resolve(candidates[i].name);
     }
     if (Fits(hostPath, candidates[i].kind) && (!ownOnly || dos::OnlyUserCanWrite(*hostPath))) {
       return Program{candidates[i].kind, *hostPath};
@@ -142,7 +149,12 @@ std::optional<Program> FindProgram(std::string_view name) {
   // have put a program there, and only its files that nobody else can
   // write: a shared directory is left out.
   if (dos::OnlyUserCanWrite(".")) {
-    if (auto found = FindInHostDirectory(candidates, dos::HostWorkingDirectory(), true)) return found;
+    // Read whole only where it is small (a current directory may hold
+    // anything); else through the DOS view, which asks for spellings.
+    const auto here = [](const std::string& file) { return dos::HostPathAsTyped(file); };
+    if (auto found = FindInHostDirectory(candidates, dos::HostWorkingDirectory(), here, kSmallDirectoryNames, true)) {
+      return found;
+    }
   }
   const SearchPath path = ReadSearchPath();
   std::vector<std::string> searched;
@@ -158,7 +170,8 @@ std::optional<Program> FindProgram(std::string_view name) {
         return dos::HostPathAsTyped(directory + file);
       });
     } else {
-      found = FindInHostDirectory(candidates, entry);
+      found = FindInHostDirectory(candidates, entry,
+                                  [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });
     }
     if (found) return found;
   }
