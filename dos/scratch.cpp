@@ -125,9 +125,13 @@ std::optional<Identity> ParseSuffix(std::string_view suffix) {
   identity.boot.assign(p, kBootDigits);
   p += kBootDigits + 1;
   if (!number(identity.nameSpace)) return std::nullopt;
+  // The random digits; a scratch of an earlier version ends in a count
+  // instead, which reads as such digits too.
   unsigned long long random = 0;
   const auto [last, fault] = std::from_chars(p, end, random, 16);
-  if (fault != std::errc() || last != end || end - p != static_cast<std::ptrdiff_t>(kRandomDigits)) return std::nullopt;
+  if (fault != std::errc() || last != end || last == p || end - p > static_cast<std::ptrdiff_t>(kRandomDigits)) {
+    return std::nullopt;
+  }
   return identity;
 }
 
