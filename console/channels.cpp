@@ -8,12 +8,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/key_classes.h"
 #include "console/program.h"
 #include "console/text.h"
+#include "dos/appending.h"
 #include "dos/dos.h"
 #include "dos/file_handles.h"
 #include "terminal/keyboard.h"
@@ -25,7 +27,6 @@ namespace {
 namespace keyboard = terminal::keyboard;
 
 constexpr std::size_t kBufferSize = 512;
-constexpr std::uint64_t kMarkWindow = 128;
 constexpr unsigned char kEndOfFileMark = 26;
 
 struct Channel {
@@ -38,6 +39,8 @@ struct Channel {
   std::size_t position = 0;  // next byte to read from it
   bool atEnd = false;
   bool written = false;      // something went to the file since it was opened
+  dos::AppendStart append;   // where this run's block began, when appending
+  std::uint64_t appended = 0;  // bytes of the block written so far
   // A file that is a pipe has ended by then, however its bytes trickle.
   std::chrono::steady_clock::time_point readUntil;
 };
@@ -64,13 +67,25 @@ Channel& Selected(int number, std::source_location where) {
   return found->second;
 }
 
-// Writes out what the buffer holds.
+// Writes out what the buffer holds. A write that fails takes the whole
+// block this channel appended back out: the file is as before the open.
 ErrorNumber Flush(Channel& channel) {
   if (channel.mode != FileMode::Append || channel.length == 0) return ErrorNumber::None;
   const ErrorNumber error = dos::WriteHandle(channel.handle, channel.buffer.data(), channel.length);
+  channel.appended += channel.length;
   channel.length = 0;
   channel.written = true;
+  if (error != ErrorNumber::None) dos::TakeBackAppend(channel.hostPath, channel.append);
   return error;
+}
+
+// Writes out the rest of a channel's block before its close.
+ErrorNumber FinishBlock(Channel& channel) {
+  const ErrorNumber error = Flush(channel);
+  if (error != ErrorNumber::None || channel.mode != FileMode::Append) return error;
+  const ErrorNumber finished = dos::FinishAppend(channel.append, channel.appended);
+  if (finished != ErrorNumber::None) dos::TakeBackAppend(channel.hostPath, channel.append);
+  return finished;
 }
 
 // Wakes in a row that took in nothing new after which the keyboard is no
@@ -140,47 +155,6 @@ std::optional<unsigned char> Take(int number, Channel& channel, std::source_loca
   return byte;
 }
 
-// Appending writes from the first end-of-file mark among the last 128
-// bytes, or from the end.
-ErrorNumber PlaceAtMark(int handle) {
-  std::uint64_t size = 0;
-  if (const ErrorNumber error = dos::HandleSize(handle, size); error != ErrorNumber::None) return error;
-  const std::uint64_t start = size - std::min(size, kMarkWindow);
-  std::array<char, kMarkWindow> tail{};
-  std::size_t got = 0;
-  if (size > 0) {
-    if (const ErrorNumber error = dos::SeekHandle(handle, start); error != ErrorNumber::None) return error;
-    const ErrorNumber error = dos::ReadHandle(handle, tail.data(), static_cast<std::size_t>(size - start), got);
-    if (error != ErrorNumber::None) return error;
-  }
-  const auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
-  return dos::SeekHandle(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
-}
-
-ErrorNumber OpenForAppending(const std::string& hostPath, int& handle) {
-  using dos::Access;
-  using dos::Operation;
-  if (!dos::HostFileExists(hostPath)) {
-    if (const ErrorNumber error = dos::CreateNewFile(hostPath); error != ErrorNumber::None) return error;
-  }
-  const ErrorNumber refused = dos::OpenHandle(hostPath, Access::ReadWrite, Operation::OpenAppend, handle);
-  if (refused != ErrorNumber::None) {
-    // Write access alone is not enough: appending reads the end first.
-    int writeOnly = -1;
-    const ErrorNumber alsoRefused = dos::OpenHandle(hostPath, Access::Write, Operation::OpenAppend, writeOnly);
-    if (alsoRefused == ErrorNumber::None) {
-      dos::CloseHandle(writeOnly);
-      return ErrorNumber::PathFileAccessError;
-    }
-    return alsoRefused;
-  }
-  if (const ErrorNumber error = PlaceAtMark(handle); error != ErrorNumber::None) {
-    dos::CloseHandle(handle);
-    return error;
-  }
-  return ErrorNumber::None;
-}
-
 }  // namespace
 
 bool IsOpenOnChannel(char drive, std::string_view hostPath) {
@@ -205,11 +179,16 @@ void OpenFile(std::string_view name, int channel, FileMode mode, std::source_loc
   if (!hostPath) Fail(dos::MissingDirectoryError(op), where);
 
   int handle = -1;
-  FailOnError(mode == FileMode::Read ? dos::OpenHandle(*hostPath, dos::Access::Read, op, handle)
-                                     : OpenForAppending(*hostPath, handle),
-              where);
+  dos::AppendStart append;
+  if (mode == FileMode::Read) {
+    FailOnError(dos::OpenHandle(*hostPath, dos::Access::Read, op, handle), where);
+  } else {
+    FailOnError(dos::OpenAppendHandle(*hostPath, append), where);
+    handle = append.handle;
+  }
 
   Channel& opened = channels[channel];
+  opened.append = std::move(append);
   opened.readUntil = std::chrono::steady_clock::now() + dos::kPipeReadLimit;
   opened.mode = mode;
   opened.handle = handle;
@@ -281,7 +260,7 @@ void CloseFile(int number, std::source_location where) {
   auto& channels = Channels();
   const auto found = channels.find(number);
   if (found == channels.end()) return;
-  const ErrorNumber error = Flush(found->second);
+  const ErrorNumber error = FinishBlock(found->second);
   const bool written = found->second.written;
   dos::CloseHandle(found->second.handle);
   channels.erase(found);
@@ -294,7 +273,7 @@ void CloseAllFiles(std::source_location where) {
   ErrorNumber firstError = ErrorNumber::None;
   bool written = false;
   for (auto& [number, channel] : Channels()) {
-    ErrorNumber error = Flush(channel);
+    ErrorNumber error = FinishBlock(channel);
     // The disk reset: what was written goes to the disk.
     if (channel.written) {
       const ErrorNumber committed = dos::CommitHandle(channel.handle);
@@ -311,7 +290,7 @@ void CloseAllFiles(std::source_location where) {
 
 void CloseAllChannelsQuietly() {
   for (auto& [number, channel] : Channels()) {
-    Flush(channel);
+    FinishBlock(channel);
     dos::CloseHandle(channel.handle);
   }
   Channels().clear();

@@ -27,7 +27,7 @@ struct Drive {
 struct DriveTable {
   std::array<Drive, 26> drives;
   char current = 'C';
-  bool startLost = false;  // the working directory at start was gone
+  int startError = 0;  // why the working directory at start had no name
 };
 
 int IndexOf(char letter) {
@@ -46,9 +46,13 @@ std::string Canonical(std::string path) {
 
 // The host working directory; none where the host cannot say (it was
 // deleted, or a directory above it cannot be read).
-std::optional<std::string> WorkingDirectory() {
+// The working directory, or the errno why there is none to name: ENOENT
+// where it is gone, ERANGE or ENAMETOOLONG where its name is longer than
+// the host lets a path be.
+std::optional<std::string> WorkingDirectory(int& error) {
   std::array<char, PATH_MAX> buffer{};
-  if (!getcwd(buffer.data(), buffer.size())) return std::nullopt;
+  error = getcwd(buffer.data(), buffer.size()) ? 0 : errno;
+  if (error != 0) return std::nullopt;
   return std::string(buffer.data());
 }
 
@@ -103,8 +107,7 @@ std::unique_ptr<DriveTable> LoadTable() {
     }
   }
 
-  const std::optional<std::string> working = WorkingDirectory();
-  table->startLost = !working;
+  const std::optional<std::string> working = WorkingDirectory(table->startError);
   const std::string cwd = working ? Canonical(*working) : std::string();
   std::string_view below;
   const int holding = working ? DriveHolding(*table, cwd, below) : -1;
@@ -151,7 +154,12 @@ void ResetDosView() {
 }
 
 std::optional<std::string> StartDirectoryFault() {
-  if (!Table().startLost) return std::nullopt;
+  const int error = Table().startError;
+  if (error == 0) return std::nullopt;
+  if (error == ERANGE || error == ENAMETOOLONG) {
+    return "The current directory's name is longer than this system lets a path be (" + std::to_string(PATH_MAX - 1) +
+           " bytes): change to a directory with a shorter one and start again.";
+  }
   return "The current directory no longer exists: change to one that does and start again.";
 }
 
@@ -182,6 +190,14 @@ int SetCurrentHostComponents(char drive, std::vector<std::string> components) {
   }
   target.components = std::move(components);
   return 0;
+}
+
+std::optional<std::vector<std::string>> HostComponentsOf(char drive, std::string_view hostPath) {
+  const Drive* found = Find(drive);
+  if (!found) return std::nullopt;
+  const std::optional<std::string_view> below = Below(hostPath, found->root);
+  if (!below) return std::nullopt;
+  return SplitHost(*below);
 }
 
 std::string HostPathOf(const std::string& root, const std::vector<std::string>& components) {

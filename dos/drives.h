@@ -28,7 +28,8 @@ std::uint64_t FreeBytes(char drive);
 void ResetDosView();
 
 // Where the host working directory was gone when the DOS view started (a
-// deleted directory, or one whose path cannot be read), the message that
+// deleted directory, one whose path cannot be read, or one whose name is
+// longer than a host path may be), the message that
 // the programs refuse to start with; none otherwise. A program must not
 // take another directory for it: its files would land there.
 std::optional<std::string> StartDirectoryFault();
@@ -43,6 +44,10 @@ std::vector<std::string> CurrentHostComponents(char drive);
 // current directory of `drive`; for the current drive the process working
 // directory moves there too. Answers 0 or the errno of the refusal.
 int SetCurrentHostComponents(char drive, std::vector<std::string> components);
+
+// The host names below `drive`'s root of the canonical host path
+// `hostPath`; none where the drive does not hold it.
+std::optional<std::vector<std::string>> HostComponentsOf(char drive, std::string_view hostPath);
 
 // The host path of a drive's root and components below it.
 std::string HostPathOf(const std::string& root, const std::vector<std::string>& components);

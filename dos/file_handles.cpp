@@ -21,8 +21,10 @@ bool HostFileExists(const std::string& hostPath) {
 ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle) {
   handle = -1;
   const int flags = access == Access::Read ? O_RDONLY : access == Access::ReadWrite ? O_RDWR : O_WRONLY;
-  // Non-blocking while opening, so that a FIFO does not hang the open; a
-  // FIFO or socket read from stays so, and ReadHandle waits for it in poll().
+  // Non-blocking while opening, so that a FIFO or a device does not hang
+  // the open. Whatever is read from stays so, and ReadHandle waits in
+  // poll() for what has nothing to give yet (a FIFO, a socket, a device,
+  // a kernel file such as /proc/kmsg): no read ever blocks.
   const int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return ErrorFromErrno(op, errno);
   struct stat info {};
@@ -33,8 +35,10 @@ ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op,
     refusal = EISDIR;
   } else if (access != Access::Read && ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) {
     refusal = EACCES;
-  } else if (!(access == Access::Read && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) &&
-             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (access == Access::Read && isatty(fd)) {
+    // A terminal's bytes are the user's keys, never a file's lines.
+    refusal = EACCES;
+  } else if (access != Access::Read && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     refusal = errno;
   }
   if (refusal != 0) {
@@ -71,6 +75,10 @@ ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& 
     }
     const int ready = poll(watch, 3, static_cast<int>(left));
     if (ready < 0 && errno != EINTR) return ErrorFromErrno(Operation::Read, errno);
+    // Hung up or failed with nothing to read: what it held has ended.
+    if (ready > 0 && (watch[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watch[0].revents & POLLIN) == 0) {
+      return ErrorNumber::None;
+    }
     if (ready > 0 && watch[0].revents == 0 && (watch[1].revents != 0 || watch[2].revents != 0)) {
       wait->woken = true;
       return ErrorNumber::None;

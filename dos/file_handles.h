@@ -20,16 +20,18 @@ enum class Access { Read, ReadWrite, Write };
 bool HostFileExists(const std::string& hostPath);
 
 // Opens an existing file. Reading asks for the shared mode, which denies
-// nothing to others. Writing a file with the read-only attribute, or
-// opening a directory, is refused as access. `op` names the table row.
+// nothing to others. Writing a file with the read-only attribute, opening
+// a directory, or reading a terminal (its bytes are the user's keys) is
+// refused as access. `op` names the table row.
 ErrorNumber OpenHandle(const std::string& hostPath, Access access, Operation op, int& handle);
 
 // Creates an empty file with normal attributes and closes it again; fails
 // when it exists already.
 ErrorNumber CreateNewFile(const std::string& hostPath);
 
-// A pipe (a FIFO, a socket) that has sent nothing for this long has ended,
-// so that a file that is a silent or trickling pipe never holds the program.
+// A pipe (a FIFO, a socket) or a device that has sent nothing for this
+// long has ended, so that a file that is a silent or trickling pipe or a
+// device never holds the program.
 inline constexpr std::chrono::milliseconds kPipeReadLimit{2000};
 
 // How long a read of a pipe may wait for its writer, and what else ends
@@ -46,8 +48,8 @@ struct PipeWait {
 };
 
 // Reads what is there, up to `size` bytes; `got` 0 at the end of the file.
-// A pipe is waited for until kPipeReadLimit has passed without a byte, or
-// until `wait`'s deadline.
+// A file with nothing to give yet (a pipe, a device) is waited for until
+// kPipeReadLimit has passed without a byte, or until `wait`'s deadline.
 ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& got, PipeWait* wait = nullptr);
 // Writes all of `data`; fewer bytes than asked is DiskFull (what was
 // written stays written).

@@ -15,32 +15,12 @@
 #include "dos/directory.h"
 #include "dos/dos.h"
 #include "dos/file_handles.h"
+#include "dos/protected_links.h"
 #include "dos/scratch.h"
 
 namespace dos {
 
 namespace {
-
-// As the host resolves names: a longer chain of links is a loop.
-constexpr int kMaxLinks = 40;
-
-// The file a chain of symbolic links ends at (which need not exist); an
-// errno for a loop or an unreadable link.
-int FollowLinks(std::string path, std::string& target) {
-  for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return 0;
-    }
-    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) return errno;
-    link.resize(static_cast<std::size_t>(length));
-    path = !link.empty() && link.front() == '/' ? link : JoinHost(HostDirectoryOf(path), link);
-  }
-  return ELOOP;
-}
 
 // The file's own place: write from the start, cut what is left of the old
 // content, sync. Writers in place take turns through the lock, so two of
@@ -48,7 +28,8 @@ int FollowLinks(std::string path, std::string& target) {
 ErrorNumber RewriteInPlace(const std::string& path, std::string_view content) {
   // Non-blocking while opening, so that a FIFO without a reader fails
   // instead of hanging.
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // The path is the link chain's end: a link put there since is not followed.
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return ErrorFromErrno(Operation::OpenAppend, errno);
   struct stat info {};
   int error = fstat(fd, &info) != 0 ? errno : 0;
@@ -86,17 +67,19 @@ bool DirectoryRefused(int error) {
 
 ErrorNumber ReplaceHostFile(const std::string& hostPath, std::string_view content, const ScratchWatch& watch) {
   std::string path;
-  if (const int error = FollowLinks(hostPath, path)) return ErrorFromErrno(Operation::Create, error);
+  if (const int error = FollowLinksAsKernel(hostPath, path)) return ErrorFromErrno(Operation::Create, error);
 
   struct stat old {};
   std::optional<struct stat> existing;
-  if (stat(path.c_str(), &old) == 0) {
+  if (lstat(path.c_str(), &old) == 0) {
     existing = old;
   } else if (errno != ENOENT) {
     return ErrorFromErrno(Operation::Create, errno);
   }
   if (existing) {
     if (S_ISDIR(old.st_mode)) return ErrorFromErrno(Operation::Create, EISDIR);
+    // A stranger's file in a shared directory is not ours to replace.
+    if (ProtectedFromWriting(path, old)) return ErrorFromErrno(Operation::Create, EACCES);
     // Only what appending could write is replaced: a read-only file stays.
     if (ModeIsReadOnly(old.st_mode, old.st_uid, old.st_gid)) return ErrorFromErrno(Operation::OpenAppend, EACCES);
     if (!S_ISREG(old.st_mode) || old.st_nlink > 1) return RewriteInPlace(path, content);

@@ -12,9 +12,12 @@ namespace dos {
 
 // Makes `content` the whole content of the file `hostPath` (created when
 // missing). The new content goes to a scratch file beside the file, under
-// a name nobody else uses (it names this process), is synced, takes the
+// a name nobody else can foresee (it names this process, with random digits), is synced, takes the
 // file's place in one rename, and the directory is synced after. The file's mode and owner are kept;
-// a symbolic link is followed to its target, which is replaced.
+// a symbolic link is followed to its target, which is replaced, by the
+// kernel's rules for shared directories: a link or a regular file that a
+// stranger planted in a sticky world-writable directory is refused
+// (PathFileAccessError) and nothing is written.
 //
 // The file is rewritten in place instead (under an exclusive lock, data
 // synced) where a rename would lose something: a file with more than one

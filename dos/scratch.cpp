@@ -1,12 +1,15 @@
-// Scratch files named for their writer: ".NAME.PID-START-BOOT-NS-N", where
+// Scratch files named for their writer: ".NAME.PID-START-BOOT-NS-R", where
 // START is the process's start (clock ticks since boot, from /proc), BOOT
 // the first eight digits of the boot's identity, NS the process name
-// space's number and N a count of this process's scratch files. A process
-// number and its start name one process of one boot.
+// space's number and R sixteen hexadecimal digits from the kernel's random
+// source. A process number and its start name one process of one boot; R
+// makes the name one that nobody else can foresee, so that no other user
+// can take it first and make the write fail.
 #include "dos/scratch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int kScratchAttempts = 100;
 constexpr std::size_t kBootDigits = 8;
+constexpr std::size_t kRandomDigits = 16;
 
 struct Identity {
   unsigned long long pid = 0;
@@ -121,9 +125,13 @@ std::optional<Identity> ParseSuffix(std::string_view suffix) {
   identity.boot.assign(p, kBootDigits);
   p += kBootDigits + 1;
   if (!number(identity.nameSpace)) return std::nullopt;
-  unsigned long long count = 0;
-  const auto [last, fault] = std::from_chars(p, end, count);
-  if (fault != std::errc() || last != end || last == p) return std::nullopt;
+  // The random digits; a scratch of an earlier version ends in a count
+  // instead, which reads as such digits too.
+  unsigned long long random = 0;
+  const auto [last, fault] = std::from_chars(p, end, random, 16);
+  if (fault != std::errc() || last != end || last == p || end - p > static_cast<std::ptrdiff_t>(kRandomDigits)) {
+    return std::nullopt;
+  }
   return identity;
 }
 
@@ -152,17 +160,37 @@ bool WriterGone(const Identity& writer, const struct stat& info) {
   return start && *start != writer.start;  // the number now names another process
 }
 
+// Sixteen hexadecimal digits from the kernel's random source; an errno
+// where it has none to give.
+int RandomDigits(char (&digits)[kRandomDigits + 1]) {
+  unsigned long long value = 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(&value);
+  std::size_t have = 0;
+  while (have < sizeof value) {
+    const ssize_t got = getrandom(bytes + have, sizeof value - have, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    have += static_cast<std::size_t>(got);
+  }
+  std::snprintf(digits, sizeof digits, "%016llx", value);
+  return 0;
+}
+
 }  // namespace
 
 ScratchFile::ScratchFile(const std::string& path, mode_t mode, const ScratchWatch& watch) : watch_(watch) {
-  static unsigned long count = 0;
   const Identity& me = Mine();
   const std::string stem = JoinHost(HostDirectoryOf(path), ScratchStem(path));
   char suffix[96];
+  char random[kRandomDigits + 1];
   fd_ = -EEXIST;
   for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
-    std::snprintf(suffix, sizeof suffix, "%llu-%llu-%s-%llu-%lu", me.pid, me.start, me.boot.c_str(), me.nameSpace,
-                  count++);
+    if (const int error = RandomDigits(random)) {
+      fd_ = -error;
+      return;
+    }
+    std::snprintf(suffix, sizeof suffix, "%llu-%llu-%s-%llu-%s", me.pid, me.start, me.boot.c_str(), me.nameSpace,
+                  random);
     path_ = stem + suffix;
     // Known before it exists, so that no signal finds it unknown.
     if (watch_.changed != nullptr) watch_.changed(path_.c_str());

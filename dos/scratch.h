@@ -2,7 +2,7 @@
 // written beside itself under a hidden name that holds the writer's
 // process, its start and the boot it runs in, so that a later run can tell
 // a scratch whose writer is gone (killed before its rename) from one that
-// a live run is writing.
+// a live run is writing, and random digits, so that nobody can foresee it.
 #pragma once
 
 #include <sys/types.h>
@@ -20,7 +20,7 @@ struct ScratchWatch {
 
 // A new scratch file beside `path` for this process (created exclusively,
 // never through a symbolic link), named ".NAME." and this process's
-// identity; removed again when this goes unless it was kept (it took its
+// identity with random digits; removed again when this goes unless it was kept (it took its
 // file's place). The watch hears of it from before it is created until it
 // is removed or kept. The descriptor is the caller's to close.
 class ScratchFile {

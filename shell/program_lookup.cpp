@@ -1,7 +1,11 @@
+// Program lookup as DOS does it, with the current directory left out
+// where another user could have planted a program in it.
 #include "shell/program_lookup.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "dos/entry_search.h"
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/program.h"
@@ -15,6 +19,10 @@ namespace shell {
 namespace {
 
 using dos::HostFileKind;
+
+// A current directory whose names take more than this (some hundreds of
+// names) is not read whole to find a program.
+constexpr std::size_t kSmallDirectoryNames = 16 * 1024;
 
 struct Candidate {
   std::string name;
@@ -54,6 +62,31 @@ std::optional<Program> FindIn(const std::vector<Candidate>& candidates, Resolve 
   for (const Candidate& candidate : candidates) {
     std::optional<std::string> hostPath = resolve(candidate.name);
     if (Fits(hostPath, candidate.kind)) return Program{candidate.kind, *hostPath};
+  }
+  return std::nullopt;
+}
+
+// Tries every candidate in a host directory: all of them matched in one
+// read of its names. A directory that is large or may be searched but not
+// read, and a DOS alias (NAME~1.EXE, which only the DOS view knows), are
+// asked of `resolve` (a file name to the host path it names there)
+// instead. With `ownOnly`, a file that another user can write does not
+// count.
+template <typename Resolve>
+std::optional<Program> FindInHostDirectory(const std::vector<Candidate>& candidates, const std::string& directory,
+                                           Resolve resolve, std::size_t largeNames = dos::kLargeDirectoryNames,
+                                           bool ownOnly = false) {
+  std::vector<std::string> names;
+  for (const Candidate& candidate : candidates) names.push_back(candidate.name);
+  const auto entries = dos::FindHostEntries(directory, names, largeNames);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    std::optional<std::string> hostPath = entries ? (*entries)[i] : std::nullopt;
+    if (!hostPath && (!entries || candidates[i].name.find('~') != std::string::npos)) {
+      hostPath = resolve(candidates[i].name);
+    }
+    if (Fits(hostPath, candidates[i].kind) && (!ownOnly || dos::OnlyUserCanWrite(*hostPath))) {
+      return Program{candidates[i].kind, *hostPath};
+    }
   }
   return std::nullopt;
 }
@@ -112,11 +145,23 @@ std::optional<Program> FindProgram(std::string_view name) {
   }
 
   const std::vector<Candidate> candidates = CandidatesFor(name);
-  if (auto found = FindIn(candidates, [](const std::string& file) { return dos::HostPathAsTyped(file); })) {
-    return found;
+  // The current directory, as DOS searches it, only where nobody else can
+  // have put a program there, and only its files that nobody else can
+  // write: a shared directory is left out.
+  if (dos::OnlyUserCanWrite(".")) {
+    // Read whole only where it is small (a current directory may hold
+    // anything); else through the DOS view, which asks for spellings.
+    const auto here = [](const std::string& file) { return dos::HostPathAsTyped(file); };
+    if (auto found = FindInHostDirectory(candidates, dos::HostWorkingDirectory(), here, kSmallDirectoryNames, true)) {
+      return found;
+    }
   }
   const SearchPath path = ReadSearchPath();
+  std::vector<std::string> searched;
   for (const std::string& entry : path.entries) {
+    // A directory named twice has been searched already.
+    if (std::find(searched.begin(), searched.end(), entry) != searched.end()) continue;
+    searched.push_back(entry);
     std::optional<Program> found;
     if (path.dosForm) {
       std::string directory = entry;
@@ -125,7 +170,8 @@ std::optional<Program> FindProgram(std::string_view name) {
         return dos::HostPathAsTyped(directory + file);
       });
     } else {
-      found = FindIn(candidates, [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });
+      found = FindInHostDirectory(candidates, entry,
+                                  [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });
     }
     if (found) return found;
   }

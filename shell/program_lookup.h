@@ -2,6 +2,10 @@
 // view, without one in the current directory and then along PATH; the
 // extensions .COM, .EXE and .BAT in that order, then a host program
 // without one (ARJ is /usr/bin/arj; VORNARJ.EXE is the host's vornarj).
+// The current directory is searched only where nobody but the user (or
+// root) can write it, and there only for files that nobody else can
+// write: a program another user left in a shared directory never runs in
+// place of one on PATH.
 #pragma once
 
 #include <optional>

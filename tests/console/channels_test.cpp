@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
 #include "console/channels.h"
 #include "console/file_replace.h"
 #include "console/file_commands.h"
@@ -223,27 +226,34 @@ TEST_F(ChannelTest, FullDiskIs61WithTheChannelClosed) {
 }
 
 // A limit on the file size makes the host write only part of a block, as
-// a disk that runs full does.
-TEST_F(ChannelTest, PartOfABlockReachesTheDiskAndStays) {
+// a disk that runs full does: the block is taken back out, so the file is
+// as before (an end-of-file mark included), and a file the block made is
+// gone, never left empty or torn.
+TEST_F(ChannelTest, APartWrittenBlockIsTakenBackOut) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-  console::OpenFile("OUT.TXT", 2, FileMode::Append);
-  rlimit limited = saved;
-  limited.rlim_cur = 700;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  std::string expected;
-  int failure = 0;
-  for (int i = 0; i < 20 && failure == 0; ++i) {
-    const std::string line(98, static_cast<char>('a' + i));
-    failure = FailureOf([&] { console::WriteFileLine(2, line); });
-    expected += line + "\r\n";
+  for (const std::optional<std::string> before :
+       {std::optional<std::string>{}, std::optional<std::string>{"OLD\r\n\x1a\x1a"}}) {
+    if (before) Write("OUT.TXT", *before);
+    console::OpenFile("OUT.TXT", 2, FileMode::Append);
+    rlimit limited = saved;
+    limited.rlim_cur = 700;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int failure = 0;
+    for (int i = 0; i < 20 && failure == 0; ++i) {
+      failure = FailureOf([&] { console::WriteFileLine(2, std::string(98, static_cast<char>('a' + i))); });
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(failure, 61);
+    EXPECT_EQ(FailureOf([] { console::WriteFileLine(2, "x"); }), 52);  // closed
+    if (before) {
+      EXPECT_EQ(Read("OUT.TXT"), *before);
+    } else {
+      EXPECT_FALSE(Exists("OUT.TXT"));
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, savedSignal);
-  EXPECT_EQ(failure, 61);
-  EXPECT_EQ(FailureOf([] { console::WriteFileLine(2, "x"); }), 52);  // closed
-  EXPECT_EQ(Read("OUT.TXT"), expected.substr(0, 700));
 }
 
 TEST_F(ChannelTest, QuietCloseWritesOutAndFreesEveryChannel) {

@@ -2,6 +2,7 @@
 // follow; and the shell function that does so, run in bash and zsh with the
 // real program in a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "tests/support/binaries.h"
 #include "tests/support/dos_path.h"
+#include "tests/support/processes.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,6 +98,28 @@ TEST_F(PrintWorkingDirectoryTest, AFileThatCannotBeWrittenIsReported) {
   Start({BinaryPath("vornarj"), "-P", (dir_ / "no such dir" / "pwd").string()});
   Quit(1);
   EXPECT_TRUE(T().WaitForTextAnywhere("vornarj: cannot write the directory to")) << T().Dump();
+}
+
+// FILE may lie in a directory that others can write: a symbolic link is
+// not followed, and a file of another owner is not written, whatever its
+// mode allows; both are reported and stay byte for byte.
+TEST_F(PrintWorkingDirectoryTest, ALinkOrAnotherOwnersFileIsNeverWritten) {
+  const fs::path victim = dir_.WriteFile("victim", "precious\n");
+  fs::create_symlink(victim, dir_ / "link");
+  std::vector<fs::path> refused = {dir_ / "link"};
+  if (geteuid() == 0) {
+    const fs::path theirs = dir_.WriteFile("theirs", "theirs\n");
+    ASSERT_EQ(chown(theirs.c_str(), test_support::kNobody, test_support::kNobody), 0);
+    fs::permissions(theirs, fs::perms::all);
+    refused.push_back(theirs);
+  }
+  for (const fs::path& file : refused) {
+    const std::string before = fs::is_symlink(file) ? dir_.ReadFile("victim") : dir_.ReadFile(file.filename().string());
+    Start({BinaryPath("vornarj"), "-P", file.string()});
+    Quit(1);
+    EXPECT_TRUE(T().WaitForTextAnywhere("vornarj: cannot write the directory to")) << T().Dump();
+    EXPECT_EQ(fs::is_symlink(file) ? dir_.ReadFile("victim") : dir_.ReadFile(file.filename().string()), before) << file;
+  }
 }
 
 // The shell function: the shell ends up in the extract directory, the

@@ -379,6 +379,49 @@ TEST_F(ReplaceTest, ADeviceThatIsFullFailsWithDiskFull) {
   EXPECT_EQ(Entries(), std::set<std::string>{"VORNARJ.CFG"});
 }
 
+// The start directory is held open: renamed while the program runs, with
+// a link or another directory put in its place, VORNARJ.CFG still goes
+// where the program started; removed, the write fails and nothing is
+// written anywhere else.
+TEST_F(ReplaceTest, TheStartDirectoryIsHeldWhateverTakesItsName) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& start, const fs::path& other)> replace;  // after the move
+  };
+  const Case cases[] = {
+      {"a link to another directory",
+       [](const fs::path& start, const fs::path& other) { fs::create_directory_symlink(other, start); }},
+      {"another directory", [](const fs::path& start, const fs::path&) { fs::create_directory(start); }},
+      {"nothing", [](const fs::path&, const fs::path&) {}},
+  };
+  for (const Case& c : cases) {
+    const fs::path start = dir_.MakeDir("Start Here");
+    const fs::path moved = dir_ / "Moved Away";
+    const fs::path other = dir_.MakeDir("other");
+    ASSERT_EQ(dos::ChangeDirectory(DosPath(start)), dos::ErrorNumber::None);
+    menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
+    fs::rename(start, moved);
+    c.replace(start, other);
+    EXPECT_EQ(WriteFields(kNew), 0) << c.what;
+    EXPECT_EQ(dir_.ReadFile("Moved Away/VORNARJ.CFG"), Lines(kNew)) << c.what;
+    EXPECT_TRUE(fs::is_empty(other)) << c.what;
+    if (fs::is_directory(fs::symlink_status(start))) EXPECT_TRUE(fs::is_empty(start)) << c.what;
+    ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
+    fs::remove_all(moved);
+    fs::remove_all(other);
+    fs::remove(start);
+  }
+  // Removed: nowhere to write.
+  const fs::path start = dir_.MakeDir("gone");
+  ASSERT_EQ(dos::ChangeDirectory(DosPath(start)), dos::ErrorNumber::None);
+  menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
+  ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
+  fs::remove(start);
+  fs::create_directory(start);
+  EXPECT_EQ(WriteFields(kNew), 76);  // path not found
+  EXPECT_TRUE(fs::is_empty(start));
+}
+
 struct RaceCase {
   const char* what;
   bool hardLinked;  // rewritten in place rather than renamed over
