@@ -113,7 +113,7 @@ TEST_P(EarlierLines, AreInTheHistoryAfterTheMenuProgram) {
     EXPECT_EQ(history.find(text, found + 1), std::string::npos) << text << "twice";
     at = found + text.size();
   }
-  // The last screen stays as the program left it (its farewell on row 23).
+  // The last screen stays as the program left it (its farewell on row 12).
   if (pane.rows >= 25) {
     EXPECT_NE(tmux.Capture(false).find("Thanks For Using Vorn Arj"), std::string::npos) << tmux.Capture(false);
   }
