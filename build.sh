@@ -51,7 +51,7 @@ fi
 programs=(cmake g++ make pkg-config libncurses-dev arj)
 # What building and checking the Debian package takes beyond the programs'
 # build (debian/control's Build-Depends are among these).
-debian_package=(dpkg-dev debhelper lintian)
+debian_package=(build-essential dpkg-dev debhelper lintian)
 case "$mode" in
   run) packages=("${programs[@]}") ;;
   test) packages=("${programs[@]}" "${debian_package[@]}" libgtest-dev libgmock-dev libvterm-dev zsh mandoc
