@@ -170,10 +170,10 @@ make_deb() {
   else
     tar -C "$repo" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$copy" -xf -
   fi
-  version=$(cd "$copy" && dpkg-parsechangelog -S Version 2>/dev/null) || version=""
-  if ! [[ "$version" =~ ^[0-9]+(\.[0-9]+)*$ ]]; then
-    echo "./build.sh deb: debian/changelog names no version on its first line (found \"${version}\");" \
-      "it must begin: vornarj (1.2.3) unstable; urgency=medium" >&2
+  # The changelog's version, by the rule CMake reads it with; its message
+  # where the top entry names none.
+  if ! version=$(cd "$copy" && cmake -DCHANGELOG=debian/changelog -P cmake/changelog_version.cmake 2>&1); then
+    echo "./build.sh deb: $version" >&2
     exit 1
   fi
   (cd "$copy" && dpkg-buildpackage -us -uc -b)
