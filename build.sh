@@ -4,10 +4,11 @@
 #   ./build.sh run     install what is missing, build the programs, start vornarj here
 #   ./build.sh test    install what is missing, build, run every test, fuzz a little
 #   ./build.sh bench   install what is missing, build, run the benchmarks
-#   ./build.sh deb     install what is missing, build a release, make the .deb here
+#   ./build.sh deb     install what is missing, make the Debian package here from debian/
 #   ./build.sh fresh   as root: the run and test commands in a new minimal Debian root
-# Each mode configures what it builds: run and deb the three programs only,
-# test everything with the tests on, bench the benchmarks.
+# Each mode configures what it builds: run the three programs only, test
+# everything with the tests on, bench the benchmarks; deb builds through
+# debian/ with dpkg-buildpackage in a clean copy of the tree.
 # BUILD_DIR (default: build, or build-asan with SANITIZE=1) and SANITIZE=1
 # (address and undefined) are honoured; a build directory keeps the setting
 # it was made with. FUZZ_SECONDS (default 15) is each fuzz target's run in
@@ -15,7 +16,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,15s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -48,12 +49,15 @@ fi
 # the mode adds. The fresh-machine check needs only debootstrap and git here;
 # everything else is installed inside the root it makes.
 programs=(cmake g++ make pkg-config libncurses-dev arj)
+# What building and checking the Debian package takes beyond the programs'
+# build (debian/control's Build-Depends are among these).
+debian_package=(build-essential dpkg-dev debhelper lintian)
 case "$mode" in
   run) packages=("${programs[@]}") ;;
-  test) packages=("${programs[@]}" libgtest-dev libgmock-dev libvterm-dev zsh mandoc dpkg-dev lintian
-                  clang-16 libclang-rt-16-dev) ;;
+  test) packages=("${programs[@]}" "${debian_package[@]}" libgtest-dev libgmock-dev libvterm-dev zsh mandoc
+                  tmux clang-16 libclang-rt-16-dev) ;;
   bench) packages=("${programs[@]}" libvterm-dev dialog whiptail strace) ;;
-  deb) packages=("${programs[@]}" dpkg-dev lintian) ;;
+  deb) packages=("${programs[@]}" "${debian_package[@]}") ;;
   fresh) packages=(debootstrap git) ;;
 esac
 
@@ -146,6 +150,39 @@ fuzz() {
   done
 }
 
+# The Debian package, as a distribution builds it: dpkg-buildpackage in a
+# clean copy of the tree (the files git knows, or the whole tree less its
+# build directories where it is no checkout), so that nothing of a build
+# here gets in and the tree is left as it was. The package, its debugging
+# symbols, .buildinfo and .changes go into the directory this was called
+# from; the path of the .deb is the last line.
+make_deb() {
+  local copy version arch
+  # Global: the trap runs after the function has returned.
+  deb_work=$(mktemp -d)
+  trap 'rm -rf "$deb_work"' EXIT
+  copy=$deb_work/vornarj
+  mkdir "$copy"
+  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$repo" && git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      xargs -0 -r cp -a --parents -t "$copy")
+  else
+    tar -C "$repo" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$copy" -xf -
+  fi
+  # The changelog's version, by the rule CMake reads it with; its message
+  # where the top entry names none.
+  if ! version=$(cd "$copy" && cmake -DCHANGELOG=debian/changelog -P cmake/changelog_version.cmake 2>&1); then
+    echo "./build.sh deb: $version" >&2
+    exit 1
+  fi
+  (cd "$copy" && dpkg-buildpackage -us -uc -b)
+  arch=$(dpkg --print-architecture)
+  mv -f "$deb_work"/vornarj_"$version"_"$arch".{deb,buildinfo,changes} \
+    "$deb_work"/vornarj-dbgsym_"$version"_"$arch".deb "$here"/
+  echo "$here/vornarj_${version}_${arch}.deb"
+}
+
 case "$mode" in
   run)
     configure_build -DVORN_TESTS=OFF -DVORN_BENCH=OFF
@@ -166,16 +203,7 @@ case "$mode" in
     for b in "$build_dir"/bin/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
   deb)
-    # A release build of its own, so that the package never holds a
-    # sanitizer or debugging build.
-    # Debian's hardening flags, as a package build would set them.
-    deb_dir=$repo/build-deb
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-      LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      configure "$deb_dir" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=OFF
-    cmake --build "$deb_dir" -j "$(nproc)" --target vornarj vorn vorncmd
-    "$repo/dist/make-deb.sh" "$deb_dir" "$here"
+    make_deb
     ;;
   fresh)
     exec "$repo/.ci/fresh-machine" "$repo"

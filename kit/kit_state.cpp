@@ -1,6 +1,7 @@
 #include "kit/kit_state.h"
 
 #include "kit/kit.h"
+#include "terminal/tty.h"
 
 namespace kit {
 
@@ -29,6 +30,9 @@ void KitStart(std::int16_t& KitMode) {
   // Refused values too: windows left open are forgotten, their cells not
   // written back.
   EmptyWindowTable();
+  // Windows take the whole screen: the user's earlier lines go into the
+  // terminal's scrollback rather than under the first paint.
+  terminal::tty::KeepEarlierLines();
 }
 
 }  // namespace kit

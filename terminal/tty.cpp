@@ -88,6 +88,7 @@ struct Terminal {
   bool mouseOn = false;
   bool cursorLocated = false;  // the terminal told where its cursor is
   bool cursorUnknown = true;   // not yet asked since the start or a child
+  bool earlierLinesOwed = false;  // KeepEarlierLines: not yet done
   TerminalInput* input = nullptr;  // owned by the keyboard
 };
 
@@ -326,10 +327,23 @@ void Repaint(bool continued) {
   Flush();
 }
 
+// What the terminal shows, from the top down to the cursor's line, into
+// its scrollback (see KeepEarlierLines), then the screen erased in plain
+// colours and everything to be drawn again.
+std::string EarlierLinesAway(Terminal& t) {
+  t.earlierLinesOwed = false;
+  std::string erase = terminfo::Output("ed");
+  if (erase.empty()) erase = "\x1b[J";
+  t.renderer->FullRepaint();
+  return t.sgr0 + std::string(static_cast<std::size_t>(std::max(t.rows, 1)), '\n') + t.moveTo(0, 0) + erase;
+}
+
 // The modes waiting to go out and the frame that shows `screen`; the
 // bells rung so far are in it.
 std::string NextFrame(Terminal& t, const Screen& screen) {
-  std::string bytes = TakePendingModes(t) + t.renderer->Frame(screen);
+  std::string bytes = TakePendingModes(t);
+  if (t.earlierLinesOwed && screen.cells != t.startCells) bytes += EarlierLinesAway(t);
+  bytes += t.renderer->Frame(screen);
   TheScreen().pendingBells = 0;
   return bytes;
 }
@@ -461,6 +475,12 @@ void Start(bool keysFromStdin) {
     // first frame, never waited for; the answer comes with the keys.
     if (t.features.keyboardProtocol) t.pendingModes += keyboard_protocol::kQuery;
   }
+}
+
+void KeepEarlierLines() {
+  Terminal& t = TheTerminal();
+  if (t.fd < 0 || t.stopped) return;
+  t.earlierLinesOwed = true;
 }
 
 bool Active() {

@@ -15,8 +15,21 @@ namespace terminal::tty {
 // as bytes when `keysFromStdin`). No TERM, TERM=dumb or a terminal without
 // cursor addressing: a message that says what to set, and exit status 1.
 // No alternate screen, no clearing, no query: cells are sent only once the
-// program has written them.
+// program has written them (and the earlier lines moved into the
+// scrollback first where the program asked for it, KeepEarlierLines).
 void Start(bool keysFromStdin);
+
+// For a program that takes the whole screen: with the first frame that
+// shows a cell of its own, what the terminal shows moves up into the
+// terminal's scrollback, as a terminal's own clear does where it keeps
+// history, so that the lines printed before the program can be scrolled
+// back to after it. Line feeds, as many as the terminal has rows, from
+// where its cursor stands: those down to the last row move the cursor,
+// the rest scroll the lines above it, from the top down to the cursor's
+// own, into the history, whatever the terminal's size, without asking it
+// where the cursor is. Then the screen is erased and drawn whole. Nothing
+// without a terminal.
+void KeepEarlierLines();
 
 // True while a real terminal is attached.
 bool Active();
