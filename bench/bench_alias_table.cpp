@@ -3,8 +3,9 @@
 // through the DOS view's program start, from a run that has listed a
 // directory of 2 long names beside one that has listed 100,000 (100,000
 // aliases in the table). The two alternate run by run; each run lists its
-// directory first, untimed. Reports the minimum and median of each, their
-// ratio, and the size of the table handed down.
+// directory first, untimed, then starts vorncmd twice: the first start
+// writes the table, the second passes it on. Reports the minimum and
+// median of each, their ratios, and the size of the table handed down.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,6 +45,10 @@ std::size_t ListedRun(const fs::path& dir) {
   return dos::FormatAliasTable(dos::HandedOutAliases()).size();
 }
 
+struct Starts {
+  std::vector<double> first, again;
+};
+
 double StartMilliseconds() {
   int error = 0;
   const auto start = Clock::now();
@@ -72,22 +77,30 @@ int main() {
   dup2(nowhere, STDOUT_FILENO);
 
   std::size_t smallTable = 0, largeTable = 0;
-  std::vector<double> small, large;
+  Starts small, large;
+  const auto startTwice = [](Starts& starts) {
+    starts.first.push_back(StartMilliseconds());
+    starts.again.push_back(StartMilliseconds());
+  };
   ListedRun(root / "large");
   StartMilliseconds();  // priming
   for (int run = 0; run < kRuns; ++run) {
     smallTable = ListedRun(root / "small");
-    small.push_back(StartMilliseconds());
+    startTwice(small);
     largeTable = ListedRun(root / "large");
-    large.push_back(StartMilliseconds());
+    startTwice(large);
   }
   dup2(report, STDOUT_FILENO);
-  const bench::Spread s = bench::SpreadOf(small), l = bench::SpreadOf(large);
   std::printf("vorncmd /C CD started through the DOS view, %d runs each, alternating\n", kRuns);
-  std::printf("%-26s %12s %21s\n", "run has listed", "table bytes", "start min/median");
-  std::printf("%-26s %12zu %9.2f / %7.2f ms\n", "2 long names", smallTable, s.min, s.median);
-  std::printf("%-26s %12zu %9.2f / %7.2f ms\n", "100,000 long names", largeTable, l.min, l.median);
-  std::printf("ratio 100,000 / 2: min %.2f, median %.2f\n", l.min / s.min, l.median / s.median);
+  std::printf("%-26s %12s %23s %23s\n", "run has listed", "table bytes", "first start min/median", "next start min/median");
+  const bench::Spread sf = bench::SpreadOf(small.first), sa = bench::SpreadOf(small.again);
+  const bench::Spread lf = bench::SpreadOf(large.first), la = bench::SpreadOf(large.again);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "2 long names", smallTable, sf.min, sf.median, sa.min,
+              sa.median);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "100,000 long names", largeTable, lf.min, lf.median,
+              la.min, la.median);
+  std::printf("ratio 100,000 / 2, first start: min %.2f, median %.2f\n", lf.min / sf.min, lf.median / sf.median);
+  std::printf("ratio 100,000 / 2, next start:  min %.2f, median %.2f\n", la.min / sa.min, la.median / sa.median);
   if (chdir("/") != 0) perror("chdir");
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -34,11 +34,18 @@ struct DirectoryRecord {
   // DOS names handed out by a lookup before any listing was read: a
   // listing read later gives these entries these names.
   std::vector<std::pair<std::string, ShortName>> pinned;
+  std::uint64_t device = 0, inode = 0;
 };
 
 struct Directories {
   std::map<std::pair<dev_t, ino_t>, DirectoryRecord> records;
   unsigned generation = 1;
+  // The table this program inherited, searched in place; and the table
+  // that goes down to the next program that reads one, while no entry is
+  // given an alias of this run's own making.
+  std::shared_ptr<const SealedAliasTable> inherited;
+  std::shared_ptr<const SealedAliasTable> handedDown;
+  bool namedSince = false;
 };
 
 void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
@@ -53,13 +60,22 @@ void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
 // What the run knows at its start: the aliases its parent handed down.
 Directories Inherited() {
   Directories directories;
-  Pin(directories, InheritedAliasTable());
+  directories.inherited = SealedAliasTable::Inherited();
+  directories.handedDown = directories.inherited;
   return directories;
 }
 
 Directories& Known() {
   static Directories directories = Inherited();
   return directories;
+}
+
+// The inherited table's aliases of the directory of `record`, where the
+// table holds it and this run has not read the directory since.
+std::optional<AliasTable::Directory> InheritedAliases(const DirectoryRecord& record) {
+  const Directories& known = Known();
+  if (record.listing || !known.inherited) return std::nullopt;
+  return known.inherited->table().Find(record.device, record.inode);
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -284,11 +300,34 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
       listing.Give(static_cast<std::size_t>(entry - listing.entries.data()), dosName);
     }
   }
-  std::vector<std::uint32_t> withTilde;
+  // The inherited aliases of this directory, taken up at its first read;
+  // a malformed directory of the table is left to the directory.
+  if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+    if (const auto entries = inherited->Entries()) {
+      std::size_t i = 0;
+      for (const auto& [hostName, alias] : *entries) {
+        while (i < listing.entries.size() && listing.HostName(listing.entries[i]) < hostName) ++i;
+        if (i < listing.entries.size() && listing.HostName(listing.entries[i]) == hostName &&
+            listing.entries[i].dosName == kNoName) {
+          listing.Give(i, alias);
+        }
+      }
+    }
+  }
+  std::vector<std::uint32_t> withTilde, unnamed;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
+    if (listing.entries[i].dosName == kNoName) unnamed.push_back(static_cast<std::uint32_t>(i));
   }
   AssignDosNames(listing, &withTilde);
+  // An entry named here with anything but its own name may hold an alias
+  // the table handed down does not: the next program gets a new one.
+  for (const std::uint32_t i : unnamed) {
+    if (listing.entries[i].dosName != kOwnName) {
+      Known().namedSince = true;
+      break;
+    }
+  }
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
@@ -336,7 +375,10 @@ DirectoryRecord* RecordOf(const std::string& hostDir, struct stat& now) {
     errno = ENOTDIR;
     return nullptr;
   }
-  return &Known().records[{now.st_dev, now.st_ino}];
+  DirectoryRecord& record = Known().records[{now.st_dev, now.st_ino}];
+  record.device = static_cast<std::uint64_t>(now.st_dev);
+  record.inode = static_cast<std::uint64_t>(now.st_ino);
+  return &record;
 }
 
 bool EntryExists(const std::string& hostDir, std::string_view hostName) {
@@ -394,6 +436,8 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedDos.view() == own.view() && pinnedHost != hostName) return false;
   }
+  // An own name with a tilde may be an inherited alias of another entry.
+  if (own.view().find('~') != std::string_view::npos && InheritedAliases(record)) return std::nullopt;
   // The upper-case spelling comes first, then the lower-case one, then the
   // others in sorted order (RankInFold).
   const FoldRank rank = RankInFold(hostName);
@@ -602,6 +646,12 @@ std::optional<ShortName> KnownDosName(const std::string& hostDir, std::string_vi
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedHost == hostName) return pinnedDos;
   }
+  if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+    if (const std::optional<ShortName> alias = inherited->AliasOf(hostName)) {
+      record.pinned.emplace_back(std::string(hostName), *alias);
+      return *alias;
+    }
+  }
   if (const std::optional<ShortName> own = OwnShortName(hostName)) {
     if (FirstOfItsFold(hostDir, hostName, *own, record) == true) {
       record.pinned.emplace_back(std::string(hostName), *own);
@@ -638,7 +688,7 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
 
 void InvalidateCache() { ++Known().generation; }
 
-void ForgetDirectories() { Known().records.clear(); }
+void ForgetDirectories() { Known() = Inherited(); }
 
 std::vector<DirectoryAliases> HandedOutAliases() {
   // An alias is BASE~N.EXT; a name without "~" is always the entry's own,
@@ -658,6 +708,7 @@ std::vector<DirectoryAliases> HandedOutAliases() {
     DirectoryAliases directory{identity.first, identity.second, {}};
     if (record.listing) {
       for (const HostEntry& entry : record.listing->entries) {
+        if (entry.dosName == kOwnName) continue;
         const std::string_view hostName = record.listing->HostName(entry);
         const ShortName dosName = record.listing->DosName(entry);
         if (isAlias(hostName, dosName)) directory.entries.emplace_back(std::string(hostName), dosName);
@@ -668,12 +719,45 @@ std::vector<DirectoryAliases> HandedOutAliases() {
       if (record.listing && record.listing->FindHost(hostName)) continue;
       if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
     }
+    if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+      if (const auto entries = inherited->Entries()) {
+        for (const auto& [hostName, alias] : *entries) {
+          const bool pinned = std::any_of(record.pinned.begin(), record.pinned.end(),
+                                          [&](const auto& p) { return p.first == hostName; });
+          if (!pinned) directory.entries.emplace_back(std::string(hostName), alias);
+        }
+      }
+    }
     if (!directory.entries.empty()) table.push_back(std::move(directory));
+  }
+  // The inherited directories this run never looked at, as they came.
+  if (const std::shared_ptr<const SealedAliasTable>& inherited = Known().inherited) {
+    for (const auto& [device, inode] : inherited->table().Directories()) {
+      if (Known().records.count({static_cast<dev_t>(device), static_cast<ino_t>(inode)}) != 0) continue;
+      const std::optional<AliasTable::Directory> directory = inherited->table().Find(device, inode);
+      const auto entries = directory ? directory->Entries() : std::nullopt;
+      if (!entries || entries->empty()) continue;
+      DirectoryAliases aliases{device, inode, {}};
+      for (const auto& [hostName, alias] : *entries) aliases.entries.emplace_back(std::string(hostName), alias);
+      table.push_back(std::move(aliases));
+    }
   }
   return table;
 }
 
-void PinAliases(const std::vector<DirectoryAliases>& table) { Pin(Known(), table); }
+std::shared_ptr<const SealedAliasTable> AliasTableToHandDown() {
+  Directories& known = Known();
+  if (!known.handedDown || known.namedSince) {
+    known.handedDown = SealedAliasTable::Written(HandedOutAliases());
+    known.namedSince = !known.handedDown;
+  }
+  return known.handedDown;
+}
+
+void PinAliases(const std::vector<DirectoryAliases>& table) {
+  Pin(Known(), table);
+  Known().namedSince = true;
+}
 
 std::string JoinHost(std::string_view dir, std::string_view name) {
   std::string path(dir);

@@ -131,7 +131,8 @@ bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group);
 void InvalidateCache();
 
 // Forgets what is known of every directory, DOS names included: a new run
-// of the DOS view (tests).
+// of the DOS view (tests), which takes up the table the environment names
+// as a program does at its start.
 void ForgetDirectories();
 
 // The aliases handed out in this run (taken up from the table this
@@ -140,10 +141,13 @@ void ForgetDirectories();
 // beside it, a name typed whole names it first.
 std::vector<DirectoryAliases> HandedOutAliases();
 
+// The table to hand down to a program that reads aliases: the one taken
+// up or last written, while no entry has been given an alias since; else
+// the run's table written anew. None where the host gives no file for it.
+std::shared_ptr<const SealedAliasTable> AliasTableToHandDown();
+
 // Gives the entries of the table their aliases, as if named in this run;
 // an entry that is not there is passed over when its directory is read.
-// The table this program inherited is taken up so at its first look at
-// a directory.
 void PinAliases(const std::vector<DirectoryAliases>& table);
 
 }  // namespace dos
