@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
 #include "tests/support/temp_dir.h"
@@ -51,55 +52,6 @@ std::string OnDriveC(const std::filesystem::path& host) {
   return dos;
 }
 
-struct Run {
-  double ms = 0;
-  long peakKb = 0;
-  std::size_t bytes = 0;
-  bool ok = false;
-};
-
-// Starts `argv` in a session of its own (no terminal), standard input from
-// `input`, standard output a pipe read here to its end; the wall time from
-// the fork to the reaping, and the child's peak memory.
-Run RunOnce(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input) {
-  const test_support::PreparedExec exec(argv, {"VORN_DRIVES=C=/"}, cwd);
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  Run run;
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(in, 0);
-    dup2(out[1], 1);
-    dup2(null, 2);
-    exec.Exec();
-  }
-  close(out[1]);
-  close(in);
-  close(null);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n > 0) {
-      run.bytes += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(out[0]);
-  int status = 0;
-  rusage usage{};
-  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  return run;
-}
-
 struct SizeResult {
   int entries = 0;
   bench::Spread ours, ls;
@@ -122,12 +74,12 @@ SizeResult MeasureSize(int count) {
 
   SizeResult result;
   result.entries = count;
-  RunOnce(ours, home, keys);
-  RunOnce(ls, home, "/dev/null");
+  bench::RunOnce(ours, home, keys);
+  bench::RunOnce(ls, home, "/dev/null");
   std::vector<double> oursMs, lsMs, oursPeaks;
   for (int run = 0; run < kRuns; ++run) {
-    const Run a = RunOnce(ours, home, keys);
-    const Run b = RunOnce(ls, home, "/dev/null");
+    const bench::Run a = bench::RunOnce(ours, home, keys);
+    const bench::Run b = bench::RunOnce(ls, home, "/dev/null");
     result.ok = result.ok && a.ok && b.ok;
     oursMs.push_back(a.ms);
     lsMs.push_back(b.ms);
