@@ -145,15 +145,15 @@ void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, D
 }
 
 // Drops the entries marked gone, keeping the order (and what is held by
-// entry index).
+// entry index), in place: a large listing is not copied to lose a few.
 void DropGone(Listing& listing, const std::vector<char>& gone) {
-  std::size_t kept = 0;
+  if (std::find(gone.begin(), gone.end(), 1) == gone.end()) return;
+  std::size_t kept = 0, keptAside = 0;
   auto aside = listing.aside.begin();
-  std::vector<std::pair<std::uint32_t, ShortName>> keptAside;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     const bool heldAside = aside != listing.aside.end() && aside->first == i;
     if (!gone[i]) {
-      if (heldAside) keptAside.emplace_back(static_cast<std::uint32_t>(kept), aside->second);
+      if (heldAside) listing.aside[keptAside++] = {static_cast<std::uint32_t>(kept), aside->second};
       if (!listing.sizes.empty()) listing.sizes[kept] = listing.sizes[i];
       listing.entries[kept++] = listing.entries[i];
     }
@@ -161,7 +161,7 @@ void DropGone(Listing& listing, const std::vector<char>& gone) {
   }
   listing.entries.resize(kept);
   if (!listing.sizes.empty()) listing.sizes.resize(kept);
-  listing.aside = std::move(keptAside);
+  listing.aside.resize(keptAside);
 }
 
 // Sorts entries [from, to) by host name; a large range is split around
@@ -314,20 +314,24 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
       }
     }
   }
-  std::vector<std::uint32_t> withTilde, unnamed;
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
-    if (listing.entries[i].dosName == kNoName) unnamed.push_back(static_cast<std::uint32_t>(i));
-  }
-  AssignDosNames(listing, &withTilde);
   // An entry named here with anything but its own name may hold an alias
   // the table handed down does not: the next program gets a new one.
-  for (const std::uint32_t i : unnamed) {
-    if (listing.entries[i].dosName != kOwnName) {
-      Known().namedSince = true;
-      break;
-    }
+  const auto notOwn = [&listing] {
+    return std::count_if(listing.entries.begin(), listing.entries.end(),
+                         [](const HostEntry& entry) { return entry.dosName != kOwnName && entry.dosName != kNoName; });
+  };
+  const auto notOwnBefore = notOwn();
+  std::vector<std::uint32_t> withTilde;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
   }
+  // Room for every name the generator may hold aside (beyond the alias
+  // numbers a code holds), set aside untouched: the list never moves as
+  // it grows.
+  listing.aside.reserve(listing.aside.size() + static_cast<std::size_t>(std::count_if(
+      listing.entries.begin(), listing.entries.end(), [](const HostEntry& entry) { return entry.dosName == kNoName; })));
+  AssignDosNames(listing, &withTilde);
+  if (notOwn() != notOwnBefore) Known().namedSince = true;
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
