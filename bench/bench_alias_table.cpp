@@ -4,7 +4,9 @@
 // directory of 2 long names beside one that has listed 100,000 (100,000
 // aliases in the table). The two alternate run by run; each run lists its
 // directory first, untimed, then starts vorncmd twice: the first start
-// writes the table, the second passes it on. Reports the minimum and
+// writes the table, the second passes it on. A third run has listed the
+// 100,000 and then seen one entry appear there (arj made an archive), so
+// that the table holds every alias, not the directory's times. Reports the minimum and
 // median of each, their ratios, and the size of the table handed down.
 #include <fcntl.h>
 #include <stdio.h>
@@ -76,8 +78,8 @@ int main() {
   const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   dup2(nowhere, STDOUT_FILENO);
 
-  std::size_t smallTable = 0, largeTable = 0;
-  Starts small, large;
+  std::size_t smallTable = 0, largeTable = 0, changedTable = 0;
+  Starts small, large, changed;
   const auto startTwice = [](Starts& starts) {
     starts.first.push_back(StartMilliseconds());
     starts.again.push_back(StartMilliseconds());
@@ -89,6 +91,12 @@ int main() {
     startTwice(small);
     largeTable = ListedRun(root / "large");
     startTwice(large);
+    ListedRun(root / "large");
+    const int added = open((root / "large" / "long archive name 100000.arj").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (added >= 0) close(added);
+    changedTable = dos::FormatAliasTable(dos::HandedOutAliases()).size();
+    startTwice(changed);
+    fs::remove(root / "large" / "long archive name 100000.arj");
   }
   dup2(report, STDOUT_FILENO);
   std::printf("vorncmd /C CD started through the DOS view, %d runs each, alternating\n", kRuns);
@@ -99,7 +107,11 @@ int main() {
               sa.median);
   std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "100,000 long names", largeTable, lf.min, lf.median,
               la.min, la.median);
+  const bench::Spread cf = bench::SpreadOf(changed.first), ca = bench::SpreadOf(changed.again);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "100,000, one added since", changedTable, cf.min,
+              cf.median, ca.min, ca.median);
   std::printf("ratio 100,000 / 2, first start: min %.2f, median %.2f\n", lf.min / sf.min, lf.median / sf.median);
+  std::printf("ratio one added / 2, first start: min %.2f, median %.2f\n", cf.min / sf.min, cf.median / sf.median);
   std::printf("ratio 100,000 / 2, next start:  min %.2f, median %.2f\n", la.min / sa.min, la.median / sa.median);
   if (chdir("/") != 0) perror("chdir");
   std::error_code ignored;

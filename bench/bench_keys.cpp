@@ -29,7 +29,7 @@ using test_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kRuns = 21;
+constexpr int kRuns = 9;
 std::string kBin = std::string(VORN_BINARY_DIR) + "/bin/";
 const std::string kTitle = "\u2561 Vorn Arj Main Command Menu \u255E";
 constexpr std::string_view kPush = "\x1b[>29u";
@@ -73,12 +73,8 @@ double KeyToAction(const test_support::TempDir& dir, bool protocol, const std::s
     std::fprintf(stderr, "no answer to the key\n%s\n", term->Dump().c_str());
     return -1;
   }
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-  // Out: Esc ends the box where it has not ended, a key then the program.
-  term->Esc();
-  term->WaitFor([&] { return !BoxReady(*term); }, 5s);
-  term->SendUntilExit("x");
-  return ms;
+  // The program is ended with its terminal.
+  return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
 }
 
 // --- System calls ----------------------------------------------------------

@@ -5,7 +5,7 @@
 // hold no archive, both started the same way and alternating run by run.
 // Reports the minimum and median of each, their ratios, and the peak
 // memory of each. Goals at 1,000,000 entries: at most 1.3 x find, at most
-// 40 MB peak.
+// 40 MB peak. `bench_wildcard DIR` measures the vorncmd in DIR instead.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kRuns = 7;
+std::string programs = std::string(VORN_BINARY_DIR) + "/bin";
 
 struct Figures {
   std::vector<double> ms;
@@ -34,7 +35,9 @@ void Add(Figures& figures, const bench::Run& run) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) programs = argv[1];
+  std::printf("programs: %s\n", programs.c_str());
   test_support::TempDir root;
   const std::filesystem::path bin = root.MakeDir("bin");
   std::filesystem::create_symlink("/bin/true", bin / "arj");
@@ -44,7 +47,7 @@ int main() {
   for (const int count : {2, 100000, 1000000}) {
     const std::filesystem::path dir = root.MakeDir("entries" + std::to_string(count));
     bench::MakeEntries(dir, count);
-    const std::vector<std::string> ours = {std::string(VORN_BINARY_DIR) + "/bin/vorncmd", "/C", "ARJ L *.ARJ"};
+    const std::vector<std::string> ours = {programs + "/vorncmd", "/C", "ARJ L *.ARJ"};
     const std::vector<std::string> find = {"find", dir.string(), "-maxdepth", "1", "-name", "*.arj"};
     const std::vector<std::string> env = {"VORN_DRIVES=C=/", "COMSPEC", "PATH=" + bin.string()};
     bench::RunOnce(ours, dir.string(), "/dev/null", env);

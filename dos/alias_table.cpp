@@ -23,8 +23,10 @@ namespace {
 // The layout, every number little-endian as the host holds it (a table
 // never leaves the machine):
 //   header       "VORNALS1", directory count, entry count, names' size (u64)
-//   directories  device, inode, first entry, entry count (u64 each),
-//                sorted by device and inode
+//   directories  device, inode, first entry, entry count, 1 where the
+//                names are those the directory gives alone (else 0), and
+//                then its modification and change times (seconds and
+//                nanoseconds); u64 each, sorted by device and inode
 //   entries      name offset (u32), name length (u16), alias length (u8),
 //                alias (12 bytes); each directory's sorted by host name
 //   by alias     each directory's entry numbers (u32, counted from its
@@ -32,7 +34,7 @@ namespace {
 //   names        the host names
 constexpr std::string_view kMagic = "VORNALS1";
 constexpr std::size_t kHeaderSize = 32;
-constexpr std::size_t kDirectorySize = 32;
+constexpr std::size_t kDirectorySize = 9 * 8;
 constexpr std::size_t kEntrySize = 4 + 2 + 1 + kLongestShortName;
 constexpr std::size_t kByAliasSize = 4;
 // More than any table of a run: a larger file is not one.
@@ -127,7 +129,11 @@ std::string FormatAliasTable(std::vector<DirectoryAliases> table) {
   Store<std::uint64_t>(out, namesSize);
   std::uint64_t first = 0;
   for (const DirectoryAliases& directory : table) {
-    for (std::uint64_t field : {directory.device, directory.inode, first, std::uint64_t{directory.entries.size()}}) {
+    const DirectoryTimes times = directory.asTheDirectoryGives.value_or(DirectoryTimes{});
+    for (std::uint64_t field : {directory.device, directory.inode, first, std::uint64_t{directory.entries.size()},
+                                std::uint64_t{directory.asTheDirectoryGives.has_value()},
+                                static_cast<std::uint64_t>(times.modified), static_cast<std::uint64_t>(times.modifiedNs),
+                                static_cast<std::uint64_t>(times.changed), static_cast<std::uint64_t>(times.changedNs)}) {
       Store(out, field);
     }
     first += directory.entries.size();
@@ -176,8 +182,15 @@ AliasTable::AliasTable(std::string_view bytes) {
 std::optional<AliasTable::DirectoryRecord> AliasTable::DirectoryAt(std::uint64_t i) const {
   const std::size_t at = kHeaderSize + i * kDirectorySize;
   DirectoryRecord record{Load<std::uint64_t>(bytes_, at), Load<std::uint64_t>(bytes_, at + 8),
-                         Load<std::uint64_t>(bytes_, at + 16), Load<std::uint64_t>(bytes_, at + 24)};
+                         Load<std::uint64_t>(bytes_, at + 16), Load<std::uint64_t>(bytes_, at + 24), std::nullopt};
   if (record.first > entries_ || record.count > entries_ - record.first) return std::nullopt;
+  const auto flag = Load<std::uint64_t>(bytes_, at + 32);
+  if (flag > 1 || (flag == 1 && record.count != 0)) return std::nullopt;
+  if (flag == 1) {
+    record.asTheDirectoryGives = DirectoryTimes{
+        static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 40)), static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 48)),
+        static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 56)), static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 64))};
+  }
   return record;
 }
 
@@ -201,6 +214,7 @@ std::optional<AliasTable::Directory> AliasTable::Find(std::uint64_t device, std:
       directory.table_ = this;
       directory.first_ = record->first;
       directory.count_ = record->count;
+      directory.asTheDirectoryGives_ = record->asTheDirectoryGives;
       return directory;
     }
     if (here < identity) {

@@ -32,12 +32,22 @@ namespace dos {
 
 inline constexpr const char* kAliasTableVariable = "VORN_ALIAS_TABLE";
 
+// A directory's modification and change times, to the nanosecond.
+struct DirectoryTimes {
+  std::int64_t modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+  bool operator==(const DirectoryTimes&) const = default;
+};
+
 // One directory's aliases, by the directory's device and inode, each with
-// the host name of its entry.
+// the host name of its entry; or, where the run's names of it are those
+// the directory gives alone (worked out from its sorted entries, nothing
+// carried over), only the times it had then: a reader that finds it
+// unchanged works the same names out itself.
 struct DirectoryAliases {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::vector<std::pair<std::string, ShortName>> entries;  // host name, alias
+  std::optional<DirectoryTimes> asTheDirectoryGives;
 };
 
 // The table as bytes, its directories and entries sorted as a reader
@@ -60,6 +70,8 @@ class AliasTable {
     std::optional<ShortName> AliasOf(std::string_view hostName) const;
     // Every entry, sorted by host name; none where any is malformed.
     std::optional<std::vector<std::pair<std::string_view, ShortName>>> Entries() const;
+    // Where the directory's names are those it gives alone: its times then.
+    const std::optional<DirectoryTimes>& AsTheDirectoryGives() const { return asTheDirectoryGives_; }
 
    private:
     friend class AliasTable;
@@ -71,6 +83,7 @@ class AliasTable {
     std::optional<std::uint64_t> ByAliasAt(std::uint64_t i) const;
     const AliasTable* table_ = nullptr;
     std::uint64_t first_ = 0, count_ = 0;
+    std::optional<DirectoryTimes> asTheDirectoryGives_;
   };
 
   std::optional<Directory> Find(std::uint64_t device, std::uint64_t inode) const;
@@ -81,6 +94,7 @@ class AliasTable {
  private:
   struct DirectoryRecord {
     std::uint64_t device, inode, first, count;
+    std::optional<DirectoryTimes> asTheDirectoryGives;
   };
   std::optional<DirectoryRecord> DirectoryAt(std::uint64_t i) const;
   std::string_view bytes_;

@@ -35,6 +35,7 @@ struct DirectoryRecord {
   // listing read later gives these entries these names.
   std::vector<std::pair<std::string, ShortName>> pinned;
   std::uint64_t device = 0, inode = 0;
+  std::string hostDir;  // by which it was last reached
 };
 
 struct Directories {
@@ -79,6 +80,10 @@ std::optional<AliasTable::Directory> InheritedAliases(const DirectoryRecord& rec
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+DirectoryTimes TimesOf(const struct stat& info) {
+  return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
 
 bool Fresh(const DirectoryRecord& record, const struct stat& now) {
   return record.listing && record.generation == Known().generation && SameTime(record.modified, now.st_mtim) &&
@@ -231,7 +236,8 @@ constexpr std::uint8_t kTildeMark = 0x80;
 // Reads `hostDir`; the entries that `record` knows keep their DOS names.
 // Each name is held once, as the host gave it; the entries are sorted
 // where they stand.
-int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, Listing& listing) {
+int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, const struct stat& now,
+         Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -280,7 +286,13 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   // walk through the two; a code kept with the same host name means the
   // same name.
   listing.detail = detail;
+  // Whether these names are those the directory gives alone: nothing
+  // carried over but names that were so themselves, of the directory as
+  // it is now, and own names.
+  bool alone = true;
   if (record.listing) {
+    alone = record.listing->fromDirectoryAlone && SameTime(record.modified, now.st_mtim) &&
+            SameTime(record.changed, now.st_ctim);
     const Listing& known = *record.listing;
     std::size_t k = 0;
     for (std::size_t i = 0; i < listing.entries.size() && k < known.entries.size(); ++i) {
@@ -296,6 +308,8 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     }
   }
   for (const auto& [hostName, dosName] : record.pinned) {
+    const std::optional<ShortName> own = OwnShortName(hostName);
+    if (!own || own->view() != dosName.view()) alone = false;
     if (const HostEntry* entry = listing.FindHost(hostName); entry && entry->dosName == kNoName) {
       listing.Give(static_cast<std::size_t>(entry - listing.entries.data()), dosName);
     }
@@ -303,7 +317,10 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   // The inherited aliases of this directory, taken up at its first read;
   // a malformed directory of the table is left to the directory.
   if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
-    if (const auto entries = inherited->Entries()) {
+    const std::optional<DirectoryTimes>& given = inherited->AsTheDirectoryGives();
+    if (given && *given != TimesOf(now)) alone = false;  // changed since: its names are not known here
+    if (const auto entries = inherited->Entries(); entries && !entries->empty()) {
+      alone = false;
       std::size_t i = 0;
       for (const auto& [hostName, alias] : *entries) {
         while (i < listing.entries.size() && listing.HostName(listing.entries[i]) < hostName) ++i;
@@ -331,7 +348,9 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   listing.aside.reserve(listing.aside.size() + static_cast<std::size_t>(std::count_if(
       listing.entries.begin(), listing.entries.end(), [](const HostEntry& entry) { return entry.dosName == kNoName; })));
   AssignDosNames(listing, &withTilde);
-  if (notOwn() != notOwnBefore) Known().namedSince = true;
+  listing.fromDirectoryAlone = alone;
+  // Names the directory gives alone go down as its times, whatever they are.
+  if (!alone && notOwn() != notOwnBefore) Known().namedSince = true;
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
@@ -382,6 +401,7 @@ DirectoryRecord* RecordOf(const std::string& hostDir, struct stat& now) {
   DirectoryRecord& record = Known().records[{now.st_dev, now.st_ino}];
   record.device = static_cast<std::uint64_t>(now.st_dev);
   record.inode = static_cast<std::uint64_t>(now.st_ino);
+  if (record.hostDir != hostDir) record.hostDir = hostDir;
   return &record;
 }
 
@@ -519,7 +539,7 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
     return 0;
   }
   auto listing = std::make_shared<Listing>();
-  if (const int error = Load(hostDir, detail, *record, *listing); error != 0) return error;
+  if (const int error = Load(hostDir, detail, *record, now, *listing); error != 0) return error;
   record->modified = now.st_mtim;
   record->changed = now.st_ctim;
   record->generation = Known().generation;
@@ -709,7 +729,17 @@ std::vector<DirectoryAliases> HandedOutAliases() {
   };
   std::vector<DirectoryAliases> table;
   for (const auto& [identity, record] : Known().records) {
-    DirectoryAliases directory{identity.first, identity.second, {}};
+    DirectoryAliases directory{identity.first, identity.second, {}, std::nullopt};
+    // Names the directory gives alone, of the directory as it still is:
+    // its times are enough.
+    struct stat now {};
+    if (record.listing && record.listing->fromDirectoryAlone && stat(record.hostDir.c_str(), &now) == 0 &&
+        static_cast<std::uint64_t>(now.st_dev) == record.device && static_cast<std::uint64_t>(now.st_ino) == record.inode &&
+        SameTime(record.modified, now.st_mtim) && SameTime(record.changed, now.st_ctim)) {
+      directory.asTheDirectoryGives = TimesOf(now);
+      table.push_back(std::move(directory));
+      continue;
+    }
     if (record.listing) {
       for (const HostEntry& entry : record.listing->entries) {
         if (entry.dosName == kOwnName) continue;
@@ -724,6 +754,11 @@ std::vector<DirectoryAliases> HandedOutAliases() {
       if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
     }
     if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+      if (inherited->AsTheDirectoryGives() && record.pinned.empty()) {
+        directory.asTheDirectoryGives = inherited->AsTheDirectoryGives();
+        table.push_back(std::move(directory));
+        continue;
+      }
       if (const auto entries = inherited->Entries()) {
         for (const auto& [hostName, alias] : *entries) {
           const bool pinned = std::any_of(record.pinned.begin(), record.pinned.end(),
@@ -739,9 +774,13 @@ std::vector<DirectoryAliases> HandedOutAliases() {
     for (const auto& [device, inode] : inherited->table().Directories()) {
       if (Known().records.count({static_cast<dev_t>(device), static_cast<ino_t>(inode)}) != 0) continue;
       const std::optional<AliasTable::Directory> directory = inherited->table().Find(device, inode);
+      if (directory && directory->AsTheDirectoryGives()) {
+        table.push_back({device, inode, {}, directory->AsTheDirectoryGives()});
+        continue;
+      }
       const auto entries = directory ? directory->Entries() : std::nullopt;
       if (!entries || entries->empty()) continue;
-      DirectoryAliases aliases{device, inode, {}};
+      DirectoryAliases aliases{device, inode, {}, std::nullopt};
       for (const auto& [hostName, alias] : *entries) aliases.entries.emplace_back(std::string(hostName), alias);
       table.push_back(std::move(aliases));
     }

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!directory) continue;
     const auto entries = directory->Entries();
     if (!entries) continue;
-    dos::DirectoryAliases aliases{device, inode, {}};
+    dos::DirectoryAliases aliases{device, inode, {}, directory->AsTheDirectoryGives()};
+    Check(!aliases.asTheDirectoryGives || entries->empty());
     for (const auto& [hostName, alias] : *entries) {
       Check(!hostName.empty() && hostName.size() <= 255 && hostName.find('/') == std::string_view::npos);
       Check(dos::IsValidShortName(alias.view()) && dos::UpperAscii(alias.view()) == alias.view());
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(found.has_value());
     const auto entries = found->Entries();
     Check(entries && entries->size() == directory.entries.size());
+    Check(found->AsTheDirectoryGives() == directory.asTheDirectoryGives);
   }
   return 0;
 }

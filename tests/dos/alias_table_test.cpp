@@ -68,7 +68,7 @@ TEST(AliasTableBytesTest, MalformedTablesAndEntriesGiveNoAlias) {
   ASSERT_EQ(AliasIn(good, "long_b.txt"), "LONG_B~1.TXT");
   // Entries swapped in place: the table's order no longer holds.
   std::string unsorted = good;
-  const std::size_t entriesAt = 32 + 32, entrySize = 19;
+  const std::size_t entriesAt = 32 + 72, entrySize = 19;
   std::swap_ranges(unsorted.begin() + entriesAt, unsorted.begin() + entriesAt + entrySize,
                    unsorted.begin() + entriesAt + 2 * entrySize);
   std::string otherMagic = good;
@@ -103,7 +103,7 @@ TEST(AliasTableBytesTest, MalformedTablesAndEntriesGiveNoAlias) {
   // Two directories out of order: neither is trusted.
   std::string directories = dos::FormatAliasTable({{1, 2, {{"long_a.txt", ShortName::Of("LONG_A~1.TXT")}}},
                                                    {1, 3, {{"long_b.txt", ShortName::Of("LONG_B~1.TXT")}}}});
-  std::swap_ranges(directories.begin() + 32, directories.begin() + 48, directories.begin() + 64);
+  std::swap_ranges(directories.begin() + 32, directories.begin() + 48, directories.begin() + 32 + 72);
   EXPECT_FALSE(AliasTable(directories).Find(1, 2));
   EXPECT_FALSE(AliasTable(directories).Find(1, 3));
 }
@@ -175,6 +175,43 @@ TEST_F(AliasTableTest, InheritedAliasesKeepTheirEntriesAndStaleOnesAreLeftToTheD
   dos::InvalidateCache();
   EXPECT_EQ(HandedOut(arc), (std::vector<std::string>{"longarchive_alpha.arj=LONGAR~2.ARJ", "longarchive_beta.arj=LONGAR~1.ARJ",
                                                       "longarchive_delta.arj=LONGAR~3.ARJ"}));
+}
+
+// Item 2 listed a directory and nothing was carried over: a program it
+// starts works the same aliases out from the unchanged directory, so only
+// the directory's times go down. Once the directory changes, its aliases
+// go down as entries.
+TEST_F(AliasTableTest, NamesTheDirectoryGivesAloneGoDownAsItsTimesWhileItIsUnchanged) {
+  Write("ARC/longarchive_beta.arj", "b");
+  const std::string arc = OnC("ARC");
+  EXPECT_EQ(dos::DosNameOf(arc, "longarchive_beta.arj").view(), "LONGAR~1.ARJ");
+  const auto stampOf = [&]() -> std::optional<dos::DirectoryTimes> {
+    const DirectoryAliases identity = In(arc, {});
+    for (const DirectoryAliases& directory : dos::HandedOutAliases()) {
+      if (directory.device == identity.device && directory.inode == identity.inode) return directory.asTheDirectoryGives;
+    }
+    return std::nullopt;
+  };
+  struct stat info {};
+  stat(arc.c_str(), &info);
+  EXPECT_EQ(stampOf(), (dos::DirectoryTimes{info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec}));
+  EXPECT_EQ(HandedOut(arc), std::vector<std::string>{});
+
+  // The alpha archive appears, which would take LONGAR~1.ARJ worked out anew.
+  Write("ARC/longarchive_alpha.arj", "a");
+  EXPECT_FALSE(stampOf());
+  EXPECT_EQ(HandedOut(arc), (std::vector<std::string>{"longarchive_beta.arj=LONGAR~1.ARJ"}));
+  dos::InvalidateCache();
+  EXPECT_EQ(dos::DosNameOf(arc, "longarchive_alpha.arj").view(), "LONGAR~2.ARJ");
+  EXPECT_FALSE(stampOf());
+  EXPECT_EQ(HandedOut(arc), (std::vector<std::string>{"longarchive_alpha.arj=LONGAR~2.ARJ", "longarchive_beta.arj=LONGAR~1.ARJ"}));
+
+  // A program that inherits the times of a directory changed since works
+  // its names out afresh, and hands on what it named, not the times.
+  dos::ForgetDirectories();
+  Inherit(Descriptor(dos::FormatAliasTable({{In(arc, {}).device, In(arc, {}).inode, {}, dos::DirectoryTimes{1, 2, 3, 4}}})));
+  EXPECT_EQ(dos::DosNameOf(arc, "longarchive_alpha.arj").view(), "LONGAR~1.ARJ");
+  EXPECT_FALSE(stampOf());
 }
 
 TEST_F(AliasTableTest, AMalformedDirectoryOfTheTableIsLeftToTheDirectory) {
@@ -287,7 +324,11 @@ TEST_F(AliasTableTest, AReaderGetsASealedTableThatIsPassedOnUntilANewAliasIsName
     const DirectoryAliases identity = In(arc, {});
     const auto directory = table.Find(identity.device, identity.inode);
     ASSERT_TRUE(directory);
-    EXPECT_EQ(directory->AliasOf("longarchive_beta.arj").value_or(ShortName{}).view(), "LONGAR~1.ARJ");
+    // Named from the directory alone: its times go down, not its entries.
+    struct stat times {};
+    stat(arc.c_str(), &times);
+    EXPECT_EQ(directory->AsTheDirectoryGives(), (dos::DirectoryTimes{times.st_mtim.tv_sec, times.st_mtim.tv_nsec,
+                                                                     times.st_ctim.tv_sec, times.st_ctim.tv_nsec}));
     munmap(mapped, static_cast<std::size_t>(info.st_size));
     EXPECT_EQ(write(fd, "x", 1), -1) << "sealed";
   }
