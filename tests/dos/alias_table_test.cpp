@@ -34,7 +34,7 @@ std::string AliasIn(const std::string& bytes, std::string_view hostName) {
 }
 
 TEST(AliasTableBytesTest, EveryEntryIsFoundInPlaceAndNothingElse) {
-  std::vector<DirectoryAliases> table = {{64769, 131, {}}, {1, 2, {}}, {64769, 7, {}}};
+  std::vector<DirectoryAliases> table = {{64769, 131, {}, std::nullopt}, {1, 2, {}, std::nullopt}, {64769, 7, {}, std::nullopt}};
   for (int i = 999; i >= 0; --i) {  // written out of order: the table sorts
     table[0].entries.emplace_back("long archive " + std::to_string(i) + ".arj", ShortName::Of("LA~" + std::to_string(i + 1) + ".ARJ"));
   }
@@ -60,7 +60,7 @@ TEST(AliasTableBytesTest, EveryEntryIsFoundInPlaceAndNothingElse) {
 
 TEST(AliasTableBytesTest, MalformedTablesAndEntriesGiveNoAlias) {
   const auto table = [](std::vector<std::pair<std::string, std::string>> entries) {
-    DirectoryAliases directory{1, 2, {}};
+    DirectoryAliases directory{1, 2, {}, std::nullopt};
     for (const auto& [hostName, alias] : entries) directory.entries.emplace_back(hostName, ShortName::Of(alias));
     return dos::FormatAliasTable({directory});
   };
@@ -98,11 +98,13 @@ TEST(AliasTableBytesTest, MalformedTablesAndEntriesGiveNoAlias) {
     const std::string found = AliasIn(c.bytes, c.lookedUp);
     EXPECT_TRUE(found == "-" || found == "no directory") << c.what << ": " << found;
     const AliasTable read(c.bytes);
-    if (const auto directory = read.Find(1, 2)) EXPECT_FALSE(directory->Entries()) << c.what;
+    if (const auto directory = read.Find(1, 2)) {
+      EXPECT_FALSE(directory->Entries()) << c.what;
+    }
   }
   // Two directories out of order: neither is trusted.
-  std::string directories = dos::FormatAliasTable({{1, 2, {{"long_a.txt", ShortName::Of("LONG_A~1.TXT")}}},
-                                                   {1, 3, {{"long_b.txt", ShortName::Of("LONG_B~1.TXT")}}}});
+  std::string directories = dos::FormatAliasTable({{1, 2, {{"long_a.txt", ShortName::Of("LONG_A~1.TXT")}}, std::nullopt},
+                                                   {1, 3, {{"long_b.txt", ShortName::Of("LONG_B~1.TXT")}}, std::nullopt}});
   std::swap_ranges(directories.begin() + 32, directories.begin() + 48, directories.begin() + 32 + 72);
   EXPECT_FALSE(AliasTable(directories).Find(1, 2));
   EXPECT_FALSE(AliasTable(directories).Find(1, 3));
@@ -114,7 +116,7 @@ class AliasTableTest : public dos_test::DosTest {
   static DirectoryAliases In(const std::string& hostDir, std::vector<std::pair<std::string, ShortName>> entries) {
     struct stat info {};
     EXPECT_EQ(stat(hostDir.c_str(), &info), 0);
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), std::move(entries)};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), std::move(entries), std::nullopt};
   }
 
   // A descriptor holding `bytes`, as a parent hands one down (sealed, or not).
@@ -122,7 +124,9 @@ class AliasTableTest : public dos_test::DosTest {
     const int fd = memfd_create("alias-table-test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    if (sealed) EXPECT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    if (sealed) {
+      EXPECT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    }
     return fd;
   }
   static std::string Named(int fd) {
