@@ -100,9 +100,18 @@ void TakeStat(HostEntry& entry, std::uint64_t& size, std::string_view hostName, 
   if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
 }
 
+// The entries to look at: those named, or (none named) every one, in
+// order, so that a full listing holds no list of all its entries.
+struct Looked {
+  const std::vector<std::uint32_t>* named = nullptr;
+  std::size_t count = 0;
+  std::uint32_t operator[](std::size_t i) const { return named ? (*named)[i] : static_cast<std::uint32_t>(i); }
+  std::size_t size() const { return count; }
+};
+
 // Looks at entries [from, to) of those named in `which`: a broken symbolic
 // link counts as the link itself, a file; an entry gone by now is marked.
-void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+void LookRange(int fd, Listing& listing, const Looked& which, Detail detail,
                std::vector<char>& gone, std::size_t from, std::size_t to) {
   std::string name;
   for (std::size_t i = from; i < to; ++i) {
@@ -123,7 +132,7 @@ void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which
 
 // Looking at every entry is most of the cost of a large directory; a few
 // threads share it and are done before this returns.
-void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+void LookAt(int fd, Listing& listing, const Looked& which, Detail detail,
             std::vector<char>& gone) {
   constexpr std::size_t kPerThread = 1024;
   std::size_t workers = std::min<std::size_t>(8, which.size() / kPerThread);
@@ -356,18 +365,21 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   // those whose kind the directory does not tell (symbolic links, which
   // count as what they point to, and file systems that give no kinds).
   std::vector<std::uint32_t> looked;
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    HostEntry& entry = listing.entries[i];
-    const unsigned char type = entry.attributes & kKindBits;
-    if (detail == Detail::Full || type == DT_UNKNOWN || type == DT_LNK) {
-      looked.push_back(static_cast<std::uint32_t>(i));
-    } else {
-      entry.attributes = HiddenBit(listing.HostName(entry)) | (type == DT_DIR ? kDirectory : 0);
+  if (detail == Detail::Names) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+      HostEntry& entry = listing.entries[i];
+      const unsigned char type = entry.attributes & kKindBits;
+      if (type == DT_UNKNOWN || type == DT_LNK) {
+        looked.push_back(static_cast<std::uint32_t>(i));
+      } else {
+        entry.attributes = HiddenBit(listing.HostName(entry)) | (type == DT_DIR ? kDirectory : 0);
+      }
     }
   }
   if (detail == Detail::Full) listing.sizes.assign(listing.entries.size(), 0);
   std::vector<char> gone(listing.entries.size(), 0);
-  LookAt(fd, listing, looked, detail, gone);
+  LookAt(fd, listing, detail == Detail::Full ? Looked{nullptr, listing.entries.size()} : Looked{&looked, looked.size()},
+         detail, gone);
   closedir(dir);
   DropGone(listing, gone);
   return 0;
@@ -381,10 +393,8 @@ int AddDetail(const std::string& hostDir, const Listing& names, Listing& full) {
   full = names;
   full.detail = Detail::Full;
   full.sizes.assign(full.entries.size(), 0);
-  std::vector<std::uint32_t> all(full.entries.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
   std::vector<char> gone(full.entries.size(), 0);
-  LookAt(fd, full, all, Detail::Full, gone);
+  LookAt(fd, full, Looked{nullptr, full.entries.size()}, Detail::Full, gone);
   close(fd);
   DropGone(full, gone);
   return 0;
