@@ -36,6 +36,10 @@ std::optional<double> TimeToFailureLine(const test_support::TempDir& dir, bool a
   options.env = {"TERM=xterm-256color", "VORN_DRIVES=C=/", "VORN_MOUSE=0", "COMSPEC=" + (dir / "fail.sh").string()};
   options.cwd = dir.str();
   options.answers = answers;
+  // The answering terminal answers every query the program sends: the
+  // cursor report and the device attributes (the emulator's own) and the
+  // keyboard protocol's (CSI ? u), which libvterm leaves unanswered.
+  if (answers) options.keyboardProtocolAnswer = "\x1b[?0u";
   PtyTerminal term(options);
   if (!term.WaitForTextAnywhere("Vorn Arj Main Command Menu", 10s)) {
     std::fprintf(stderr, "the menu did not appear\n%s\n", term.Dump().c_str());

@@ -3,8 +3,11 @@
 // through the DOS view's program start, from a run that has listed a
 // directory of 2 long names beside one that has listed 100,000 (100,000
 // aliases in the table). The two alternate run by run; each run lists its
-// directory first, untimed. Reports the minimum and median of each, their
-// ratio, and the size of the table handed down.
+// directory first, untimed, then starts vorncmd twice: the first start
+// writes the table, the second passes it on. A third run has listed the
+// 100,000 and then seen one entry appear there (arj made an archive), so
+// that the table holds every alias, not the directory's times. Reports the minimum and
+// median of each, their ratios, and the size of the table handed down.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,6 +47,10 @@ std::size_t ListedRun(const fs::path& dir) {
   return dos::FormatAliasTable(dos::HandedOutAliases()).size();
 }
 
+struct Starts {
+  std::vector<double> first, again;
+};
+
 double StartMilliseconds() {
   int error = 0;
   const auto start = Clock::now();
@@ -71,23 +78,41 @@ int main() {
   const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   dup2(nowhere, STDOUT_FILENO);
 
-  std::size_t smallTable = 0, largeTable = 0;
-  std::vector<double> small, large;
+  std::size_t smallTable = 0, largeTable = 0, changedTable = 0;
+  Starts small, large, changed;
+  const auto startTwice = [](Starts& starts) {
+    starts.first.push_back(StartMilliseconds());
+    starts.again.push_back(StartMilliseconds());
+  };
   ListedRun(root / "large");
   StartMilliseconds();  // priming
   for (int run = 0; run < kRuns; ++run) {
     smallTable = ListedRun(root / "small");
-    small.push_back(StartMilliseconds());
+    startTwice(small);
     largeTable = ListedRun(root / "large");
-    large.push_back(StartMilliseconds());
+    startTwice(large);
+    ListedRun(root / "large");
+    const int added = open((root / "large" / "long archive name 100000.arj").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (added >= 0) close(added);
+    changedTable = dos::FormatAliasTable(dos::HandedOutAliases()).size();
+    startTwice(changed);
+    fs::remove(root / "large" / "long archive name 100000.arj");
   }
   dup2(report, STDOUT_FILENO);
-  const bench::Spread s = bench::SpreadOf(small), l = bench::SpreadOf(large);
   std::printf("vorncmd /C CD started through the DOS view, %d runs each, alternating\n", kRuns);
-  std::printf("%-26s %12s %21s\n", "run has listed", "table bytes", "start min/median");
-  std::printf("%-26s %12zu %9.2f / %7.2f ms\n", "2 long names", smallTable, s.min, s.median);
-  std::printf("%-26s %12zu %9.2f / %7.2f ms\n", "100,000 long names", largeTable, l.min, l.median);
-  std::printf("ratio 100,000 / 2: min %.2f, median %.2f\n", l.min / s.min, l.median / s.median);
+  std::printf("%-26s %12s %23s %23s\n", "run has listed", "table bytes", "first start min/median", "next start min/median");
+  const bench::Spread sf = bench::SpreadOf(small.first), sa = bench::SpreadOf(small.again);
+  const bench::Spread lf = bench::SpreadOf(large.first), la = bench::SpreadOf(large.again);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "2 long names", smallTable, sf.min, sf.median, sa.min,
+              sa.median);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "100,000 long names", largeTable, lf.min, lf.median,
+              la.min, la.median);
+  const bench::Spread cf = bench::SpreadOf(changed.first), ca = bench::SpreadOf(changed.again);
+  std::printf("%-26s %12zu %9.2f / %7.2f ms %9.2f / %7.2f ms\n", "100,000, one added since", changedTable, cf.min,
+              cf.median, ca.min, ca.median);
+  std::printf("ratio 100,000 / 2, first start: min %.2f, median %.2f\n", lf.min / sf.min, lf.median / sf.median);
+  std::printf("ratio one added / 2, first start: min %.2f, median %.2f\n", cf.min / sf.min, cf.median / sf.median);
+  std::printf("ratio 100,000 / 2, next start:  min %.2f, median %.2f\n", la.min / sa.min, la.median / sa.median);
   if (chdir("/") != 0) perror("chdir");
   std::error_code ignored;
   fs::remove_all(root, ignored);

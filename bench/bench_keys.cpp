@@ -1,8 +1,8 @@
-// The keyboard's costs on a real terminal. Esc to action: the time from
-// Esc to the menu box's ending on the screen, with the progressive
-// keyboard protocol (Esc is a sequence of its own) and without it (a lone
-// ESC waits out the decoder's timeout), beside Enter to action, the floor
-// of the harness. System calls: strace -f -c counts the menu program's
+// The keyboard's costs on a real terminal, in the menu program. Esc to
+// action: the time from Esc to the main menu box's ending on the screen,
+// with the progressive keyboard protocol (Esc is a sequence of its own)
+// and without it (a lone ESC waits out the decoder's timeout), beside Down
+// to action (a sequence taken whole at once), the floor of the harness. System calls: strace -f -c counts the menu program's
 // calls for many keys and many mouse reports against none, so one key and
 // one mouse report come out as the difference divided by their number.
 // `bench_keys DIR` measures the programs in DIR (another build's bin/)
@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ using test_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kRuns = 21;
+constexpr int kRuns = 9;
 std::string kBin = std::string(VORN_BINARY_DIR) + "/bin/";
 const std::string kTitle = "\u2561 Vorn Arj Main Command Menu \u255E";
 constexpr std::string_view kPush = "\x1b[>29u";
@@ -38,31 +40,41 @@ bool BoxReady(const PtyTerminal& t) {
 
 // --- Esc to action ---------------------------------------------------------
 
-// Milliseconds from sending `key` to the demo's result line `result`; the
-// terminal answers the keyboard protocol query when `protocol` is set.
-double KeyToAction(bool protocol, const std::string& key, const std::string& result) {
+// The menu program's main menu, in a pseudo-terminal that answers the
+// keyboard protocol query when `protocol` is set, started in `dir` (which
+// holds its settings); none where it does not appear.
+std::unique_ptr<PtyTerminal> MainMenu(const test_support::TempDir& dir, bool protocol) {
   PtyTerminal::Options options;
-  options.argv = {kBin + "menubox_demo"};
+  options.argv = {kBin + "vornarj"};
+  options.env = {"VORN_DRIVES=C=/", "VORN_MOUSE=0", "COLORTERM"};
+  options.cwd = dir.str();
   if (protocol) options.keyboardProtocolAnswer = "\x1b[?0u";
-  PtyTerminal term(options);
-  const bool ready = term.WaitFor([&] {
-    return BoxReady(term) && (!protocol || term.RawOutput().find(kPush) != std::string::npos);
+  auto term = std::make_unique<PtyTerminal>(options);
+  const bool ready = term->WaitFor([&] {
+    return BoxReady(*term) && (!protocol || term->RawOutput().find(kPush) != std::string::npos);
   }, 10s);
   if (!ready) {
-    std::fprintf(stderr, "the menu box did not appear\n%s\n", term.Dump().c_str());
-    return -1;
+    std::fprintf(stderr, "the menu did not appear\n%s\n", term->Dump().c_str());
+    return nullptr;
   }
-  term.Drain();
+  return term;
+}
+
+// Milliseconds from sending `key` to the menu program's answer on the
+// screen: `acted` true.
+double KeyToAction(const test_support::TempDir& dir, bool protocol, const std::string& key,
+                   const std::function<bool(const PtyTerminal&)>& acted) {
+  const std::unique_ptr<PtyTerminal> term = MainMenu(dir, protocol);
+  if (!term) return -1;
+  term->Drain();
   const auto sent = Clock::now();
-  term.Send(key);
-  if (!term.WaitForText(20, 1, result, 5s)) {
-    std::fprintf(stderr, "no result after the key\n%s\n", term.Dump().c_str());
+  term->Send(key);
+  if (!term->WaitFor([&] { return acted(*term); }, 5s)) {
+    std::fprintf(stderr, "no answer to the key\n%s\n", term->Dump().c_str());
     return -1;
   }
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-  term.Send("q");
-  term.WaitForExit();
-  return ms;
+  // The program is ended with its terminal.
+  return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
 }
 
 // --- System calls ----------------------------------------------------------
@@ -118,16 +130,24 @@ int main(int argc, char** argv) {
   if (argc > 1) kBin = std::string(argv[1]) + "/";
   std::printf("programs: %s\n", kBin.c_str());
 
-  // Esc to action, alternating run by run.
-  std::vector<double> with, without, enter;
+  test_support::TempDir dir;
+  dir.WriteFile("VORNARJ.CFG", "ADA\r\nLOVELACE\r\nC:\\TMP\r\nC:\\TMP\r\nC:\\USR\\BIN\r\n");
+
+  // Esc to action (the menu box ends: its highlight goes), beside Down to
+  // action (the highlight moves), a sequence taken whole at once; the
+  // three alternate run by run.
+  const auto boxEnded = [](const PtyTerminal& t) { return t.Bg(7, 23) != 7 && t.Bg(8, 23) != 7; };
+  const auto movedDown = [](const PtyTerminal& t) { return t.Bg(8, 23) == 7; };
+  std::vector<double> with, without, down;
   for (int run = 0; run < kRuns; ++run) {
-    without.push_back(KeyToAction(false, "\x1b", "Choice=0 ExitKeys=283"));
-    with.push_back(KeyToAction(true, "\x1b[27u", "Choice=0 ExitKeys=283"));
-    enter.push_back(KeyToAction(false, "\r", "Choice=1 ExitKeys=0"));
+    without.push_back(KeyToAction(dir, false, "\x1b", boxEnded));
+    with.push_back(KeyToAction(dir, true, "\x1b[27u", boxEnded));
+    down.push_back(KeyToAction(dir, false, "\x1b[B", movedDown));
   }
-  const bench::Spread w = bench::SpreadOf(with), wo = bench::SpreadOf(without), e = bench::SpreadOf(enter);
+  const bench::Spread w = bench::SpreadOf(with), wo = bench::SpreadOf(without), e = bench::SpreadOf(down);
+  std::printf("vornarj's main menu, %d runs each, alternating\n", kRuns);
   std::printf("%-34s %10s %10s\n", "key to action (ms)", "min", "median");
-  std::printf("%-34s %10.2f %10.2f\n", "Enter (the floor)", e.min, e.median);
+  std::printf("%-34s %10.2f %10.2f\n", "Down (the floor)", e.min, e.median);
   std::printf("%-34s %10.2f %10.2f\n", "Esc with the keyboard protocol", w.min, w.median);
   std::printf("%-34s %10.2f %10.2f\n", "Esc without it (50 ms timeout)", wo.min, wo.median);
   std::printf("Esc with the protocol over the floor:    %.2f ms median (goal 0)\n", w.median - e.median);
@@ -135,8 +155,6 @@ int main(int argc, char** argv) {
               wo.median - e.median);
 
   // System calls per key and per mouse report.
-  test_support::TempDir dir;
-  dir.WriteFile("VORNARJ.CFG", "ADA\r\nLOVELACE\r\nC:\\TMP\r\nC:\\TMP\r\nC:\\USR\\BIN\r\n");
   constexpr int kKeys = 200, kMoves = 200, kRounds = 3;
   std::vector<double> perKey, perMove;
   for (int round = 0; round < kRounds; ++round) {

@@ -126,14 +126,13 @@ std::size_t MinimalSgr(std::uint8_t from, std::uint8_t to, ColorMode mode) {
   return std::min(params.size() + 3, from == 0x07 ? params.size() + 3 : MinimalSgr(0x07, to, mode) + 2);
 }
 
-// A blank an erase shows as writing it would: a space in colours alone.
+// A blank an erase shows as writing it would: a space with neither
+// underline nor reverse (bold and blink do not show on a blank).
 bool Erasable(terminal::Cell cell, ColorMode mode) {
   if (cell.ch != ' ' && cell.ch != 0) return false;
   const int fg = cell.attr & 0x0F, bg = cell.attr >> 4 & 7;
   if (mode == ColorMode::Mono && (cell.attr & 0x77) == 0) return true;
-  if (cell.attr & 0x80) return false;
-  if (mode == ColorMode::Ansi8) return fg < 8;
-  if (mode == ColorMode::Mono) return fg < 8 && (fg & 7) != 1 && !(bg == 7 && (fg & 7) == 0);
+  if (mode == ColorMode::Mono) return (fg & 7) != 1 && !(bg == 7 && (fg & 7) == 0);
   return true;
 }
 
@@ -192,8 +191,9 @@ std::size_t FewestCellByCell(const Screen* before, const Screen& after, ColorMod
 // A full repaint on a terminal that erases in colour can also start with one
 // erase of the whole screen in its commonest blank colour (cursor home, the
 // colour, CSI J), and then needs only the cells that differ from it: each
-// run of them costs its glyphs, the shortest colour change, and a move of at
-// least three bytes (CSI n C) where it does not follow the one before.
+// run of them costs its glyphs (or, for blanks of another colour, the
+// erase where that is shorter), the shortest colour change, and a move of
+// at least three bytes (CSI n C) where it does not follow the one before.
 std::size_t FewestErasedFirst(const Screen& after, ColorMode mode) {
   const terminal::GlyphTable glyphs = terminal::Utf8Glyphs();
   std::array<int, 256> blanks{};
@@ -214,8 +214,22 @@ std::size_t FewestErasedFirst(const Screen& after, ColorMode mode) {
       }
       if (!follows) bytes += rowStarted ? 3 : 2;
       rowStarted = follows = true;
-      bytes += MinimalSgr(inForce, cell.attr, mode) + glyphs[cell.ch].bytes.size();
+      bytes += MinimalSgr(inForce, cell.attr, mode);
       inForce = cell.attr;
+      if (!Erasable(cell, mode)) {
+        bytes += glyphs[cell.ch].bytes.size();
+        continue;
+      }
+      // A blank run in another colour: written, or erased (CSI K to the
+      // line end; CSI n X and CSI n C past it where more follows).
+      int end = column;
+      while (end < terminal::kColumns && after.at(row, end).attr == cell.attr && Erasable(after.at(row, end), mode)) {
+        ++end;
+      }
+      const int n = end - column;
+      const std::size_t erase = end == terminal::kColumns ? 3 : 3 + Digits(n) + 3 + Digits(n);
+      bytes += std::min<std::size_t>(static_cast<std::size_t>(n), erase);
+      column = end - 1;
     }
   }
   return bytes;

@@ -34,11 +34,19 @@ struct DirectoryRecord {
   // DOS names handed out by a lookup before any listing was read: a
   // listing read later gives these entries these names.
   std::vector<std::pair<std::string, ShortName>> pinned;
+  std::uint64_t device = 0, inode = 0;
+  std::string hostDir;  // by which it was last reached
 };
 
 struct Directories {
   std::map<std::pair<dev_t, ino_t>, DirectoryRecord> records;
   unsigned generation = 1;
+  // The table this program inherited, searched in place; and the table
+  // that goes down to the next program that reads one, while no entry is
+  // given an alias of this run's own making.
+  std::shared_ptr<const SealedAliasTable> inherited;
+  std::shared_ptr<const SealedAliasTable> handedDown;
+  bool namedSince = false;
 };
 
 void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
@@ -53,7 +61,8 @@ void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
 // What the run knows at its start: the aliases its parent handed down.
 Directories Inherited() {
   Directories directories;
-  Pin(directories, InheritedAliasTable());
+  directories.inherited = SealedAliasTable::Inherited();
+  directories.handedDown = directories.inherited;
   return directories;
 }
 
@@ -62,7 +71,19 @@ Directories& Known() {
   return directories;
 }
 
+// The inherited table's aliases of the directory of `record`, where the
+// table holds it and this run has not read the directory since.
+std::optional<AliasTable::Directory> InheritedAliases(const DirectoryRecord& record) {
+  const Directories& known = Known();
+  if (record.listing || !known.inherited) return std::nullopt;
+  return known.inherited->table().Find(record.device, record.inode);
+}
+
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+DirectoryTimes TimesOf(const struct stat& info) {
+  return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
 
 bool Fresh(const DirectoryRecord& record, const struct stat& now) {
   return record.listing && record.generation == Known().generation && SameTime(record.modified, now.st_mtim) &&
@@ -79,9 +100,18 @@ void TakeStat(HostEntry& entry, std::uint64_t& size, std::string_view hostName, 
   if (ModeIsReadOnly(info.st_mode, info.st_uid, info.st_gid)) entry.attributes |= kReadOnly;
 }
 
+// The entries to look at: those named, or (none named) every one, in
+// order, so that a full listing holds no list of all its entries.
+struct Looked {
+  const std::vector<std::uint32_t>* named = nullptr;
+  std::size_t count = 0;
+  std::uint32_t operator[](std::size_t i) const { return named ? (*named)[i] : static_cast<std::uint32_t>(i); }
+  std::size_t size() const { return count; }
+};
+
 // Looks at entries [from, to) of those named in `which`: a broken symbolic
 // link counts as the link itself, a file; an entry gone by now is marked.
-void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+void LookRange(int fd, Listing& listing, const Looked& which, Detail detail,
                std::vector<char>& gone, std::size_t from, std::size_t to) {
   std::string name;
   for (std::size_t i = from; i < to; ++i) {
@@ -102,7 +132,7 @@ void LookRange(int fd, Listing& listing, const std::vector<std::uint32_t>& which
 
 // Looking at every entry is most of the cost of a large directory; a few
 // threads share it and are done before this returns.
-void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, Detail detail,
+void LookAt(int fd, Listing& listing, const Looked& which, Detail detail,
             std::vector<char>& gone) {
   constexpr std::size_t kPerThread = 1024;
   std::size_t workers = std::min<std::size_t>(8, which.size() / kPerThread);
@@ -129,15 +159,15 @@ void LookAt(int fd, Listing& listing, const std::vector<std::uint32_t>& which, D
 }
 
 // Drops the entries marked gone, keeping the order (and what is held by
-// entry index).
+// entry index), in place: a large listing is not copied to lose a few.
 void DropGone(Listing& listing, const std::vector<char>& gone) {
-  std::size_t kept = 0;
+  if (std::find(gone.begin(), gone.end(), 1) == gone.end()) return;
+  std::size_t kept = 0, keptAside = 0;
   auto aside = listing.aside.begin();
-  std::vector<std::pair<std::uint32_t, ShortName>> keptAside;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     const bool heldAside = aside != listing.aside.end() && aside->first == i;
     if (!gone[i]) {
-      if (heldAside) keptAside.emplace_back(static_cast<std::uint32_t>(kept), aside->second);
+      if (heldAside) listing.aside[keptAside++] = {static_cast<std::uint32_t>(kept), aside->second};
       if (!listing.sizes.empty()) listing.sizes[kept] = listing.sizes[i];
       listing.entries[kept++] = listing.entries[i];
     }
@@ -145,7 +175,7 @@ void DropGone(Listing& listing, const std::vector<char>& gone) {
   }
   listing.entries.resize(kept);
   if (!listing.sizes.empty()) listing.sizes.resize(kept);
-  listing.aside = std::move(keptAside);
+  listing.aside.resize(keptAside);
 }
 
 // Sorts entries [from, to) by host name; a large range is split around
@@ -215,7 +245,8 @@ constexpr std::uint8_t kTildeMark = 0x80;
 // Reads `hostDir`; the entries that `record` knows keep their DOS names.
 // Each name is held once, as the host gave it; the entries are sorted
 // where they stand.
-int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, Listing& listing) {
+int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& record, const struct stat& now,
+         Listing& listing) {
   const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -264,7 +295,13 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   // walk through the two; a code kept with the same host name means the
   // same name.
   listing.detail = detail;
+  // Whether these names are those the directory gives alone: nothing
+  // carried over but names that were so themselves, of the directory as
+  // it is now, and own names.
+  bool alone = true;
   if (record.listing) {
+    alone = record.listing->fromDirectoryAlone && SameTime(record.modified, now.st_mtim) &&
+            SameTime(record.changed, now.st_ctim);
     const Listing& known = *record.listing;
     std::size_t k = 0;
     for (std::size_t i = 0; i < listing.entries.size() && k < known.entries.size(); ++i) {
@@ -280,32 +317,69 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
     }
   }
   for (const auto& [hostName, dosName] : record.pinned) {
+    const std::optional<ShortName> own = OwnShortName(hostName);
+    if (!own || own->view() != dosName.view()) alone = false;
     if (const HostEntry* entry = listing.FindHost(hostName); entry && entry->dosName == kNoName) {
       listing.Give(static_cast<std::size_t>(entry - listing.entries.data()), dosName);
     }
   }
+  // The inherited aliases of this directory, taken up at its first read;
+  // a malformed directory of the table is left to the directory.
+  if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+    const std::optional<DirectoryTimes>& given = inherited->AsTheDirectoryGives();
+    if (given && *given != TimesOf(now)) alone = false;  // changed since: its names are not known here
+    if (const auto entries = inherited->Entries(); entries && !entries->empty()) {
+      alone = false;
+      std::size_t i = 0;
+      for (const auto& [hostName, alias] : *entries) {
+        while (i < listing.entries.size() && listing.HostName(listing.entries[i]) < hostName) ++i;
+        if (i < listing.entries.size() && listing.HostName(listing.entries[i]) == hostName &&
+            listing.entries[i].dosName == kNoName) {
+          listing.Give(i, alias);
+        }
+      }
+    }
+  }
+  // An entry named here with anything but its own name may hold an alias
+  // the table handed down does not: the next program gets a new one.
+  const auto notOwn = [&listing] {
+    return std::count_if(listing.entries.begin(), listing.entries.end(),
+                         [](const HostEntry& entry) { return entry.dosName != kOwnName && entry.dosName != kNoName; });
+  };
+  const auto notOwnBefore = notOwn();
   std::vector<std::uint32_t> withTilde;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
   }
+  // Room for every name the generator may hold aside (beyond the alias
+  // numbers a code holds), set aside untouched: the list never moves as
+  // it grows.
+  listing.aside.reserve(listing.aside.size() + static_cast<std::size_t>(std::count_if(
+      listing.entries.begin(), listing.entries.end(), [](const HostEntry& entry) { return entry.dosName == kNoName; })));
   AssignDosNames(listing, &withTilde);
+  listing.fromDirectoryAlone = alone;
+  // Names the directory gives alone go down as its times, whatever they are.
+  if (!alone && notOwn() != notOwnBefore) Known().namedSince = true;
 
   // What to look at: every entry for a full listing; for names alone only
   // those whose kind the directory does not tell (symbolic links, which
   // count as what they point to, and file systems that give no kinds).
   std::vector<std::uint32_t> looked;
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    HostEntry& entry = listing.entries[i];
-    const unsigned char type = entry.attributes & kKindBits;
-    if (detail == Detail::Full || type == DT_UNKNOWN || type == DT_LNK) {
-      looked.push_back(static_cast<std::uint32_t>(i));
-    } else {
-      entry.attributes = HiddenBit(listing.HostName(entry)) | (type == DT_DIR ? kDirectory : 0);
+  if (detail == Detail::Names) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+      HostEntry& entry = listing.entries[i];
+      const unsigned char type = entry.attributes & kKindBits;
+      if (type == DT_UNKNOWN || type == DT_LNK) {
+        looked.push_back(static_cast<std::uint32_t>(i));
+      } else {
+        entry.attributes = HiddenBit(listing.HostName(entry)) | (type == DT_DIR ? kDirectory : 0);
+      }
     }
   }
   if (detail == Detail::Full) listing.sizes.assign(listing.entries.size(), 0);
   std::vector<char> gone(listing.entries.size(), 0);
-  LookAt(fd, listing, looked, detail, gone);
+  LookAt(fd, listing, detail == Detail::Full ? Looked{nullptr, listing.entries.size()} : Looked{&looked, looked.size()},
+         detail, gone);
   closedir(dir);
   DropGone(listing, gone);
   return 0;
@@ -319,10 +393,8 @@ int AddDetail(const std::string& hostDir, const Listing& names, Listing& full) {
   full = names;
   full.detail = Detail::Full;
   full.sizes.assign(full.entries.size(), 0);
-  std::vector<std::uint32_t> all(full.entries.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
   std::vector<char> gone(full.entries.size(), 0);
-  LookAt(fd, full, all, Detail::Full, gone);
+  LookAt(fd, full, Looked{nullptr, full.entries.size()}, Detail::Full, gone);
   close(fd);
   DropGone(full, gone);
   return 0;
@@ -336,7 +408,11 @@ DirectoryRecord* RecordOf(const std::string& hostDir, struct stat& now) {
     errno = ENOTDIR;
     return nullptr;
   }
-  return &Known().records[{now.st_dev, now.st_ino}];
+  DirectoryRecord& record = Known().records[{now.st_dev, now.st_ino}];
+  record.device = static_cast<std::uint64_t>(now.st_dev);
+  record.inode = static_cast<std::uint64_t>(now.st_ino);
+  if (record.hostDir != hostDir) record.hostDir = hostDir;
+  return &record;
 }
 
 bool EntryExists(const std::string& hostDir, std::string_view hostName) {
@@ -394,6 +470,8 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedDos.view() == own.view() && pinnedHost != hostName) return false;
   }
+  // An own name with a tilde may be an inherited alias of another entry.
+  if (own.view().find('~') != std::string_view::npos && InheritedAliases(record)) return std::nullopt;
   // The upper-case spelling comes first, then the lower-case one, then the
   // others in sorted order (RankInFold).
   const FoldRank rank = RankInFold(hostName);
@@ -471,7 +549,7 @@ int ReadListing(const std::string& hostDir, Detail detail, std::shared_ptr<const
     return 0;
   }
   auto listing = std::make_shared<Listing>();
-  if (const int error = Load(hostDir, detail, *record, *listing); error != 0) return error;
+  if (const int error = Load(hostDir, detail, *record, now, *listing); error != 0) return error;
   record->modified = now.st_mtim;
   record->changed = now.st_ctim;
   record->generation = Known().generation;
@@ -602,6 +680,12 @@ std::optional<ShortName> KnownDosName(const std::string& hostDir, std::string_vi
   for (const auto& [pinnedHost, pinnedDos] : record.pinned) {
     if (pinnedHost == hostName) return pinnedDos;
   }
+  if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+    if (const std::optional<ShortName> alias = inherited->AliasOf(hostName)) {
+      record.pinned.emplace_back(std::string(hostName), *alias);
+      return *alias;
+    }
+  }
   if (const std::optional<ShortName> own = OwnShortName(hostName)) {
     if (FirstOfItsFold(hostDir, hostName, *own, record) == true) {
       record.pinned.emplace_back(std::string(hostName), *own);
@@ -638,7 +722,7 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
 
 void InvalidateCache() { ++Known().generation; }
 
-void ForgetDirectories() { Known().records.clear(); }
+void ForgetDirectories() { Known() = Inherited(); }
 
 std::vector<DirectoryAliases> HandedOutAliases() {
   // An alias is BASE~N.EXT; a name without "~" is always the entry's own,
@@ -655,9 +739,20 @@ std::vector<DirectoryAliases> HandedOutAliases() {
   };
   std::vector<DirectoryAliases> table;
   for (const auto& [identity, record] : Known().records) {
-    DirectoryAliases directory{identity.first, identity.second, {}};
+    DirectoryAliases directory{identity.first, identity.second, {}, std::nullopt};
+    // Names the directory gives alone, of the directory as it still is:
+    // its times are enough.
+    struct stat now {};
+    if (record.listing && record.listing->fromDirectoryAlone && stat(record.hostDir.c_str(), &now) == 0 &&
+        static_cast<std::uint64_t>(now.st_dev) == record.device && static_cast<std::uint64_t>(now.st_ino) == record.inode &&
+        SameTime(record.modified, now.st_mtim) && SameTime(record.changed, now.st_ctim)) {
+      directory.asTheDirectoryGives = TimesOf(now);
+      table.push_back(std::move(directory));
+      continue;
+    }
     if (record.listing) {
       for (const HostEntry& entry : record.listing->entries) {
+        if (entry.dosName == kOwnName) continue;
         const std::string_view hostName = record.listing->HostName(entry);
         const ShortName dosName = record.listing->DosName(entry);
         if (isAlias(hostName, dosName)) directory.entries.emplace_back(std::string(hostName), dosName);
@@ -668,12 +763,54 @@ std::vector<DirectoryAliases> HandedOutAliases() {
       if (record.listing && record.listing->FindHost(hostName)) continue;
       if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
     }
+    if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
+      if (inherited->AsTheDirectoryGives() && record.pinned.empty()) {
+        directory.asTheDirectoryGives = inherited->AsTheDirectoryGives();
+        table.push_back(std::move(directory));
+        continue;
+      }
+      if (const auto entries = inherited->Entries()) {
+        for (const auto& [hostName, alias] : *entries) {
+          const bool pinned = std::any_of(record.pinned.begin(), record.pinned.end(),
+                                          [&](const auto& p) { return p.first == hostName; });
+          if (!pinned) directory.entries.emplace_back(std::string(hostName), alias);
+        }
+      }
+    }
     if (!directory.entries.empty()) table.push_back(std::move(directory));
+  }
+  // The inherited directories this run never looked at, as they came.
+  if (const std::shared_ptr<const SealedAliasTable>& inherited = Known().inherited) {
+    for (const auto& [device, inode] : inherited->table().Directories()) {
+      if (Known().records.count({static_cast<dev_t>(device), static_cast<ino_t>(inode)}) != 0) continue;
+      const std::optional<AliasTable::Directory> directory = inherited->table().Find(device, inode);
+      if (directory && directory->AsTheDirectoryGives()) {
+        table.push_back({device, inode, {}, directory->AsTheDirectoryGives()});
+        continue;
+      }
+      const auto entries = directory ? directory->Entries() : std::nullopt;
+      if (!entries || entries->empty()) continue;
+      DirectoryAliases aliases{device, inode, {}, std::nullopt};
+      for (const auto& [hostName, alias] : *entries) aliases.entries.emplace_back(std::string(hostName), alias);
+      table.push_back(std::move(aliases));
+    }
   }
   return table;
 }
 
-void PinAliases(const std::vector<DirectoryAliases>& table) { Pin(Known(), table); }
+std::shared_ptr<const SealedAliasTable> AliasTableToHandDown() {
+  Directories& known = Known();
+  if (!known.handedDown || known.namedSince) {
+    known.handedDown = SealedAliasTable::Written(HandedOutAliases());
+    known.namedSince = !known.handedDown;
+  }
+  return known.handedDown;
+}
+
+void PinAliases(const std::vector<DirectoryAliases>& table) {
+  Pin(Known(), table);
+  Known().namedSince = true;
+}
 
 std::string JoinHost(std::string_view dir, std::string_view name) {
   std::string path(dir);

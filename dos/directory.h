@@ -51,6 +51,9 @@ struct HostEntry {
 
 struct Listing final : CodedNames {
   Detail detail = Detail::Full;
+  // Every name as the directory gives it alone, from its sorted entries:
+  // another program that reads the directory unchanged names it alike.
+  bool fromDirectoryAlone = false;
   std::string names;               // the host names, in the order the host gave them
   std::vector<HostEntry> entries;  // sorted by host name, bytewise
   std::vector<std::uint64_t> sizes;  // of each entry in a full listing (0 but for files)
@@ -131,7 +134,8 @@ bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group);
 void InvalidateCache();
 
 // Forgets what is known of every directory, DOS names included: a new run
-// of the DOS view (tests).
+// of the DOS view (tests), which takes up the table the environment names
+// as a program does at its start.
 void ForgetDirectories();
 
 // The aliases handed out in this run (taken up from the table this
@@ -140,10 +144,13 @@ void ForgetDirectories();
 // beside it, a name typed whole names it first.
 std::vector<DirectoryAliases> HandedOutAliases();
 
+// The table to hand down to a program that reads aliases: the one taken
+// up or last written, while no entry has been given an alias since; else
+// the run's table written anew. None where the host gives no file for it.
+std::shared_ptr<const SealedAliasTable> AliasTableToHandDown();
+
 // Gives the entries of the table their aliases, as if named in this run;
 // an entry that is not there is passed over when its directory is read.
-// The table this program inherited is taken up so at its first look at
-// a directory.
 void PinAliases(const std::vector<DirectoryAliases>& table);
 
 }  // namespace dos

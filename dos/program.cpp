@@ -210,16 +210,23 @@ int Run(const std::string& hostPath, const std::vector<std::string>& args, int& 
   return 0;
 }
 
+// Whether the program reads the run's aliases: one of this system's,
+// beside the running program.
+bool ReadsAliases(const std::string& hostPath) {
+  const std::string interpreter = BundledInterpreterHostPath();
+  return !interpreter.empty() && ReadsAliasTable(hostPath, HostDirectoryOf(interpreter));
+}
+
 }  // namespace
 
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
-  const AliasTableHandedDown aliases;
+  const AliasTableHandedDown aliases(ReadsAliases(hostPath));
   return Run(hostPath, args, error, nullptr);
 }
 
 int RunForegroundJob(const std::string& hostPath, const std::vector<std::string>& args, int& error,
                      const ForegroundJob& job) {
-  const AliasTableHandedDown aliases;
+  const AliasTableHandedDown aliases(ReadsAliases(hostPath));
   return Run(hostPath, args, error, &job);
 }
 

@@ -40,9 +40,9 @@ void ResetChildSignal();
 // Starts a host program with an argument vector (never through a shell),
 // in the current directory, in this program's process group, and waits
 // for it. Answers its exit status, or -1 with `error` set to the errno of
-// a failed start or a failed wait. The run's aliases go down to it
-// (alias_table.h). Every directory is read again afterwards: the program
-// may have changed any of them.
+// a failed start or a failed wait. The run's aliases go down to it where
+// it is one of this system's programs (alias_table.h). Every directory is
+// read again afterwards: the program may have changed any of them.
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error);
 
 // The same as the terminal's foreground job, where this program holds the

@@ -1,11 +1,13 @@
 // Fuzz target for the alias table a program inherits from its parent: the
-// input is the table's bytes. Whatever comes, reading it must not fault,
-// and a table it accepts must hold only names a directory can hold and
-// DOS names, and come back whole when written out and read again.
+// input is the table's bytes. Whatever comes, searching it in place must
+// not fault; a directory it accepts whole holds only names a directory can
+// hold and DOS names, answers each look-up alike, and comes back whole
+// when written out and read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,15 +23,34 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::vector<dos::DirectoryAliases>> table = dos::ParseAliasTable(bytes);
-  if (!table) return 0;
-  for (const dos::DirectoryAliases& directory : *table) {
-    for (const auto& [hostName, alias] : directory.entries) {
+  const dos::AliasTable table(bytes);
+  std::vector<dos::DirectoryAliases> accepted;
+  for (const auto& [device, inode] : table.Directories()) {
+    const std::optional<dos::AliasTable::Directory> directory = table.Find(device, inode);
+    if (!directory) continue;
+    const auto entries = directory->Entries();
+    if (!entries) continue;
+    dos::DirectoryAliases aliases{device, inode, {}, directory->AsTheDirectoryGives()};
+    Check(!aliases.asTheDirectoryGives || entries->empty());
+    for (const auto& [hostName, alias] : *entries) {
       Check(!hostName.empty() && hostName.size() <= 255 && hostName.find('/') == std::string_view::npos);
       Check(dos::IsValidShortName(alias.view()) && dos::UpperAscii(alias.view()) == alias.view());
+      // A whole directory that checks out answers each look-up in place alike.
+      const std::optional<dos::ShortName> found = directory->AliasOf(hostName);
+      Check(found && found->view() == alias.view());
+      aliases.entries.emplace_back(std::string(hostName), alias);
     }
+    accepted.push_back(std::move(aliases));
   }
-  const std::optional<std::vector<dos::DirectoryAliases>> again = dos::ParseAliasTable(dos::FormatAliasTable(*table));
-  Check(again && dos::FormatAliasTable(*again) == dos::FormatAliasTable(*table));
+  // What was accepted comes back whole when written out and read again.
+  const std::string again = dos::FormatAliasTable(accepted);
+  const dos::AliasTable reread(again);
+  for (const dos::DirectoryAliases& directory : accepted) {
+    const std::optional<dos::AliasTable::Directory> found = reread.Find(directory.device, directory.inode);
+    Check(found.has_value());
+    const auto entries = found->Entries();
+    Check(entries && entries->size() == directory.entries.size());
+    Check(found->AsTheDirectoryGives() == directory.asTheDirectoryGives);
+  }
   return 0;
 }

@@ -116,7 +116,9 @@ Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)) {
   for (int i = 0; i < 256; ++i) {
     const auto byte = static_cast<std::size_t>(i);
     const Rendition r = renditions_[byte] = ComputeRendition(static_cast<std::uint8_t>(i));
-    plainRendition_[byte] = !r.bold && !r.underline && !r.blink && !r.reverse;
+    // Bold and blink change only how a glyph is drawn, which a blank has
+    // none of; underline and reverse show on a blank.
+    erasableRendition_[byte] = !r.underline && !r.reverse;
     blankGlyph_[byte] = !caps_.glyphs[byte].lineDrawing && caps_.glyphs[byte].bytes == " ";
   }
   start_ = Screen{}.cells;
@@ -356,12 +358,12 @@ bool Renderer::NeedsSending(const Screen& screen, int row, int column) const {
   return !(shown.known && shown.ch == screen.at(row, column).ch && shown.attr == ShownAttribute(screen, row, column));
 }
 
-// A cell an erase shows exactly as writing it would: a plain blank whose
-// rendition is colours only (an erased cell takes the colours in force but
-// no bold, underline, blink or reverse).
+// A cell an erase shows exactly as writing it would: a plain blank with
+// neither underline nor reverse (an erased cell takes the colours in force
+// and nothing else; bold and blink do not show on a blank).
 bool Renderer::Erasable(const Screen& screen, int row, int column) const {
   const std::uint8_t attr = ShownAttribute(screen, row, column);
-  return blankGlyph_[ShownChar(screen.at(row, column).ch, attr)] && plainRendition_[attr];
+  return blankGlyph_[ShownChar(screen.at(row, column).ch, attr)] && erasableRendition_[attr];
 }
 
 // Sends the run of blanks in one colour that starts at a cell to send, the

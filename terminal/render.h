@@ -144,10 +144,11 @@ class Renderer {
   };
 
   TerminalCaps caps_;
-  // By attribute: its rendition, and whether that is colours alone (an
-  // erase shows it); by screen byte: whether its glyph is a plain blank.
+  // By attribute: its rendition, and whether a blank in it shows as an
+  // erased cell (no underline, no reverse); by screen byte: whether its
+  // glyph is a plain blank.
   std::array<Rendition, 256> renditions_{};
-  std::array<bool, 256> plainRendition_{}, blankGlyph_{};
+  std::array<bool, 256> erasableRendition_{}, blankGlyph_{};
   // Absolute moves and erases of n cells, made as first needed.
   std::array<std::string, kColumns * kRows> moves_{};
   std::array<std::optional<std::string>, kColumns + 1> erases_{};

@@ -398,6 +398,32 @@ TEST_F(VorncmdTest, BatchFileEchoesLinesUntilEchoOff) {
             "[one]\n");
 }
 
+// Read a line at a time: lines across the reads, one longer than any
+// command can be (read through and refused, the next one runs), the end
+// mark after the first read, a last line without its line end.
+TEST_F(VorncmdTest, BatchLinesAreWholeAcrossReadsAndAnOverlongOneIsRefused) {
+  const std::string wide(70000, 'w');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"a line across two reads", "@ECHO OFF\r\nECHO " + wide + "\r\nECHO next\r\n", wide + "\nnext\n"},
+      {"an over-long line", "@ECHO OFF\r\nECHO " + std::string(200 * 1024, 'l') + "\r\nECHO after it\r\n",
+       "Bad command or file name\nafter it\n"},
+      {"the end mark past the first read",
+       "@ECHO OFF\r\nREM " + wide + "\r\nECHO before the mark\r\n\x1a" "ECHO after the mark\r\n", "before the mark\n"},
+      {"the last line without its end", "@ECHO OFF\nECHO last", "last\n"},
+      {"an empty file", "", ""},
+  };
+  for (const auto& c : cases) {
+    dir_.WriteFile("LINES.BAT", c.bytes);
+    const PipedResult result = Run({"/C LINES"});
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
+    EXPECT_EQ(result.stdoutBytes, c.shown) << c.what;
+  }
+}
+
 TEST_F(VorncmdTest, BatchStartedFromBatchTakesItsPlaceAndExitEndsAll) {
   dir_.WriteFile("FIRST.BAT", "@ECHO OFF\r\nECHO in first\r\nSECOND\r\nECHO back in first\r\n");
   dir_.WriteFile("SECOND.BAT", "ECHO in second\r\nEXIT\r\nECHO never\r\n");

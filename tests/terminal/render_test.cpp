@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "terminal/cp437.h"
 
@@ -455,6 +456,138 @@ TEST(Render, BlankBottomRightCellIsErasedWithoutScrolling) {
   ExpectCell(emu, ColorMode::Ansi16, 24, 79, {' ', 0x1E});
   ExpectCell(emu, ColorMode::Ansi16, 24, 76, {'#', 0x07});
   EXPECT_EQ(r.Frame(s), "");
+}
+
+// What is in force at each erase a frame sends (CSI K, CSI J, CSI n X),
+// read from the bytes: a terminal such as xterm gives erased cells the
+// colours in force and nothing else, where libvterm gives them the whole
+// pen, so what an erase drops shows only here.
+struct Pen {
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+std::vector<Pen> PensAtErases(const std::string& frame) {
+  std::vector<Pen> erases;
+  Pen pen;
+  for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
+    if (frame[i] != '\x1b' || frame[i + 1] != '[') continue;
+    std::size_t end = i + 2;
+    while (end < frame.size() && static_cast<unsigned char>(frame[end]) >= 0x20 &&
+           static_cast<unsigned char>(frame[end]) < 0x40) ++end;
+    if (end == frame.size()) break;
+    const std::string params = frame.substr(i + 2, end - i - 2);
+    const char final = frame[end];
+    if (final == 'K' || final == 'J' || final == 'X') erases.push_back(pen);
+    if (final == 'm') {
+      std::vector<int> numbers;
+      std::size_t from = 0;
+      while (from <= params.size()) {
+        const std::size_t semicolon = std::min(params.find(';', from), params.size());
+        numbers.push_back(semicolon == from ? 0 : std::stoi(params.substr(from, semicolon - from)));
+        from = semicolon + 1;
+      }
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        switch (numbers[k]) {
+          case 0: pen = {}; break;                                 // SGR 0: reset
+          case 1: pen.bold = true; break;                          // SGR 1: bold
+          case 4: pen.underline = true; break;                     // SGR 4: underline
+          case 5: pen.blink = true; break;                         // SGR 5: blink
+          case 7: pen.reverse = true; break;                       // SGR 7: reverse
+          case 22: pen.bold = false; break;                        // SGR 22: normal intensity
+          case 24: pen.underline = false; break;                   // SGR 24: no underline
+          case 25: pen.blink = false; break;                       // SGR 25: no blink
+          case 27: pen.reverse = false; break;                     // SGR 27: no reverse
+          case 38: case 48: k += k + 1 < numbers.size() && numbers[k + 1] == 5 ? 2 : 4; break;  // 38;2;r;g;b, 38;5;n
+          default: break;
+        }
+      }
+    }
+    i = end;
+  }
+  return erases;
+}
+
+// A blank shows the same erased or written where its attributes beyond its
+// colours are bold or blink, which only draw glyphs; under underline or
+// reverse it must be written, in every colour mode.
+TEST(RenderBytes, BlanksUnderBoldOrBlinkAreErasedUnderUnderlineOrReverseWritten) {
+  const struct {
+    ColorMode mode;
+    std::uint8_t attr;
+    const char* what;
+    bool erased;
+  } cases[] = {
+      {ColorMode::Ansi8, 0x1F, "bold (bright white on blue)", true},
+      {ColorMode::Ansi8, 0x9E, "bold and blink", true},
+      {ColorMode::Ansi8, 0x17, "plain", true},
+      {ColorMode::Ansi16, 0x97, "blink", true},
+      {ColorMode::TrueColor, 0x9F, "blink", true},
+      {ColorMode::Mono, 0x0F, "bold", true},
+      {ColorMode::Mono, 0x87, "blink", true},
+      {ColorMode::Mono, 0x01, "underline", false},
+      {ColorMode::Mono, 0x89, "bold, blink and underline", false},
+      {ColorMode::Mono, 0x70, "reverse (the highlight bar)", false},
+      {ColorMode::Mono, 0xF0, "reverse and blink", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Blanks in the attribute around a word in grey: whole rows of them,
+    // and runs that end before the row does.
+    Screen s;
+    for (Cell& cell : s.cells) cell = {' ', c.attr};
+    for (int row = 0; row < kRows; ++row) s.at(row, 40) = {'x', 0x07};
+    s.cursorVisible = false;
+    Renderer r(CapsFor(c.mode, true));
+    const std::string frame = r.Frame(s);
+    Emulator emu;
+    emu.Play(frame);
+    ExpectScreen(emu, c.mode, s);
+    const std::size_t spaces = static_cast<std::size_t>(std::count(frame.begin(), frame.end(), ' '));
+    if (c.erased) {
+      EXPECT_LT(frame.size(), static_cast<std::size_t>(kRows * 24)) << "erased, not written";
+    } else {
+      EXPECT_GE(spaces, static_cast<std::size_t>(kRows * (kColumns - 1) - 1)) << "every blank written";
+    }
+    for (const Pen& pen : PensAtErases(frame)) EXPECT_FALSE(pen.underline || pen.reverse) << "an erase under " << c.what;
+  }
+}
+
+// The monochrome menu (NO_COLOR): a reverse bar over blanks, moved from
+// row to row; no frame erases under reverse or underline, and the bar's
+// blanks are written.
+TEST(RenderBytes, AMonochromeHighlightBarKeepsItsReverse) {
+  for (ColorMode mode : {ColorMode::Mono, ColorMode::Ansi8, ColorMode::Ansi16}) {
+    SCOPED_TRACE(::testing::PrintToString(mode));
+    Renderer r(CapsFor(mode, true));
+    Emulator emu;
+    for (int bar = 5; bar < 9; ++bar) {
+      Screen s;
+      for (Cell& cell : s.cells) cell = {' ', 0x17};
+      for (int row = 5; row < 9; ++row) {
+        for (int column = 20; column < 50; ++column) s.at(row, column) = {' ', row == bar ? std::uint8_t{0x70} : std::uint8_t{0x1F}};
+        s.at(row, 22) = {static_cast<std::uint8_t>('A' + row), row == bar ? std::uint8_t{0x70} : std::uint8_t{0x1F}};
+      }
+      s.cursorVisible = false;
+      const std::string frame = r.Frame(s);
+      emu.Play(frame);
+      ExpectScreen(emu, mode, s);
+      for (const Pen& pen : PensAtErases(frame)) EXPECT_FALSE(pen.underline || pen.reverse) << "bar on row " << bar;
+    }
+  }
+}
+
+// A full repaint on an 8-colour terminal of a screen of bright (bold)
+// blanks costs about what one of plain blanks does.
+TEST(RenderBytes, BoldBlanksCostNoMoreThanPlainOnes) {
+  const auto repaint = [](std::uint8_t blanks) {
+    Screen s;
+    for (Cell& cell : s.cells) cell = {' ', blanks};
+    for (int row = 0; row < kRows; ++row) {
+      for (int i = 0; i < 5; ++i) s.at(row, 10 + 12 * i) = {'w', 0x4E};
+    }
+    s.cursorVisible = false;
+    return Renderer(CapsFor(ColorMode::Ansi8, true)).Frame(s).size();
+  };
+  EXPECT_LE(repaint(0x1F), repaint(0x17) + 4);
 }
 
 TEST(Render, CursorPlaceVisibilityAndShape) {
