@@ -98,9 +98,17 @@ struct Walk {
 
   bool checkRules() const { return options.newNames == NewNames::ShortNames; }
   HostLocation& location() { return result.location; }
-  void Missing() {
+  // `hostName` is the first component that is missing.
+  void Missing(std::string hostName) {
     result.error = ResolveError::MissingDirectory;
     missing = 1;
+    result.missing.assign(1, std::move(hostName));
+  }
+  // The host name a component that names nothing stands for.
+  std::string NewHostName(const TypedComponent& part) const {
+    std::string cut;
+    if (checkRules() && CutToShortName(part.typed, cut)) return Cp437ToHostName(cut);
+    return Cp437ToHostName(part.typed);
   }
 };
 
@@ -135,6 +143,7 @@ Step TakeWildcardPattern(Walk& walk, const TypedComponent& part) {
 Step TakeDots(Walk& walk, const TypedComponent& part) {
   if (part.typed == ".") return Step::Next;
   if (walk.missing > 0) {
+    walk.result.missing.pop_back();
     if (--walk.missing == 0) walk.result.error = ResolveError::None;
     return Step::Next;
   }
@@ -154,7 +163,10 @@ Step CheckPastMissing(Walk& walk, const TypedComponent& part) {
     walk.result.error = ResolveError::BadName;
     return Step::Done;
   }
-  if (walk.missing > 0) ++walk.missing;
+  if (walk.missing > 0) {
+    ++walk.missing;
+    walk.result.missing.push_back(walk.NewHostName(part));
+  }
   return Step::Next;
 }
 
@@ -191,14 +203,15 @@ Step LookUp(Walk& walk, const TypedComponent& part, bool last) {
     location.components.push_back(*found);
     if (!mayBeNew && !IsHostDirectory(location.hostPath())) {
       // A file on the way is no directory: missing as a directory.
+      std::string file = std::move(location.components.back());
       location.components.pop_back();
-      walk.Missing();
+      walk.Missing(std::move(file));
     }
   } else if (mayBeNew) {
     location.components.push_back(newName);
     location.lastExists = false;
   } else {
-    walk.Missing();
+    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName);
   }
   return Step::Next;
 }
@@ -209,7 +222,7 @@ Step TakeComponent(Walk& walk, const TypedComponent& part, bool last) {
   if (IsDots(part.typed)) return TakeDots(walk, part);
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
   if (!last && HasWildcard(part.typed)) {
-    walk.Missing();
+    walk.Missing(walk.NewHostName(part));
     return Step::Next;
   }
   return LookUp(walk, part, last);
@@ -257,6 +270,13 @@ std::pair<std::size_t, std::size_t> Resolution::DosPathLength() const {
     most += name.empty() ? kLongestShortName : name.size();
   }
   return {least, most};
+}
+
+std::optional<std::string> Resolution::HostPathWithMissing() const {
+  if (error != ResolveError::None && error != ResolveError::MissingDirectory) return std::nullopt;
+  std::string path = location.hostPath();
+  for (const std::string& part : missing) path = JoinHost(path, part);
+  return path;
 }
 
 std::string Resolution::DosPath() {

@@ -57,6 +57,10 @@ struct Resolution {
   ResolveError error = ResolveError::None;
   HostLocation location;  // for a pattern: the directory that holds it
   std::string pattern;    // Last::Pattern: the last component (cut), "" for none
+  // MissingDirectory: the host names from the first component that is
+  // missing on, below the location (as typed, or cut by the rules), so
+  // that the path still names where it would be.
+  std::vector<std::string> missing;
   // With `dosNames` asked for: the DOS name of each component of the
   // location ("C:\" and these, joined by backslashes, is the DOS path),
   // empty where only a listing of its directory tells it (an alias).
@@ -68,6 +72,9 @@ struct Resolution {
   // names left empty are known (exact once they are).
   std::pair<std::size_t, std::size_t> DosPathLength() const;
   std::string DosPath();  // "C:\DIR\NAME", with every name completed
+  // The host path, the missing components included; none for no drive, a
+  // bad name or a path above the root.
+  std::optional<std::string> HostPathWithMissing() const;
 };
 
 struct ResolveOptions {

@@ -1,7 +1,9 @@
 #include "shell/arguments.h"
 
+#include "dos/drives.h"
 #include "dos/typed_paths.h"
 #include "shell/host_names.h"
+#include "shell/refusal.h"
 #include "shell/words.h"
 
 namespace shell {
@@ -15,20 +17,32 @@ bool NamesDirectoryItself(std::string_view word) { return word == "." || word ==
 
 Argument HostArgument(std::string_view word, std::string_view typedBase) {
   const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  // A missing directory, or a bare word that names nothing: as typed.
+  if (!host && IsDosPath(word)) {
+    const bool noDrive = dos::HasDrivePrefix(word) && !dos::DriveExists(word.front());
+    throw Refusal{std::string(noDrive ? "Invalid drive specification" : "Path not found") + " - " + std::string(word)};
+  }
+  // A bare word that names nothing: as typed.
   if (host && (dos::WildcardInLastComponent(word) || IsDosPath(word) || host->exists)) return Argument::Name(host->text);
   return Argument::Typed(std::string(word));
 }
 
-void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out) {
-  if (dos::WildcardInLastComponent(word)) {
+void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out,
+                      Marking marking) {
+  const bool oneEntryEach = marking == Marking::OneEntryEach;
+  const bool pattern = dos::WildcardInLastComponent(word);
+  if (pattern) {
     const std::vector<std::string> matches = MatchingFiles(word, typedBase);
     if (!matches.empty()) {
-      for (const std::string& match : matches) out.push_back(Argument::Name(match));
+      for (const std::string& match : matches) {
+        out.push_back(Argument::Name(match));
+        out.back().matched = oneEntryEach;
+      }
       return;
     }
   }
   out.push_back(HostArgument(word, typedBase));
+  // The user's own pattern that matched nothing stays a pattern.
+  out.back().matched = oneEntryEach && out.back().name && !pattern;
 }
 
 std::vector<Argument> HostArguments(const std::vector<std::string>& words) {

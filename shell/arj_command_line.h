@@ -12,7 +12,16 @@
 //   names and pass as typed;
 // - the base directory (the word after the archive when it ends in a
 //   backslash) and the archive become host paths; switches (in any place)
-//   and list files ("!NAME" after the archive) pass as they stand.
+//   pass as they stand; a list file ("!NAME" after the archive) is the
+//   file NAME names as every name is found, else as typed;
+// - arj matches each name's last component as a pattern (and the
+//   archive's for the commands that read it): a host name made from a
+//   word or a match has its wildcards escaped, so that it names that one
+//   entry;
+// - a name longer than arj takes is given relative to the working
+//   directory where it lies below it, else the run is refused
+//   (shell::Refusal), as is an archive whose directory leaves no room for
+//   arj's temporary copy of it.
 // A command line that is not an ARJ command gets the rules of every other
 // program.
 #pragma once

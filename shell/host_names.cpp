@@ -45,8 +45,9 @@ std::string AsTypedRelative(std::string hostPath, std::string_view word, std::st
 
 std::optional<Located> LocateTyped(std::string_view typed) {
   const dos::Resolution resolved = dos::ResolvePath(typed, {dos::NewNames::AsTyped, dos::Last::Name, false});
-  if (!resolved.ok()) return std::nullopt;
-  return Located{resolved.location.hostPath(), resolved.location.lastExists};
+  const std::optional<std::string> hostPath = resolved.HostPathWithMissing();
+  if (!hostPath) return std::nullopt;
+  return Located{*hostPath, resolved.ok() && resolved.location.lastExists};
 }
 
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name) {

@@ -11,14 +11,14 @@
 
 namespace shell {
 
-// What a typed path names on the host: its host path (the last component
-// as it stands where no entry has that name yet) and whether one does.
+// What a typed path names on the host: its host path (components that
+// name nothing yet as they stand, a missing directory among them) and
+// whether an entry has that path.
 struct Located {
   std::string hostPath;
   bool exists = false;
 };
-// Empty where the drive or a directory on the way is missing. (Its host
-// path alone is dos::HostPathAsTyped.)
+// Empty where the drive is missing or ".." climbs above its root.
 std::optional<Located> LocateTyped(std::string_view typed);
 
 // The entry of a host directory (a host PATH entry) that `name` names,

@@ -15,6 +15,7 @@
 #include "shell/internal_commands.h"
 #include "shell/output.h"
 #include "shell/program_lookup.h"
+#include "shell/refusal.h"
 
 namespace shell {
 
@@ -51,8 +52,16 @@ std::vector<std::vector<std::string>> RunsOf(const Program& program, std::string
 
 // Runs each argument vector in turn; the status is the highest of them.
 void StartProgram(Session& session, const Program& program, std::string_view tail) {
+  std::vector<std::vector<std::string>> runs;
+  try {
+    runs = RunsOf(program, tail);
+  } catch (const Refusal& refusal) {
+    session.status = kNotStarted;
+    SayLine(refusal.message);
+    return;
+  }
   int highest = 0;
-  for (const std::vector<std::string>& arguments : RunsOf(program, tail)) {
+  for (const std::vector<std::string>& arguments : runs) {
     FlushOutput();
     int error = 0;
     const int status = session.startProgram(program.hostPath, arguments, error);

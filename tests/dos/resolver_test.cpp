@@ -150,6 +150,34 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   EXPECT_EQ(dos::HostPathAsTyped("big\\MIXED.CASE"), OnC("big/Mixed.Case"));
 }
 
+// A path whose directories are missing still has a host path: the part
+// that exists resolved, the rest as new names below it (as typed, or cut
+// by the file name rules), ".." taking one back.
+TEST_F(ResolverTest, MissingComponentsAreNewNamesBelowWhatExists) {
+  struct Case {
+    std::string typed;
+    dos::NewNames newNames;
+    std::optional<std::string> host;
+  };
+  const std::string name255(255, 'n');
+  const Case cases[] = {
+      {"DOWNLOADS\\NOSUCH\\Deep\\x.arj", dos::NewNames::AsTyped, OnC("Downloads/NOSUCH/Deep/x.arj")},
+      {"C:\\NOSUCH\\LONGER NAME\\X", dos::NewNames::ShortNames, OnC("NOSUCH/LONGER N.AME/X")},
+      {"\\nosuch\\x", dos::NewNames::AsTyped, OnC("nosuch/x")},  // missing from its first component
+      {"a.txt\\under", dos::NewNames::AsTyped, OnC("a.txt/under")},  // a file on the way
+      {"nosuch\\deep\\..\\x", dos::NewNames::AsTyped, OnC("nosuch/x")},
+      {"T*\\x", dos::NewNames::AsTyped, OnC("T*/x")},
+      {"nosuch\\" + name255 + "\\x", dos::NewNames::AsTyped, OnC("nosuch/" + name255 + "/x")},
+      {"Q:\\nosuch\\x", dos::NewNames::AsTyped, std::nullopt},  // no such drive
+      {"nosuch\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x", dos::NewNames::AsTyped, std::nullopt},
+      {"C:\\NOSUCH\\BAD|NAME\\X", dos::NewNames::ShortNames, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const dos::Resolution resolved = dos::ResolvePath(c.typed, {c.newNames, dos::Last::Name, false});
+    EXPECT_EQ(resolved.HostPathWithMissing(), c.host) << c.typed;
+  }
+}
+
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {
   console::OpenFile("a.txt", 1, console::FileMode::Read);
   EXPECT_EQ(console::ReadFileLine(1), "lower");

@@ -45,8 +45,10 @@ TEST_F(NamesStayNamesTest, MadeNamesGetDotSlashTypedWordsPassAsTheyStand) {
   // Every file of the directory, in the DOS order.
   const std::vector<std::string> all = {"./!L",  "./-\x01" "ctl", "./-a*b", "./-bad\xff", "./-d2", "./-jt.arj",
                                         "./" + kLongest, "./@resp", "L", "plain.txt"};
+  // arj matches each name as a pattern: the wildcard in a name is escaped.
   std::vector<std::string> arjAll = {"A", "NEW"};
   arjAll.insert(arjAll.end(), all.begin(), all.end());
+  arjAll[4] = "./-a\\*b";
   arjAll.push_back("-I2");
   const std::string root = root_;
   struct Case {
