@@ -1006,6 +1006,10 @@ struct SetupAnswerCase {
   // Below the start directory, which holds "home" too.
   const char* extractDir;  // where the files come out
   const char* archiveDir;  // where the archives go
+  // Item 2 changes into the archive directory on its drive; it lists it
+  // where that is the current drive (the start directory lies outside
+  // the home drive H:, so a home answer leaves C:'s directory listed).
+  bool listsArchiveDir;
   friend void PrintTo(const SetupAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -1028,7 +1032,7 @@ TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
 
   Pick(2);
   ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
-  EXPECT_TRUE(T().Find("PAPERS  .ARJ")) << "item 2 lists the archive directory\n" << T().Dump();
+  EXPECT_EQ(T().Find("PAPERS  .ARJ").has_value(), c.listsArchiveDir) << "item 2 lists the archive directory\n" << T().Dump();
   T().Text("papers.arj");
   T().Enter();
   RunCommandThatSucceeds();
@@ -1046,10 +1050,10 @@ TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SetupAnswerTest,
-    testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc"},
-                    SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home"},
-                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc"},
-                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc"}),
+    testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc", false},
+                    SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home", false},
+                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc", true},
+                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc", true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Answers that name no place: another user that does not exist, a climb
