@@ -109,4 +109,18 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
   return resolved.ok() ? Text(FullDosPath(resolved.location)) : Text(joined);
 }
 
+Text PathsOfAnswer(std::string_view answer) {
+  std::string paths;
+  std::size_t start = 0;
+  while (start < answer.size()) {
+    std::size_t end = answer.find(' ', start);
+    if (end == std::string_view::npos) end = answer.size();
+    const std::string_view word = answer.substr(start, end - start);
+    paths += dos::HomeExpanded(word).value_or(std::string(word));
+    if (end < answer.size()) paths += ' ';
+    start = end + 1;
+  }
+  return Text(paths);
+}
+
 }  // namespace console

@@ -23,4 +23,9 @@ namespace console {
 Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program = {},
                        std::source_location where = std::source_location::current());
 
+// An answer of names (item 3's files) as a Linux user types it: each
+// blank-separated word that is "~" or begins with "~/" or "~\\" as the DOS
+// path of the user's home and the rest after it; the rest as it stands.
+Text PathsOfAnswer(std::string_view answer);
+
 }  // namespace console

@@ -101,7 +101,7 @@ void BuildCompressCommand() {
   SetCursor(14, 8);
   program.NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
   program.CommandLine = CompressCommand(ArjDirectory(), DirectoryOf(config.ArchiveDir), program.NewArchiveAnswer,
-                                        program.FilesAnswer);
+                                        console::PathsOfAnswer(program.FilesAnswer));
   ClearScreen();
 }
 

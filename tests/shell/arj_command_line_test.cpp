@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/drives.h"
 #include "shell/arj_command_line.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -177,6 +179,20 @@ TEST_F(ArjCommandLineTest, AWordWithNoHostPathIsRefusedAndNothingRuns) {
     EXPECT_TRUE(RunsOf(line).empty()) << line;
     EXPECT_EQ(session_.status, 1) << line;
   }
+}
+
+// "~", "~/..." and "~\\..." name the home, as in a shell; "~name" and
+// "~X" are names as they stand.
+TEST_F(ArjCommandLineTest, TildeNamesTheHome) {
+  test_support::ScopedEnvironment env;
+  env.Set("HOME", root_ + "/Data");
+  dos::ResetDosView();
+  const Runs shown = ArgumentsOf("SHOWARGS ~ ~/X.TXT ~\\*.TXT ~/NEW\\ ~X ~user/x", "showargs");
+  EXPECT_EQ(shown, Expected({{"@/Data", "@/Data/x.txt", "@/Data/x.txt", "@/Data/NEW/", "~X", "~user/x"}}));
+  EXPECT_EQ(ArgumentsOf("ARJ A ~/NEW ~/X.TXT", "arj"), Expected({{"A", "@/Data/NEW", "@/Data/x.txt"}}));
+  EXPECT_EQ(ArgumentsOf("ARJ A NEW ~\\ X.TXT", "arj"), Expected({{"A", "NEW", "@/Data/", "x.txt"}}));
+  env.Restore();
+  dos::ResetDosView();
 }
 
 TEST_F(ArjCommandLineTest, StatusIsTheHighestOfTheRuns) {
