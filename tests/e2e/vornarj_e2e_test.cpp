@@ -385,12 +385,13 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   T().Text("newdocs.arj");
   T().Enter();
 
-  // The command is longer than row 22 can hold: it starts on row 23, runs
-  // on into row 24 and scrolls the screen up by one.
-  const std::string command =
-      Upper("C:\\USR\\BIN\\ARJ A " + DosPath(dir_ / "ARC") + "\\newdocs.arj " + files + " -i2");
-  const std::string row22 = ("ARJ Command Line Is : " + command).substr(0, 80);
+  // The command is longer than row 22 can hold even with the archive
+  // directory in its DOS names (the files are the user's own answer): it
+  // starts on row 23, runs on into row 24 and scrolls the screen up by one.
+  const std::string row22 =
+      "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-T~";
   ASSERT_TRUE(T().WaitForText(22, 1, row22)) << T().Dump();
+  EXPECT_TRUE(T().Find("\\ARC\\NEWDOCS.ARJ C:")) << T().Dump();
   ExpectText(1, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
   ExpectText(22 + 1, 1, BarLine());
 
@@ -410,7 +411,7 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   EXPECT_TRUE(T().Find("Bytes free")) << T().Dump();
   T().Text("NEWDOCS.ARJ");
   T().Enter();
-  ExpectText(22, 1, ("ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_ / "ARC"))).substr(0, 80));
+  ExpectText(22, 1, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-T~");
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_EQ(dir_.ReadFile("OUT/A.TXT"), "first file\r\n");
