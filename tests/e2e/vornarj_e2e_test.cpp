@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1073,6 +1074,82 @@ TEST_F(VornArjTest, AnAnswerThatNamesNoPlaceEndsInPathNotFound) {
     PressKeysUntilExit();
     EXPECT_EQ(T().ExitStatus(), 76) << T().Dump();
   }
+}
+
+// A home of /home and eight letters, made for the test (and removed after
+// it); skipped where the test may not make one.
+class HomeOfEightLettersTest : public VornArjTest {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    std::string name;
+    for (int i = 0; i < 8; ++i) name += static_cast<char>('a' + random() % 26);
+    home_ = fs::path("/home") / name;
+    std::error_code error;
+    if (!fs::create_directories(home_, error) || error) GTEST_SKIP() << "cannot make " << home_ << ": " << error.message();
+    made_ = true;
+    fs::create_directories(home_ / "Archives");
+    fs::create_directories(home_ / "Work");
+    fs::create_directories(home_ / "Notes");
+    std::ofstream(home_ / "Notes" / "first.txt") << "first\r\n";
+    std::ofstream(home_ / "Notes" / "second.txt") << "second\r\n";
+    extraEnv_ = {"HOME=" + home_.string()};
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (made_) fs::remove_all(home_, error);
+  }
+  fs::path home_;
+  bool made_ = false;
+};
+
+// Settings a new user types keep the title row and the whole command on
+// row 22 after items 3 and 2, and both commands run.
+TEST_F(HomeOfEightLettersTest, EverydaySettingsKeepTheMainScreenWhole) {
+  Start();
+  AnswerQuestionnaire({"ada", "l", "~/Work", "~/Archives", "/usr/bin/arj"});
+  const std::string title = " Vorn ARJ Compression Menu Program";
+  BuildCompressCommand("~/Notes/*.TXT", "backup");
+  const std::string pack = "C:\\USR\\BIN\\ARJ A H:\\ARCHIVES\\BACKUP H:\\NOTES/*.TXT -I2";
+  ExpectText(22, 2, "ARJ Command Line Is : " + pack);
+  ExpectText(1, 23, title);
+  RunCommandThatSucceeds();
+  ASSERT_TRUE(fs::exists(home_ / "Archives" / "BACKUP.arj")) << T().Dump();
+
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  T().Text("backup.arj");
+  T().Enter();
+  const std::string extract = "C:\\USR\\BIN\\ARJ E H:\\ARCHIVES\\BACKUP.ARJ H:\\WORK\\ -I2";
+  ExpectText(22, 2, "ARJ Command Line Is : " + extract);
+  ExpectText(1, 23, title);
+  ExpectText(20, 2, "Arj Files Will Be Extracted Into Your ~/WORK Directory");
+  RunCommandThatSucceeds();
+  std::ifstream extracted(home_ / "Work" / "first.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "first\r\n");
+  EXPECT_TRUE(fs::exists(home_ / "Work" / "second.txt"));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// An archive directory that does not exist: item 1 shows arj's failure and
+// the failure line, and no file of a backslashed name appears anywhere.
+TEST_F(VornArjTest, AMissingArchiveDirectoryShowsTheFailureLine) {
+  dir_.WriteFile("notes.txt", "notes\r\n");
+  dir_.MakeDir("OUT");
+  WriteConfig({"Ada", "Lovelace", DosPath(dir_ / "OUT"), DosPath(dir_ / "MISSING" / "ALSO"), "C:\\USR\\BIN"});
+  Start();
+  BuildCompressCommand("notes.txt", "new");
+  Pick(1);
+  ExpectCommandFailureShown("No such file or directory");
+  T().Text("x");
+  WaitForBox();
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "MISSING"));
+  Pick(7);
+  ExpectEndsWithFarewell();
 }
 
 }  // namespace
