@@ -1,6 +1,8 @@
 #include "shell/argument_vector.h"
 
 #include "dos/host_text.h"
+#include "dos/program.h"
+#include "shell/refusal.h"
 
 namespace shell {
 
@@ -22,21 +24,31 @@ std::string LiteralPattern(std::string_view hostName) {
   return literal;
 }
 
+std::string ProgramForm(const Argument& argument) {
+  // A typed word leaves the interpreter as host text; a name is a host
+  // name already.
+  if (!argument.name) return dos::Cp437ToHostText(argument.text);
+  if (argument.listFile) return "!" + argument.text;
+  return AsName(argument.matched ? LiteralPattern(argument.text) : argument.text);
+}
+
 std::vector<std::string> ArgumentVector(const std::vector<Argument>& arguments) {
   std::vector<std::string> vector;
   vector.reserve(arguments.size());
-  // A typed word leaves the interpreter as host text; a name is a host
-  // name already.
-  for (const Argument& argument : arguments) {
-    if (!argument.name) {
-      vector.push_back(dos::Cp437ToHostText(argument.text));
-    } else if (argument.listFile) {
-      vector.push_back("!" + argument.text);
-    } else {
-      vector.push_back(AsName(argument.matched ? LiteralPattern(argument.text) : argument.text));
-    }
-  }
+  for (const Argument& argument : arguments) vector.push_back(ProgramForm(argument));
   return vector;
+}
+
+ArgumentList::ArgumentList(std::size_t room) : room_(room) {}
+
+void ArgumentList::Add(Argument argument) {
+  Reserve(dos::ArgumentCost(ProgramForm(argument)));
+  held_.push_back(std::move(argument));
+}
+
+void ArgumentList::Reserve(std::size_t cost) {
+  used_ += cost;
+  if (used_ > room_) throw Refusal{"Argument list too long"};
 }
 
 }  // namespace shell

@@ -40,7 +40,30 @@ std::string AsName(std::string_view hostName);
 // components are never matched and stay as they are.
 std::string LiteralPattern(std::string_view hostName);
 
+// One argument as the program gets it.
+std::string ProgramForm(const Argument& argument);
+
 // The arguments as the program gets them.
 std::vector<std::string> ArgumentVector(const std::vector<Argument>& arguments);
+
+// Arguments as they are made, each word's matches added as they come,
+// held to the room a program start has for them (dos::ArgumentRoom): one
+// past it refuses the command (shell::Refusal, "Argument list too long"),
+// so what is held never grows past what could be started.
+class ArgumentList {
+ public:
+  explicit ArgumentList(std::size_t room);
+  void Add(Argument argument);
+  // Takes room for one argument that is put in later (ARJ's archive).
+  void Reserve(std::size_t cost);
+  Argument& back() { return held_.back(); }
+  std::size_t size() const { return held_.size(); }
+  std::vector<Argument>& held() { return held_; }
+
+ private:
+  std::vector<Argument> held_;
+  std::size_t room_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace shell

@@ -26,35 +26,35 @@ Argument HostArgument(std::string_view word, std::string_view typedBase) {
   return Argument::Typed(std::string(word));
 }
 
-void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out,
-                      Marking marking) {
+void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out, Marking marking) {
   const bool oneEntryEach = marking == Marking::OneEntryEach;
   const bool pattern = dos::WildcardInLastComponent(word);
   if (pattern) {
-    const std::vector<std::string> matches = MatchingFiles(word, typedBase);
-    if (!matches.empty()) {
-      for (const std::string& match : matches) {
-        out.push_back(Argument::Name(match));
-        out.back().matched = oneEntryEach;
-      }
-      return;
-    }
+    // Each match goes into the arguments as it comes.
+    const std::size_t before = out.size();
+    EachMatchingFile(word, typedBase, [&](std::string match) {
+      Argument argument = Argument::Name(std::move(match));
+      argument.matched = oneEntryEach;
+      out.Add(std::move(argument));
+    });
+    if (out.size() != before) return;
   }
-  out.push_back(HostArgument(word, typedBase));
+  Argument argument = HostArgument(word, typedBase);
   // The user's own pattern that matched nothing stays a pattern.
-  out.back().matched = oneEntryEach && out.back().name && !pattern;
+  argument.matched = oneEntryEach && argument.name && !pattern;
+  out.Add(std::move(argument));
 }
 
-std::vector<Argument> HostArguments(const std::vector<std::string>& words) {
-  std::vector<Argument> arguments;
+std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room) {
+  ArgumentList arguments(room);
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word) || NamesDirectoryItself(word)) {
-      arguments.push_back(Argument::Typed(word));
+      arguments.Add(Argument::Typed(word));
       continue;
     }
     AddHostArguments(word, {}, arguments);
   }
-  return arguments;
+  return std::move(arguments.held());
 }
 
 }  // namespace shell

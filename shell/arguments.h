@@ -29,9 +29,10 @@ enum class Marking { AsNames, OneEntryEach };
 
 // The files a word names: every match of a wildcard (as names), else its
 // HostArgument.
-void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out,
+void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out,
                       Marking marking = Marking::AsNames);
 
-std::vector<Argument> HostArguments(const std::vector<std::string>& words);
+// The arguments of a program that is not arj, held to `room`.
+std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room);
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include "dos/host_files.h"
 #include "dos/names.h"
+#include "dos/program.h"
 #include "dos/typed_paths.h"
 #include "shell/arguments.h"
 #include "shell/host_names.h"
@@ -93,24 +94,19 @@ std::string ShortenedForArj(const std::string& text) {
   return text.substr(base.size());
 }
 
-// Refuses a run whose name arj would not take; `archiveAt` is the archive,
-// `writes` whether the command writes it.
-void HoldToArjLimits(std::vector<Argument>& run, std::optional<std::size_t> archiveAt, bool writes) {
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    Argument& argument = run[i];
-    if (!argument.name) continue;
-    argument.text = ShortenedForArj(argument.text);
-    const std::string given = ArgumentVector({argument}).front();
-    std::size_t length = given.size();
-    if (archiveAt == i && writes) {
-      // Its directory holds the temporary copy too.
-      const std::size_t slash = given.rfind('/');
-      const std::size_t directory = slash == std::string::npos ? 0 : slash;
-      length = std::max(length, directory + kArjTemporaryName);
-    }
-    if (length > kArjLongestName) {
-      throw Refusal{"Filename too long for ARJ (" + std::to_string(kArjLongestName) + " characters at most)"};
-    }
+// Refuses a name arj would not take; `writtenArchive`: the archive of a
+// command that writes it, whose directory holds the temporary copy too.
+void HoldToArjLimits(Argument& argument, bool writtenArchive) {
+  if (!argument.name) return;
+  argument.text = ShortenedForArj(argument.text);
+  const std::string given = ProgramForm(argument);
+  std::size_t length = given.size();
+  if (writtenArchive) {
+    const std::size_t slash = given.rfind('/');
+    length = std::max(length, (slash == std::string::npos ? 0 : slash) + kArjTemporaryName);
+  }
+  if (length > kArjLongestName) {
+    throw Refusal{"Filename too long for ARJ (" + std::to_string(kArjLongestName) + " characters at most)"};
   }
 }
 
@@ -121,19 +117,24 @@ bool IsArj(std::string_view hostPath) {
   return name == "ARJ" || name == "ARJ.EXE" || name == "ARJ.COM";
 }
 
-std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words) {
+std::vector<Argument> Runs::Run(std::size_t i) const {
+  std::vector<Argument> run = arguments;
+  if (archiveAt) run[*archiveAt] = archives[i];
+  return run;
+}
+
+Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
   enum class Place { Command, Archive, BaseOrName, Name };
   Place place = Place::Command;
   bool adding = false;
   bool literalArchive = false;
   bool writes = false;
   std::string typedBase;
-  std::optional<std::size_t> archiveAt;
-  std::vector<Argument> archives;
-  std::vector<Argument> arguments;
+  Runs runs;
+  ArgumentList arguments(room);
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word)) {
-      arguments.push_back(Argument::Typed(word));
+      arguments.Add(Argument::Typed(word));
       continue;
     }
     switch (place) {
@@ -144,42 +145,46 @@ std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words
         writes = !OneOf(kReadingCommands, command);
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
-        if (!adding && !OneOf(kMemberCommands, command)) return {HostArguments(words)};
-        arguments.push_back(Argument::Typed(word));
+        if (!adding && !OneOf(kMemberCommands, command)) return Runs{HostArguments(words, room), {}, {}};
+        arguments.Add(Argument::Typed(word));
         place = Place::Archive;
         break;
       }
-      case Place::Archive:
-        archiveAt = arguments.size();
-        archives = Archives(word, !literalArchive);
-        arguments.emplace_back();
+      case Place::Archive: {
+        runs.archiveAt = arguments.size();
+        runs.archives = Archives(word, !literalArchive);
+        std::size_t longest = 0;
+        for (Argument& archive : runs.archives) {
+          HoldToArjLimits(archive, writes);
+          longest = std::max(longest, dos::ArgumentCost(ProgramForm(archive)));
+        }
+        arguments.Reserve(longest);
+        arguments.held().emplace_back();
         place = Place::BaseOrName;
         break;
+      }
       case Place::BaseOrName:
         place = Place::Name;
         if (EndsInSeparator(word)) {
           typedBase = word;
-          arguments.push_back(HostArgument(word));
+          arguments.Add(HostArgument(word));
           break;
         }
         [[fallthrough]];
       case Place::Name:
         if (IsListFile(word)) {
-          arguments.push_back(ListFileArgument(word));
+          arguments.Add(ListFileArgument(word));
         } else if (adding) {
           AddHostArguments(word, typedBase, arguments, Marking::OneEntryEach);
         } else {
-          arguments.push_back(Argument::Typed(word));  // a member name
+          arguments.Add(Argument::Typed(word));  // a member name
         }
         break;
     }
   }
-  if (!archiveAt) return {arguments};
-  std::vector<std::vector<Argument>> runs;
-  for (const Argument& archive : archives) {
-    runs.push_back(arguments);
-    runs.back()[*archiveAt] = archive;
-    HoldToArjLimits(runs.back(), archiveAt, writes);
+  runs.arguments = std::move(arguments.held());
+  for (std::size_t i = 0; i < runs.arguments.size(); ++i) {
+    if (i != runs.archiveAt) HoldToArjLimits(runs.arguments[i], false);
   }
   return runs;
 }

@@ -26,6 +26,7 @@
 // program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,18 @@ namespace shell {
 // any case.
 bool IsArj(std::string_view hostPath);
 
-// The argument vectors of the runs that the words after ARJ give.
-std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words);
+// The runs of a program that one command line gives: its arguments, and
+// where they hold an archive's place, the archives that take it in turn,
+// one run each. Each run's vector is made when it is started.
+struct Runs {
+  std::vector<Argument> arguments;
+  std::optional<std::size_t> archiveAt;
+  std::vector<Argument> archives;
+  std::size_t Count() const { return archiveAt ? archives.size() : 1; }
+  std::vector<Argument> Run(std::size_t i) const;
+};
+
+// The runs that the words after ARJ give, held to `room` (ArgumentList).
+Runs ArjRuns(const std::vector<std::string>& words, std::size_t room);
 
 }  // namespace shell

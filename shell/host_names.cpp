@@ -67,26 +67,31 @@ std::optional<HostForm> HostFormOf(std::string_view typedWord, std::string_view 
   return form;
 }
 
-std::vector<std::string> MatchingFiles(std::string_view typedPattern, std::string_view typedBase) {
+std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_view typedBase) {
+  std::vector<std::string> files;
+  EachMatchingFile(pattern, typedBase, [&](std::string file) { files.push_back(std::move(file)); });
+  return files;
+}
+
+void EachMatchingFile(std::string_view typedPattern, std::string_view typedBase,
+                      const std::function<void(std::string)>& take) {
   const std::string pattern = WithHome(typedPattern);
   const std::size_t cut = dos::LastComponentStart(pattern);
   // The directory by its host path: its DOS form could name another
   // directory by the time it is looked up, once a sibling takes its alias.
   const std::string directoryPart = Typed(pattern.substr(0, cut), typedBase);
   const std::optional<Located> directory = LocateTyped(directoryPart.empty() ? "." : directoryPart);
-  if (!directory || !directory->exists) return {};
+  if (!directory || !directory->exists) return;
   // Only which entries are files counts: the directory's own kinds tell.
   std::vector<dos::DirEntry> entries;
   if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, true, entries) !=
       dos::ErrorNumber::None) {
-    return {};
+    return;
   }
-  std::vector<std::string> files;
   for (const dos::DirEntry& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;
-    files.push_back(AsTypedRelative(entry.hostPath, pattern, typedBase));
+    take(AsTypedRelative(entry.hostPath, pattern, typedBase));
   }
-  return files;
 }
 
 bool IsHostFile(const std::string& hostPath) {

@@ -4,6 +4,7 @@
 // a ".\" typed in front of it stays in front).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ std::optional<HostForm> HostFormOf(std::string_view word, std::string_view typed
 // wildcard last component of `pattern`, in the DOS order; none where the
 // directory part names no directory.
 std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_view typedBase = {});
+// The same, each handed to `take` as it is found.
+void EachMatchingFile(std::string_view pattern, std::string_view typedBase,
+                      const std::function<void(std::string)>& take);
 
 // Whether a host path names a file (not a directory).
 bool IsHostFile(const std::string& hostPath);
