@@ -642,6 +642,15 @@ TEST_F(VorncmdArjTest, ANameHoldingWildcardsIsArchivedAlone) {
   const PipedResult allListed = Arj("ARJ V ALL");
   EXPECT_NE(allListed.stdoutBytes.find("8 files"), std::string::npos) << allListed.stdoutBytes;
 
+  // A directory whose name holds a wildcard is taken as it stands.
+  dir_.WriteFile("d*r/x", "starred");
+  dir_.WriteFile("dXr/x", "plain");
+  const PipedResult inDirectory = Arj("ARJ A DIRS DR~1\\X -I2");
+  EXPECT_EQ(inDirectory.exitStatus, 0) << inDirectory.stdoutBytes;
+  const PipedResult dirsListed = Arj("ARJ V DIRS");
+  EXPECT_NE(dirsListed.stdoutBytes.find("1 files"), std::string::npos) << dirsListed.stdoutBytes;
+  EXPECT_NE(dirsListed.stdoutBytes.find("d*r/x"), std::string::npos) << dirsListed.stdoutBytes;
+
   // An archive whose name holds a wildcard, read beside one it matches.
   fs::copy_file(dir_ / "ALONE.arj", dir_ / "a*b.arj");
   fs::copy_file(dir_ / "ALL.arj", dir_ / "aXb.arj");

@@ -149,6 +149,7 @@ TEST_F(ArjCommandLineTest, PathsNamesAndListFilesAsArjTakesThem) {
   Write("q[1]");
   Write("list.txt");
   Write("a*b.arj");
+  Write("s*d/in[1]");
   struct Case {
     const char* line;
     Runs runs;
@@ -164,6 +165,8 @@ TEST_F(ArjCommandLineTest, PathsNamesAndListFilesAsArjTakesThem) {
       {"ARJ A NEW STAR*", {{"A", "NEW", "star\\*name", "starXname"}}},
       {"ARJ A NEW Q1~1", {{"A", "NEW", "q\\[1]"}}},
       {"ARJ A NEW NOPE*", {{"A", "NEW", "NOPE*"}}},  // the user's own pattern
+      {"ARJ A NEW SD~1\\IN1~1", {{"A", "NEW", "s*d/in\\[1]"}}},  // a directory is never matched
+      {"ARJ A NEW SD~1\\*", {{"A", "NEW", "s*d/in\\[1]"}}},
       {"ARJ L AB~1.ARJ", {{"L", "a\\*b.arj"}}},     // read: arj matches the archive
       {"ARJ A AB~1.ARJ NOTES.TXT", {{"A", "a*b.arj", "notes.txt"}}},  // written: it does not
       // The list file after "!" is looked up as names are.
