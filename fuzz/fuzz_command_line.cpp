@@ -45,7 +45,8 @@ void CheckArguments(const std::vector<shell::Argument>& arguments) {
     if (argument.front() != '/') Check(argument.front() != '-' && argument.front() != '!' && argument.front() != '@');
     // A name arj matches as a pattern names that one entry: fnmatch(3) on
     // the last component finds the name itself.
-    if (arguments[i].matched) {
+    // (A NUL, which no host name holds, would end the C strings.)
+    if (arguments[i].matched && arguments[i].text.find('\0') == std::string::npos) {
       const std::size_t slash = arguments[i].text.rfind('/');
       const std::string last = arguments[i].text.substr(slash == std::string::npos ? 0 : slash + 1);
       const std::string pattern = shell::LiteralPattern(last);
