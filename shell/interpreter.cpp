@@ -45,9 +45,10 @@ std::optional<std::vector<std::string>> Cp437Arguments(const std::vector<std::st
 // the program's own name).
 Runs RunsOf(const Program& program, std::string_view tail) {
   const std::vector<std::string> words = SplitWords(tail);
-  const std::size_t room = dos::ArgumentRoom() - std::min(dos::ArgumentRoom(), dos::ArgumentCost(program.hostPath));
-  if (IsArj(program.hostPath)) return ArjRuns(words, room);
-  return Runs{HostArguments(words, room), {}, {}};
+  const std::size_t room = dos::ArgumentRoom();
+  const std::size_t own = std::min(room, dos::ArgumentCost(program.hostPath));
+  if (IsArj(program.hostPath)) return ArjRuns(words, room - own);
+  return Runs{HostArguments(words, room - own), {}, {}};
 }
 
 // Runs each argument vector in turn; the status is the highest of them.
