@@ -49,7 +49,8 @@ enum class Names {
 // as the command line is when it runs, it still names its entry for
 // whichever program reads it; else the DOS name: an alias is worked out
 // afresh by a program started later, and may by then name another entry.
-std::string FullDosPath(const dos::HostLocation& location, Names names = Names::Long) {
+std::string FullDosPath(const dos::HostLocation& onAnyDrive, Names names = Names::Long) {
+  const dos::HostLocation location = dos::OnClosestDrive(onAnyDrive);
   std::string path{location.drive};
   path += ":\\";
   std::string hostDir = location.root;

@@ -240,6 +240,22 @@ std::optional<std::string> CurrentDirectory(char drive) {
   return DosFormOf(found->root, found->components);
 }
 
+std::optional<char> DriveHoldingHost(const std::string& hostPath, std::vector<std::string>& components) {
+  std::string_view below;
+  const int holding = DriveHolding(Table(), hostPath, below);
+  if (holding < 0) return std::nullopt;
+  components = SplitHost(below);
+  return static_cast<char>('A' + holding);
+}
+
+std::optional<char> HostRootDrive() {
+  for (int i = 0; i < 26; ++i) {
+    const Drive& drive = Table().drives[static_cast<std::size_t>(i)];
+    if (drive.mapped && drive.root == "/") return static_cast<char>('A' + i);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
   std::string_view below;
   const int holding = DriveHolding(Table(), hostPath, below);

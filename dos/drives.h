@@ -58,6 +58,14 @@ std::string HostPathOf(const std::string& root, const std::vector<std::string>& 
 // The DOS names of `components` below `root`, joined by backslashes.
 std::string DosFormOf(const std::string& root, const std::vector<std::string>& components);
 
+// The drive whose root holds `hostPath` most closely (the longest root),
+// with the host names below that root; none where no drive holds it.
+std::optional<char> DriveHoldingHost(const std::string& hostPath, std::vector<std::string>& components);
+
+// The drive whose root is the host root "/" (C: unless VORN_DRIVES maps
+// it elsewhere); none where no drive has it.
+std::optional<char> HostRootDrive();
+
 // The full DOS path ("C:\USR\BIN") of a host path that lies under a drive.
 std::optional<std::string> DosPathOfHost(const std::string& hostPath);
 

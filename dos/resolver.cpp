@@ -26,6 +26,7 @@ struct TypedComponent {
 struct ParsedPath {
   std::optional<char> drive;  // upper-cased; none: the current drive
   bool fromRoot = false;
+  bool fromHostRoot = false;  // no drive and a leading slash: a host path
   bool endsInSeparator = false;  // also where nothing follows the drive
   std::vector<TypedComponent> components;
 };
@@ -37,6 +38,7 @@ ParsedPath ParseTyped(std::string_view typed) {
     typed.remove_prefix(2);
   }
   parsed.fromRoot = !typed.empty() && IsPathSeparator(typed.front());
+  parsed.fromHostRoot = !parsed.drive && !typed.empty() && typed.front() == '/';
   parsed.endsInSeparator = typed.empty() || IsPathSeparator(typed.back());
   std::size_t start = 0;
   for (std::size_t i = 0; i <= typed.size(); ++i) {
@@ -120,6 +122,12 @@ enum class Step { Next, Done };
 void StartWalk(const ParsedPath& parsed, Resolution& result) {
   HostLocation& location = result.location;
   location.drive = parsed.drive.value_or(CurrentDrive());
+  // "/usr/bin" as a Linux user types it is the host's, whichever drive is
+  // current: it starts at the drive whose root is the host root, where
+  // there is one ("\\X" is the current drive's root, as on DOS).
+  if (parsed.fromHostRoot) {
+    if (const std::optional<char> hostRoot = HostRootDrive()) location.drive = *hostRoot;
+  }
   if (const std::optional<std::string> root = DriveRoot(location.drive)) {
     location.root = *root;
   } else {
@@ -251,6 +259,17 @@ void FillDosNames(Resolution& result) {
 }  // namespace
 
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
+
+HostLocation OnClosestDrive(const HostLocation& location) {
+  HostLocation closest = location;
+  std::vector<std::string> components;
+  if (const std::optional<char> drive = DriveHoldingHost(location.hostPath(), components)) {
+    closest.drive = *drive;
+    closest.root = *DriveRoot(*drive);
+    closest.components = std::move(components);
+  }
+  return closest;
+}
 
 void Resolution::CompleteDosNames() {
   std::string hostDir = location.root;

@@ -53,6 +53,11 @@ struct HostLocation {
   std::string hostPath() const;
 };
 
+// The same place on the drive whose root holds it most closely
+// ("C:\\HOME\\ALICE\\X" as "H:\\X"): the DOS path the program makes of
+// an answer takes the shortest drive.
+HostLocation OnClosestDrive(const HostLocation& location);
+
 struct Resolution {
   ResolveError error = ResolveError::None;
   HostLocation location;  // for a pattern: the directory that holds it
@@ -85,7 +90,9 @@ struct ResolveOptions {
 
 // Resolves `typed`: an optional drive ("D:"), then components separated
 // by backslashes or slashes, relative to the drive's current directory
-// unless it starts with one. The file name rules (ShortNames) are checked
+// unless it starts with one; without a drive, a leading slash starts at
+// the host root (the drive whose root it is), a leading backslash at the
+// current drive's root. The file name rules (ShortNames) are checked
 // on every component that names no entry, also past a missing directory,
 // so that a bad name is reported before a missing path.
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dos/drives.h"
 #include "dos/resolver.h"
@@ -94,6 +95,16 @@ TEST_F(HomeDriveTest, EitherFormNamesTheSameDirectoryAndTheStartIsOnTheHomeDrive
   dos::ResetDosView();
   EXPECT_EQ(dos::CurrentDrive(), 'H');
   EXPECT_EQ(dos::CurrentDirectory('H'), std::optional<std::string>("WORK"));
+  // On H: a leading slash is still the host's root, a backslash H:'s.
+  EXPECT_EQ(dos::HostPathAsTyped("/usr/bin"), std::optional<std::string>("/usr/bin"));
+  EXPECT_EQ(dos::HostPathAsTyped("\\work"), std::optional<std::string>(home_ + "/Work"));
+  EXPECT_EQ(dos::HostPathAsTyped(home_ + "/WORK/deep"), std::optional<std::string>(home_ + "/Work/Deep"));
+  const dos::Resolution viaC = dos::ResolvePath(home_ + "/Work", {});
+  ASSERT_TRUE(viaC.ok());
+  EXPECT_EQ(viaC.location.drive, 'C');
+  const dos::HostLocation closest = dos::OnClosestDrive(viaC.location);
+  EXPECT_EQ(closest.drive, 'H');
+  EXPECT_EQ(closest.components, std::vector<std::string>{"Work"});
   // Another drive's directory changes without the current drive.
   ASSERT_EQ(dos::ChangeDirectory("C:\\USR"), dos::ErrorNumber::None);
   EXPECT_EQ(dos::CurrentDrive(), 'H');

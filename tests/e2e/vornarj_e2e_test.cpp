@@ -72,7 +72,7 @@ class VornArjTest : public testing::Test {
                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", mouse ? "VORN_MOUSE" : "VORN_MOUSE=0"};
     options.env.insert(options.env.end(), extraEnv_.begin(), extraEnv_.end());
-    options.cwd = dir_.str();
+    options.cwd = startIn_.empty() ? dir_.str() : startIn_;
     term_ = std::make_unique<PtyTerminal>(options);
   }
 
@@ -248,6 +248,7 @@ class VornArjTest : public testing::Test {
   std::unique_ptr<PtyTerminal> term_;
   std::size_t mark_ = 0;  // raw output seen before the last pick
   std::vector<std::string> extraEnv_;  // added to the program's environment by Start
+  std::string startIn_;  // where the program starts; empty: the test directory
 };
 
 TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
@@ -1128,6 +1129,28 @@ TEST_F(HomeOfEightLettersTest, EverydaySettingsKeepTheMainScreenWhole) {
   std::ifstream extracted(home_ / "Work" / "first.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "first\r\n");
   EXPECT_TRUE(fs::exists(home_ / "Work" / "second.txt"));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// Started in the home itself, on drive H:: the arj answer /usr/bin/arj is
+// the host's, item 2 lists the archive directory on the same drive, and
+// both commands run.
+TEST_F(HomeOfEightLettersTest, StartedInTheHomeTheHostPathsStillNameTheHost) {
+  startIn_ = home_.string();
+  Start();
+  AnswerQuestionnaire({"ada", "l", "~/Work", "Archives", "/usr/bin/arj"});
+  BuildCompressCommand("Notes\\*.TXT", "backup");
+  ExpectText(22, 2, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A H:\\ARCHIVES\\BACKUP NOTES\\*.TXT -I2");
+  RunCommandThatSucceeds();
+  ASSERT_TRUE(fs::exists(home_ / "Archives" / "BACKUP.arj")) << T().Dump();
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("BACKUP  .ARJ")) << T().Dump();
+  T().Text("backup.arj");
+  T().Enter();
+  RunCommandThatSucceeds();
+  EXPECT_TRUE(fs::exists(home_ / "Work" / "first.txt")) << T().Dump();
   Pick(7);
   ExpectEndsWithFarewell();
 }

@@ -338,7 +338,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
   dir_.MakeDir("Docs/sub.doc");  // a directory is no file to hand over
   const std::string d = dir_.str();
   struct Case {
-    const char* typed;
+    std::string typed;
     std::vector<std::string> got;
   };
   const Case cases[] = {
@@ -351,8 +351,11 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
       {"D:\\NEW", {d + "/NEW"}},  // not there yet
       {"-i2", {"-i2"}},
       {"/X", {"/X"}},
-      {"/DOCS/*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},  // from the root of the drive
-      {"/docs\\c.txt", {d + "/Docs/c.txt"}},
+      // A leading slash is the host's root, whichever drive is current; a
+      // leading backslash the current drive's.
+      {d + "/DOCS/*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},
+      {"/DOCS/*.DOC", {}},
+      {"\\docs/c.txt", {d + "/Docs/c.txt"}},
       {"-d:\\x", {"-d:\\x"}},  // an option, even with a path in it
       {"plain", {"plain"}},
       {"\"two words\"", {"two words"}},
@@ -361,7 +364,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
     const PipedResult result = Run({"/C", "D:\\BIN\\SHOWARGS", c.typed});
     std::vector<std::string> expected;
     for (const std::string& arg : c.got) expected.push_back("[" + arg + "]");
-    if (c.got.empty()) expected.push_back(std::string("[") + c.typed + "]");
+    if (c.got.empty()) expected.push_back("[" + c.typed + "]");
     EXPECT_EQ(Lines(result.stdoutBytes), expected) << c.typed;
   }
 }
