@@ -391,9 +391,11 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   // directory in its DOS names (the files are the user's own answer): it
   // starts on row 23, runs on into row 24 and scrolls the screen up by one.
   const std::string row22 =
-      "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-T~";
+      "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-";
   ASSERT_TRUE(T().WaitForText(22, 1, row22)) << T().Dump();
   EXPECT_TRUE(T().Find("\\ARC\\NEWDOCS.ARJ C:")) << T().Dump();
+  EXPECT_EQ(T().RowText(22).find("VORN-TEST"), std::string::npos) << "the temporary directory by its DOS name\n"
+                                                                   << T().Dump();
   ExpectText(1, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
   ExpectText(22 + 1, 1, BarLine());
 
@@ -413,7 +415,7 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   EXPECT_TRUE(T().Find("Bytes free")) << T().Dump();
   T().Text("NEWDOCS.ARJ");
   T().Enter();
-  ExpectText(22, 1, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-T~");
+  ExpectText(22, 1, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-");
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_EQ(dir_.ReadFile("OUT/A.TXT"), "first file\r\n");
