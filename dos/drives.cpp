@@ -257,8 +257,11 @@ std::optional<char> HostRootDrive() {
 }
 
 std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
+  // Through its links, as the drives' roots are held (a HOME that is a
+  // link is drive H:'s root where it leads).
+  const std::string canonical = Canonical(hostPath);
   std::string_view below;
-  const int holding = DriveHolding(Table(), hostPath, below);
+  const int holding = DriveHolding(Table(), canonical, below);
   if (holding < 0) return std::nullopt;
   const Drive& drive = Table().drives[static_cast<std::size_t>(holding)];
   std::string path{static_cast<char>('A' + holding)};

@@ -66,7 +66,8 @@ std::optional<char> DriveHoldingHost(const std::string& hostPath, std::vector<st
 // it elsewhere); none where no drive has it.
 std::optional<char> HostRootDrive();
 
-// The full DOS path ("C:\USR\BIN") of a host path that lies under a drive.
+// The full DOS path ("C:\USR\BIN") of a host path that lies under a drive,
+// its links followed where it exists.
 std::optional<std::string> DosPathOfHost(const std::string& hostPath);
 
 }  // namespace dos

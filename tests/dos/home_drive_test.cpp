@@ -76,6 +76,9 @@ TEST_F(HomeDriveTest, AHostPathIsWrittenOnTheDriveWhoseRootHoldsItMostClosely) {
   EXPECT_EQ(dos::DosPathOfHost(home_), std::optional<std::string>("H:\\"));
   EXPECT_EQ(dos::DosPathOfHost("/usr/bin"), std::optional<std::string>("C:\\USR\\BIN"));
   EXPECT_EQ(dos::DosPathOfHost(home_ + "x")->substr(0, 2), "C:");  // a sibling is no part of it
+  // A home reached through a link is still H:.
+  Load(tmp + "/homelink");
+  EXPECT_EQ(dos::DosPathOfHost(tmp + "/homelink/Work"), std::optional<std::string>("H:\\WORK"));
   // A drive inside the home is closer still.
   Load(home_, "W=" + home_ + "/Work");
   EXPECT_EQ(dos::DosPathOfHost(home_ + "/Work/Deep"), std::optional<std::string>("W:\\DEEP"));
