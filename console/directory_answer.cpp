@@ -39,12 +39,18 @@ std::string JoinPath(std::string dir, std::string_view rest) {
   return dir + std::string(rest);
 }
 
-// The full DOS path of a location, each component by its long name where
-// that name, upper-cased as the command line is when it runs, still names
-// it for whichever program reads it, else by its DOS name: an alias is
-// worked out afresh by a program started later, and may by then name
-// another entry.
-std::string FullDosPath(const dos::HostLocation& location) {
+// How the components of a location are written.
+enum class Names {
+  Long,      // by the long name where it holds, else the DOS name
+  Shortest,  // by whichever of the two is shorter, as DOS would show it
+};
+
+// The full DOS path of a location. A long name holds where, upper-cased
+// as the command line is when it runs, it still names its entry for
+// whichever program reads it; else the DOS name: an alias is worked out
+// afresh by a program started later, and may by then name another entry.
+std::string FullDosPath(const dos::HostLocation& onAnyDrive, Names names = Names::Long) {
+  const dos::HostLocation location = dos::OnClosestDrive(onAnyDrive);
   std::string path{location.drive};
   path += ":\\";
   std::string hostDir = location.root;
@@ -60,7 +66,12 @@ std::string FullDosPath(const dos::HostLocation& location) {
     const bool longNameHolds =
         complete && printable && (isNew || dos::FindWholeName(hostDir, dos::UpperAscii(cp437)) == part);
     if (i > 0) path += '\\';
-    path += longNameHolds ? cp437 : std::string(dos::DosNameOf(hostDir, part).view());
+    if (longNameHolds && (names == Names::Long || isNew)) {
+      path += cp437;
+    } else {
+      const std::string dosName(dos::DosNameOf(hostDir, part).view());
+      path += longNameHolds && cp437.size() <= dosName.size() ? cp437 : dosName;
+    }
     hostDir = dos::JoinHost(hostDir, part);
   }
   return path;
@@ -68,10 +79,9 @@ std::string FullDosPath(const dos::HostLocation& location) {
 
 constexpr dos::ResolveOptions kResolve{dos::NewNames::ShortNames, dos::Last::Name, false};
 
-}  // namespace
-
-Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program,
-                       std::source_location where) {
+// The directory an answer means; none where DirectoryOfAnswer fails.
+std::optional<Text> MeantDirectory(std::string_view answer, const HeldDirectory& base, std::string_view program,
+                                   std::source_location where) {
   const std::size_t lead = answer.find_first_not_of(' ');
   if (lead == std::string_view::npos) return Text(answer);
   const std::string_view typed = answer.substr(lead);
@@ -87,7 +97,7 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
     const std::size_t end = std::min(typed.find_first_of("\\/"), typed.size());
     const std::optional<std::string> homeDirectory = dos::HomeDirectory(typed.substr(1, end - 1));
     const std::optional<std::string> dosHome = homeDirectory ? dos::DosPathOfHost(*homeDirectory) : std::nullopt;
-    if (!dosHome) Fail(ErrorNumber::PathNotFound, where);
+    if (!dosHome) return std::nullopt;
     joined = JoinPath(*dosHome, typed.substr(end));
     resolved = dos::ResolvePath(joined, kResolve);
   } else if (relative) {
@@ -98,7 +108,7 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
   } else {
     resolved = dos::ResolvePath(typed, kResolve);
   }
-  if (resolved.error == dos::ResolveError::AboveRoot) Fail(ErrorNumber::PathNotFound, where);
+  if (resolved.error == dos::ResolveError::AboveRoot) return std::nullopt;
 
   // A trailing separator names a directory, never the program's file.
   if (resolved.ok() && !dos::IsPathSeparator(typed.back()) && IsProgramFile(resolved, program)) {
@@ -107,6 +117,45 @@ Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::
   }
   if (!home && !relative) return Text(answer);
   return resolved.ok() ? Text(FullDosPath(resolved.location)) : Text(joined);
+}
+
+}  // namespace
+
+Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program,
+                       std::source_location where) {
+  std::optional<Text> meant = MeantDirectory(answer, base, program, where);
+  if (!meant) Fail(ErrorNumber::PathNotFound, where);
+  return *std::move(meant);
+}
+
+std::optional<Text> DirectoryOfAnswerIfAny(std::string_view answer, const HeldDirectory& base,
+                                           std::string_view program) {
+  try {
+    return MeantDirectory(answer, base, program, std::source_location::current());
+  } catch (const DosError&) {
+    return std::nullopt;  // the base directory is gone
+  }
+}
+
+Text ShortestDosPath(std::string_view dosPath) {
+  const dos::Resolution resolved = dos::ResolvePath(dosPath, kResolve);
+  if (!resolved.ok() || !resolved.location.lastExists || !dos::HasDrivePrefix(dosPath)) return Text(dosPath);
+  std::string shortest = FullDosPath(resolved.location, Names::Shortest);
+  return shortest.size() < dosPath.size() ? Text(shortest) : Text(dosPath);
+}
+
+Text PathsOfAnswer(std::string_view answer) {
+  std::string paths;
+  std::size_t start = 0;
+  while (start < answer.size()) {
+    std::size_t end = answer.find(' ', start);
+    if (end == std::string_view::npos) end = answer.size();
+    const std::string_view word = answer.substr(start, end - start);
+    paths += dos::HomeExpanded(word).value_or(std::string(word));
+    if (end < answer.size()) paths += ' ';
+    start = end + 1;
+  }
+  return Text(paths);
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // A directory answer read as a Linux user types it.
 #pragma once
 
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -22,5 +23,20 @@ namespace console {
 // no drive, or the answer climbs above its drive's root.
 Text DirectoryOfAnswer(std::string_view answer, const HeldDirectory& base, std::string_view program = {},
                        std::source_location where = std::source_location::current());
+
+// The same, for a screen that shows it: none where it would fail.
+std::optional<Text> DirectoryOfAnswerIfAny(std::string_view answer, const HeldDirectory& base,
+                                           std::string_view program = {});
+
+// A full DOS path ("C:\\...") of an existing entry with each component
+// whose DOS name (8.3, the run's alias) is shorter than its long name in
+// that form, as DOS itself showed it; as given where it is not shorter so,
+// names nothing yet, or a directory on the way is missing.
+Text ShortestDosPath(std::string_view dosPath);
+
+// An answer of names (item 3's files) as a Linux user types it: each
+// blank-separated word that is "~" or begins with "~/" or "~\\" as the DOS
+// path of the user's home and the rest after it; the rest as it stands.
+Text PathsOfAnswer(std::string_view answer);
 
 }  // namespace console

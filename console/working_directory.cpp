@@ -6,7 +6,7 @@
 namespace console {
 
 std::string HostWorkingDirectory() {
-  const char drive = dos::CurrentDrive();
+  const char drive = dos::LastChangedDrive();
   return dos::HostPathOf(dos::DriveRoot(drive).value_or("/"), dos::CurrentHostComponents(drive));
 }
 

@@ -7,7 +7,9 @@
 
 namespace console {
 
-// The host path of the current drive's current directory ("/home/alice").
+// The host path of the directory the program changed into last, on
+// whichever drive ("/home/alice"): the current directory of the drive
+// changed last, else of the current drive.
 std::string HostWorkingDirectory();
 
 // Writes HostWorkingDirectory() to the host file `hostFile` (created or

@@ -503,17 +503,26 @@ std::uint64_t Listing::Size(const HostEntry& entry) const {
 
 const HostEntry* Listing::FindDos(std::string_view dosName) const {
   if (byDosName_.size() != entries.size()) {
-    // Each DOS name worked out once, then the indices sorted by them.
-    std::vector<ShortName> dosNames(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) dosNames[i] = NameAt(i);
+    // Each DOS name worked out once, then the indices sorted by them as
+    // look-ups fold them.
+    std::vector<std::string> folded(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) folded[i] = FoldCase(NameAt(i).view());
     byDosName_.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) byDosName_[i] = static_cast<std::uint32_t>(i);
-    std::sort(byDosName_.begin(), byDosName_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return dosNames[a].view() < dosNames[b].view(); });
+    std::sort(byDosName_.begin(), byDosName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return folded[a] != folded[b] ? folded[a] < folded[b] : a < b;
+    });
   }
-  const auto found = std::lower_bound(byDosName_.begin(), byDosName_.end(), dosName,
-                                      [&](std::uint32_t i, std::string_view name) { return NameAt(i).view() < name; });
-  return found != byDosName_.end() && NameAt(*found).view() == dosName ? &entries[*found] : nullptr;
+  const std::string wanted = FoldCase(dosName);
+  const auto found = std::lower_bound(byDosName_.begin(), byDosName_.end(), wanted, [&](std::uint32_t i, const std::string& name) {
+    return FoldCase(NameAt(i).view()) < name;
+  });
+  if (found == byDosName_.end() || FoldCase(NameAt(*found).view()) != wanted) return nullptr;
+  // DOS names are unique in a directory; where two fold alike, the exact one.
+  for (auto at = found; at != byDosName_.end() && FoldCase(NameAt(*at).view()) == wanted; ++at) {
+    if (NameAt(*at).view() == dosName) return &entries[*at];
+  }
+  return &entries[*found];
 }
 
 const HostEntry* Listing::FindHost(std::string_view hostName) const {
@@ -523,12 +532,13 @@ const HostEntry* Listing::FindHost(std::string_view hostName) const {
 }
 
 const HostEntry* Listing::FindFolded(std::string_view upperCp437) const {
+  const std::string wanted = FoldCase(upperCp437);
   for (const HostEntry& entry : entries) {
     const std::string_view hostName = HostName(entry);
     // A CP437 form is never longer than the host name.
-    if (hostName.size() < upperCp437.size()) continue;
+    if (hostName.size() < wanted.size()) continue;
     bool complete = false;
-    if (UpperAscii(HostNameToCp437(hostName, complete)) == upperCp437 && complete) return &entry;
+    if (FoldCase(HostNameToCp437(hostName, complete)) == wanted && complete) return &entry;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -27,7 +28,8 @@ struct Drive {
 struct DriveTable {
   std::array<Drive, 26> drives;
   char current = 'C';
-  int startError = 0;  // why the working directory at start had no name
+  int startError = 0;    // why the working directory at start had no name
+  char lastChanged = 0;  // the drive whose directory was changed last; 0: none yet
 };
 
 int IndexOf(char letter) {
@@ -92,19 +94,41 @@ int DriveHolding(const DriveTable& table, std::string_view path, std::string_vie
   return best;
 }
 
+// The home drive's root: HOME where it is an absolute path to a directory
+// other than the root, links followed; none otherwise.
+std::optional<std::string> HomeRoot() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return std::nullopt;
+  struct stat info {};
+  if (stat(home, &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  std::string root = Canonical(home);
+  if (root == "/") return std::nullopt;
+  return root;
+}
+
 std::unique_ptr<DriveTable> LoadTable() {
   auto table = std::make_unique<DriveTable>();
-  table->drives[2] = Drive{true, "/", {}};
+  constexpr std::size_t kHostDrive = 'C' - 'A', kHomeDrive = 'H' - 'A';
+  table->drives[kHostDrive] = Drive{true, "/", {}};
+  if (const std::optional<std::string> home = HomeRoot()) table->drives[kHomeDrive] = Drive{true, *home, {}};
+  // VORN_DRIVES maps letter by letter over these; "H=" drops a drive.
   if (const char* setting = std::getenv("VORN_DRIVES")) {
     std::string_view rest = setting;
     while (!rest.empty()) {
       const std::size_t comma = rest.find(',');
       const std::string_view item = rest.substr(0, comma);
-      const int index = item.size() >= 3 && item[1] == '=' ? IndexOf(item[0]) : -1;
-      if (index >= 0) table->drives[static_cast<std::size_t>(index)] = Drive{true, Canonical(std::string(item.substr(2))), {}};
+      const int index = item.size() >= 2 && item[1] == '=' ? IndexOf(item[0]) : -1;
+      if (index >= 0) {
+        Drive& drive = table->drives[static_cast<std::size_t>(index)];
+        drive = item.size() == 2 ? Drive{} : Drive{true, Canonical(std::string(item.substr(2))), {}};
+      }
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
+  }
+  // A setting that drops every drive leaves the host root as C:.
+  if (std::none_of(table->drives.begin(), table->drives.end(), [](const Drive& drive) { return drive.mapped; })) {
+    table->drives[kHostDrive] = Drive{true, "/", {}};
   }
 
   const std::optional<std::string> working = WorkingDirectory(table->startError);
@@ -189,6 +213,7 @@ int SetCurrentHostComponents(char drive, std::vector<std::string> components) {
     return errno;
   }
   target.components = std::move(components);
+  Table().lastChanged = static_cast<char>('A' + index);
   return 0;
 }
 
@@ -198,6 +223,11 @@ std::optional<std::vector<std::string>> HostComponentsOf(char drive, std::string
   const std::optional<std::string_view> below = Below(hostPath, found->root);
   if (!below) return std::nullopt;
   return SplitHost(*below);
+}
+
+char LastChangedDrive() {
+  const char last = Table().lastChanged;
+  return last != 0 && Find(last) ? last : Table().current;
 }
 
 std::string HostPathOf(const std::string& root, const std::vector<std::string>& components) {
@@ -226,9 +256,28 @@ std::optional<std::string> CurrentDirectory(char drive) {
   return DosFormOf(found->root, found->components);
 }
 
-std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
+std::optional<char> DriveHoldingHost(const std::string& hostPath, std::vector<std::string>& components) {
   std::string_view below;
   const int holding = DriveHolding(Table(), hostPath, below);
+  if (holding < 0) return std::nullopt;
+  components = SplitHost(below);
+  return static_cast<char>('A' + holding);
+}
+
+std::optional<char> HostRootDrive() {
+  for (int i = 0; i < 26; ++i) {
+    const Drive& drive = Table().drives[static_cast<std::size_t>(i)];
+    if (drive.mapped && drive.root == "/") return static_cast<char>('A' + i);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
+  // Through its links, as the drives' roots are held (a HOME that is a
+  // link is drive H:'s root where it leads).
+  const std::string canonical = Canonical(hostPath);
+  std::string_view below;
+  const int holding = DriveHolding(Table(), canonical, below);
   if (holding < 0) return std::nullopt;
   const Drive& drive = Table().drives[static_cast<std::size_t>(holding)];
   std::string path{static_cast<char>('A' + holding)};

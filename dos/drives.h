@@ -21,9 +21,12 @@ std::optional<std::string> CurrentDirectory(char drive);
 // Free space of a drive in bytes.
 std::uint64_t FreeBytes(char drive);
 
-// Reads the drive table again: C: is "/" unless VORN_DRIVES ("C=/,D=/mnt",
-// letters in either case) maps it, and the current drive and directory come
-// from the host working directory. Also forgets cached listings. Done on
+// Reads the drive table again: C: is "/" and H: the user's home (HOME
+// where it is an absolute directory other than "/", links followed), and
+// VORN_DRIVES ("C=/,D=/mnt", letters in either case; "H=" drops H:) maps
+// drives letter by letter over these; the current drive and directory come
+// from the host working directory, on the drive whose root holds it most
+// closely. Also forgets cached listings. Done on
 // first use; tests call it after changing either.
 void ResetDosView();
 
@@ -33,6 +36,11 @@ void ResetDosView();
 // the programs refuse to start with; none otherwise. A program must not
 // take another directory for it: its files would land there.
 std::optional<std::string> StartDirectoryFault();
+
+// The drive whose current directory was changed last (on any drive, as a
+// change of directory on another drive keeps the current drive); the
+// current drive before any change.
+char LastChangedDrive();
 
 // The host root of a drive ("/", "/mnt/usb"); none for a drive not mapped.
 std::optional<std::string> DriveRoot(char drive);
@@ -55,7 +63,16 @@ std::string HostPathOf(const std::string& root, const std::vector<std::string>& 
 // The DOS names of `components` below `root`, joined by backslashes.
 std::string DosFormOf(const std::string& root, const std::vector<std::string>& components);
 
-// The full DOS path ("C:\USR\BIN") of a host path that lies under a drive.
+// The drive whose root holds `hostPath` most closely (the longest root),
+// with the host names below that root; none where no drive holds it.
+std::optional<char> DriveHoldingHost(const std::string& hostPath, std::vector<std::string>& components);
+
+// The drive whose root is the host root "/" (C: unless VORN_DRIVES maps
+// it elsewhere); none where no drive has it.
+std::optional<char> HostRootDrive();
+
+// The full DOS path ("C:\USR\BIN") of a host path that lies under a drive,
+// its links followed where it exists.
 std::optional<std::string> DosPathOfHost(const std::string& hostPath);
 
 }  // namespace dos

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
+#include "dos/drives.h"
 #include "dos/names.h"
+#include "dos/typed_paths.h"
 
 namespace dos {
 namespace {
@@ -26,6 +28,22 @@ std::optional<std::string> HomeDirectory(std::string_view user) {
   }
   if (std::optional<std::string> home = HomeOf(getpwnam(std::string(user).c_str()))) return home;
   return HomeOf(getpwnam(LowerAscii(user).c_str()));
+}
+
+}  // namespace dos
+
+namespace dos {
+
+std::optional<std::string> HomeExpanded(std::string_view typed) {
+  if (typed.empty() || typed.front() != '~' || (typed.size() > 1 && !IsPathSeparator(typed[1]))) return std::nullopt;
+  const std::optional<std::string> home = HomeDirectory({});
+  std::optional<std::string> path = home ? DosPathOfHost(*home) : std::nullopt;
+  if (!path) return std::nullopt;
+  std::string_view rest = typed.substr(1);
+  while (!rest.empty() && IsPathSeparator(rest.front())) rest.remove_prefix(1);
+  if (!rest.empty() && path->back() != '\\') *path += '\\';
+  *path += rest;
+  return path;
 }
 
 }  // namespace dos

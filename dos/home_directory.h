@@ -14,4 +14,9 @@ namespace dos {
 // kept upper-cased. None where there is no such user or no home.
 std::optional<std::string> HomeDirectory(std::string_view user);
 
+// A typed path that is "~" or begins with "~/" or "~\\": the DOS path of the
+// user's own home ("H:\\") with the rest after it. None for any other path
+// ("~name/x" is a name as it stands) and where the home lies on no drive.
+std::optional<std::string> HomeExpanded(std::string_view typed);
+
 }  // namespace dos

@@ -114,6 +114,42 @@ ShortName AliasFor(const AliasParts& parts, unsigned number) {
 
 }  // namespace
 
+namespace {
+
+// Code page 437's lower-case letters that have an upper case there, and it.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 10> kCasePairs = {{
+    {0x87, 0x80},  // ç Ç
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+    {0xE5, 0xE4},  // σ Σ
+    {0xED, 0xE8},  // φ Φ
+}};
+
+const std::array<char, 256>& FoldTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> fold{};
+    for (int c = 0; c < 256; ++c) fold[static_cast<std::size_t>(c)] = UpperAscii(static_cast<char>(c));
+    for (const auto& [lower, upper] : kCasePairs) fold[lower] = static_cast<char>(upper);
+    return fold;
+  }();
+  return table;
+}
+
+}  // namespace
+
+char FoldCase(char c) { return FoldTable()[static_cast<unsigned char>(c)]; }
+
+std::string FoldCase(std::string_view cp437) {
+  std::string folded(cp437);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
 bool IsRefusedInName(std::uint8_t c) {
   return c < 32 || std::string_view("\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos;
 }

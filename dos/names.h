@@ -109,8 +109,15 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
 // dot.
 bool CutToShortName(std::string_view component, std::string& out);
 
-// a to z upper-cased, nothing else: DOS names compare that way.
+// a to z upper-cased, nothing else: the Part's UpperCase and the DOS
+// names the rules make.
 using terminal::UpperAscii;
 using terminal::LowerAscii;
+
+// The case fold of look-ups: a to z and the letters of code page 437 that
+// have both cases (Ç ü é ä å æ ö ñ and Σ φ, with their other case) as their
+// upper case; two names that fold alike differ only by case.
+char FoldCase(char c);
+std::string FoldCase(std::string_view cp437);
 
 }  // namespace dos

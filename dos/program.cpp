@@ -219,6 +219,16 @@ bool ReadsAliases(const std::string& hostPath) {
 
 }  // namespace
 
+std::size_t ArgumentRoom() {
+  const long limit = sysconf(_SC_ARG_MAX);
+  std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{128} * 1024;
+  // The environment, the null pointers that end both vectors, and room for
+  // the variables the start adds (the alias table's, COMSPEC).
+  std::size_t taken = 2 * sizeof(char*) + 4096;
+  for (char** entry = environ; *entry; ++entry) taken += ArgumentCost(*entry);
+  return room > taken ? room - taken : 0;
+}
+
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& args, int& error) {
   const AliasTableHandedDown aliases(ReadsAliases(hostPath));
   return Run(hostPath, args, error, nullptr);

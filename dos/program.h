@@ -21,6 +21,15 @@ std::string BundledInterpreterHostPath();
 bool HostHasComspec();
 
 
+// The bytes an argument vector may take in a program start (each argument
+// with its NUL and its pointer): the system's limit (ARG_MAX) less the
+// environment the program gets and a little for what the start adds to
+// it. A vector past it cannot be started (E2BIG).
+std::size_t ArgumentRoom();
+
+// What one argument takes of that room.
+inline std::size_t ArgumentCost(std::string_view argument) { return argument.size() + 1 + sizeof(char*); }
+
 // A program started as the terminal's foreground job, as a shell starts
 // one: in a process group of its own that gets the keyboard (Ctrl-C,
 // Ctrl-\, Ctrl-Z reach it alone), the terminal given back afterwards. A

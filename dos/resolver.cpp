@@ -26,6 +26,7 @@ struct TypedComponent {
 struct ParsedPath {
   std::optional<char> drive;  // upper-cased; none: the current drive
   bool fromRoot = false;
+  bool fromHostRoot = false;  // no drive and a leading slash: a host path
   bool endsInSeparator = false;  // also where nothing follows the drive
   std::vector<TypedComponent> components;
 };
@@ -37,6 +38,7 @@ ParsedPath ParseTyped(std::string_view typed) {
     typed.remove_prefix(2);
   }
   parsed.fromRoot = !typed.empty() && IsPathSeparator(typed.front());
+  parsed.fromHostRoot = !parsed.drive && !typed.empty() && typed.front() == '/';
   parsed.endsInSeparator = typed.empty() || IsPathSeparator(typed.back());
   std::size_t start = 0;
   for (std::size_t i = 0; i <= typed.size(); ++i) {
@@ -98,9 +100,17 @@ struct Walk {
 
   bool checkRules() const { return options.newNames == NewNames::ShortNames; }
   HostLocation& location() { return result.location; }
-  void Missing() {
+  // `hostName` is the first component that is missing.
+  void Missing(std::string hostName) {
     result.error = ResolveError::MissingDirectory;
     missing = 1;
+    result.missing.assign(1, std::move(hostName));
+  }
+  // The host name a component that names nothing stands for.
+  std::string NewHostName(const TypedComponent& part) const {
+    std::string cut;
+    if (checkRules() && CutToShortName(part.typed, cut)) return Cp437ToHostName(cut);
+    return Cp437ToHostName(part.typed);
   }
 };
 
@@ -112,6 +122,12 @@ enum class Step { Next, Done };
 void StartWalk(const ParsedPath& parsed, Resolution& result) {
   HostLocation& location = result.location;
   location.drive = parsed.drive.value_or(CurrentDrive());
+  // "/usr/bin" as a Linux user types it is the host's, whichever drive is
+  // current: it starts at the drive whose root is the host root, where
+  // there is one ("\\X" is the current drive's root, as on DOS).
+  if (parsed.fromHostRoot) {
+    if (const std::optional<char> hostRoot = HostRootDrive()) location.drive = *hostRoot;
+  }
   if (const std::optional<std::string> root = DriveRoot(location.drive)) {
     location.root = *root;
   } else {
@@ -135,6 +151,7 @@ Step TakeWildcardPattern(Walk& walk, const TypedComponent& part) {
 Step TakeDots(Walk& walk, const TypedComponent& part) {
   if (part.typed == ".") return Step::Next;
   if (walk.missing > 0) {
+    walk.result.missing.pop_back();
     if (--walk.missing == 0) walk.result.error = ResolveError::None;
     return Step::Next;
   }
@@ -154,7 +171,10 @@ Step CheckPastMissing(Walk& walk, const TypedComponent& part) {
     walk.result.error = ResolveError::BadName;
     return Step::Done;
   }
-  if (walk.missing > 0) ++walk.missing;
+  if (walk.missing > 0) {
+    ++walk.missing;
+    walk.result.missing.push_back(walk.NewHostName(part));
+  }
   return Step::Next;
 }
 
@@ -191,14 +211,15 @@ Step LookUp(Walk& walk, const TypedComponent& part, bool last) {
     location.components.push_back(*found);
     if (!mayBeNew && !IsHostDirectory(location.hostPath())) {
       // A file on the way is no directory: missing as a directory.
+      std::string file = std::move(location.components.back());
       location.components.pop_back();
-      walk.Missing();
+      walk.Missing(std::move(file));
     }
   } else if (mayBeNew) {
     location.components.push_back(newName);
     location.lastExists = false;
   } else {
-    walk.Missing();
+    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName);
   }
   return Step::Next;
 }
@@ -209,7 +230,7 @@ Step TakeComponent(Walk& walk, const TypedComponent& part, bool last) {
   if (IsDots(part.typed)) return TakeDots(walk, part);
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
   if (!last && HasWildcard(part.typed)) {
-    walk.Missing();
+    walk.Missing(walk.NewHostName(part));
     return Step::Next;
   }
   return LookUp(walk, part, last);
@@ -239,6 +260,17 @@ void FillDosNames(Resolution& result) {
 
 std::string HostLocation::hostPath() const { return HostPathOf(root, components); }
 
+HostLocation OnClosestDrive(const HostLocation& location) {
+  HostLocation closest = location;
+  std::vector<std::string> components;
+  if (const std::optional<char> drive = DriveHoldingHost(location.hostPath(), components)) {
+    closest.drive = *drive;
+    closest.root = *DriveRoot(*drive);
+    closest.components = std::move(components);
+  }
+  return closest;
+}
+
 void Resolution::CompleteDosNames() {
   std::string hostDir = location.root;
   for (std::size_t i = 0; i < dosNames.size(); ++i) {
@@ -257,6 +289,13 @@ std::pair<std::size_t, std::size_t> Resolution::DosPathLength() const {
     most += name.empty() ? kLongestShortName : name.size();
   }
   return {least, most};
+}
+
+std::optional<std::string> Resolution::HostPathWithMissing() const {
+  if (error != ResolveError::None && error != ResolveError::MissingDirectory) return std::nullopt;
+  std::string path = location.hostPath();
+  for (const std::string& part : missing) path = JoinHost(path, part);
+  return path;
 }
 
 std::string Resolution::DosPath() {

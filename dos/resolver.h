@@ -53,10 +53,19 @@ struct HostLocation {
   std::string hostPath() const;
 };
 
+// The same place on the drive whose root holds it most closely
+// ("C:\\HOME\\ALICE\\X" as "H:\\X"): the DOS path the program makes of
+// an answer takes the shortest drive.
+HostLocation OnClosestDrive(const HostLocation& location);
+
 struct Resolution {
   ResolveError error = ResolveError::None;
   HostLocation location;  // for a pattern: the directory that holds it
   std::string pattern;    // Last::Pattern: the last component (cut), "" for none
+  // MissingDirectory: the host names from the first component that is
+  // missing on, below the location (as typed, or cut by the rules), so
+  // that the path still names where it would be.
+  std::vector<std::string> missing;
   // With `dosNames` asked for: the DOS name of each component of the
   // location ("C:\" and these, joined by backslashes, is the DOS path),
   // empty where only a listing of its directory tells it (an alias).
@@ -68,6 +77,9 @@ struct Resolution {
   // names left empty are known (exact once they are).
   std::pair<std::size_t, std::size_t> DosPathLength() const;
   std::string DosPath();  // "C:\DIR\NAME", with every name completed
+  // The host path, the missing components included; none for no drive, a
+  // bad name or a path above the root.
+  std::optional<std::string> HostPathWithMissing() const;
 };
 
 struct ResolveOptions {
@@ -78,7 +90,9 @@ struct ResolveOptions {
 
 // Resolves `typed`: an optional drive ("D:"), then components separated
 // by backslashes or slashes, relative to the drive's current directory
-// unless it starts with one. The file name rules (ShortNames) are checked
+// unless it starts with one; without a drive, a leading slash starts at
+// the host root (the drive whose root it is), a leading backslash at the
+// current drive's root. The file name rules (ShortNames) are checked
 // on every component that names no entry, also past a missing directory,
 // so that a bad name is reported before a missing path.
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);

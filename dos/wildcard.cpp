@@ -23,7 +23,7 @@ std::array<unsigned char, N> Field(std::string_view part, bool isPattern) {
       for (std::size_t j = i; j < N; ++j) field[j] = '?';
       break;
     }
-    field[i] = static_cast<unsigned char>(UpperAscii(part[i]));
+    field[i] = static_cast<unsigned char>(FoldCase(part[i]));
   }
   return field;
 }
@@ -57,7 +57,7 @@ bool WildcardPattern::Matches(std::string_view name) const {
   const auto fieldMatches = [&](std::string_view part, std::size_t from, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i) {
       const unsigned char wanted = fields_[from + i];
-      const auto c = static_cast<unsigned char>(i < part.size() ? UpperAscii(part[i]) : ' ');
+      const auto c = static_cast<unsigned char>(i < part.size() ? FoldCase(part[i]) : ' ');
       if (wanted != '?' && wanted != c) return false;
     }
     return true;

@@ -7,6 +7,8 @@
 // path, a wildcard or archive match) is a name to the program: a relative
 // one never begins with - or !, so it cannot be taken for a switch or a
 // list file.
+#include <fnmatch.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "shell/arguments.h"
 #include "shell/arj_command_line.h"
 #include "shell/command_line.h"
+#include "shell/refusal.h"
 
 namespace {
 
@@ -32,9 +35,25 @@ void CheckArguments(const std::vector<shell::Argument>& arguments) {
   const std::vector<std::string> vector = shell::ArgumentVector(arguments);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (!arguments[i].name) continue;
-    const std::string& argument = vector[i];
+    std::string_view argument = vector[i];
     Check(!argument.empty());
+    // A list file is "!" and a name.
+    if (arguments[i].listFile) {
+      Check(argument.front() == '!');
+      argument.remove_prefix(1);
+    }
     if (argument.front() != '/') Check(argument.front() != '-' && argument.front() != '!' && argument.front() != '@');
+    // A name arj matches as a pattern names that one entry: fnmatch(3) on
+    // the last component finds the name itself.
+    // (A NUL, which no host name holds, would end the C strings.)
+    if (arguments[i].matched && arguments[i].text.find('\0') == std::string::npos) {
+      const std::size_t slash = arguments[i].text.rfind('/');
+      const std::string last = arguments[i].text.substr(slash == std::string::npos ? 0 : slash + 1);
+      const std::string pattern = shell::LiteralPattern(last);
+      Check(fnmatch(pattern.c_str(), last.c_str(), 0) == 0);
+      Check(pattern.find_first_of("*?[") == std::string::npos ||
+            fnmatch(pattern.c_str(), (last + "x").c_str(), 0) != 0);
+    }
   }
 }
 
@@ -47,7 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const shell::CommandLine command = shell::SplitCommandLine(line);
   const std::vector<std::string> words = shell::SplitWords(command.tail);
   for (const std::string& word : words) Check(word.find('"') == std::string::npos);
-  CheckArguments(shell::HostArguments(words));
-  for (const std::vector<shell::Argument>& run : shell::ArjRuns(words)) CheckArguments(run);
+  constexpr std::size_t kRoom = 1 << 20;
+  try {
+    CheckArguments(shell::HostArguments(words, kRoom));
+  } catch (const shell::Refusal&) {
+    // A word with no host path, or too many arguments: nothing runs.
+  }
+  try {
+    const shell::Runs runs = shell::ArjRuns(words, kRoom);
+    for (std::size_t i = 0; i < runs.Count(); ++i) CheckArguments(runs.Run(i));
+  } catch (const shell::Refusal&) {
+  }
   return 0;
 }

@@ -4,7 +4,8 @@
 // it resolves stays below the drive's root, is made of host names (no
 // slash, no NUL, no "." or ".."), names an existing entry where it says
 // so, and its DOS path is a drive and valid 8.3 names that resolve to the
-// same place again.
+// same place again; one with missing directories is the host path of what
+// exists and the missing names below it; and the case fold is stable.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -74,5 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<std::string> host = dos::HostPathAsTyped(typed)) {
     Check(typedNul || host->find('\0') == std::string::npos);
   }
+  // A path with missing directories is still a host path below the root:
+  // what exists, then the missing names, none of them empty, "." or "..",
+  // or holding a slash, and past the first (which may be a file's host
+  // name) none holding a backslash: none from a DOS path reaches a program.
+  if (resolved.error == dos::ResolveError::MissingDirectory) {
+    const std::optional<std::string> withMissing = resolved.HostPathWithMissing();
+    Check(withMissing.has_value());
+    Check(withMissing->compare(0, fuzz::TreeRoot().size(), fuzz::TreeRoot()) == 0);
+    Check(!resolved.missing.empty());
+    for (std::size_t i = 0; i < resolved.missing.size(); ++i) {
+      const std::string& part = resolved.missing[i];
+      Check(!part.empty() && part != "." && part != "..");
+      Check(part.find('/') == std::string::npos && (i == 0 || part.find('\\') == std::string::npos));
+    }
+  }
+  // The case fold: the same for a name and its upper case, and stable.
+  const std::string folded = dos::FoldCase(typed);
+  Check(dos::FoldCase(dos::UpperAscii(typed)) == folded && dos::FoldCase(folded) == folded);
   return 0;
 }

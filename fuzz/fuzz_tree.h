@@ -2,7 +2,7 @@
 // temporary directory mapped as drive C: and made the current directory,
 // holding the names that make trouble (a leading - or !, case twins,
 // accented and control-byte names, names that need aliases, a name with a
-// tilde), made once per process.
+// tilde, names holding wildcards and a backslash), made once per process.
 #pragma once
 
 #include <fcntl.h>
@@ -25,7 +25,7 @@ inline const std::string& TreeRoot() {
     std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
     const char* const files[] = {"a.txt", "A.TXT", "-n", "!list", "long file name.text", "caf\xc3\xa9.doc",
                                  "bell\x07.txt", "LONGFI~1.TEX", "notes.TXT", "sub/inner.arj", "sub/deeper/x.c",
-                                 "Docs/readme"};
+                                 "Docs/readme", "star*name", "q[1]", "back\\slash", "\xc3\x89t\xc3\xa9.txt"};
     mkdir((dir + "/sub").c_str(), 0755);
     mkdir((dir + "/sub/deeper").c_str(), 0755);
     mkdir((dir + "/Docs").c_str(), 0755);
@@ -38,7 +38,8 @@ inline const std::string& TreeRoot() {
       std::error_code ignored;
       std::filesystem::remove_all(made, ignored);
     });
-    setenv("VORN_DRIVES", ("C=" + dir).c_str(), 1);
+    // C: alone: no home drive, whatever HOME holds.
+    setenv("VORN_DRIVES", ("C=" + dir + ",H=").c_str(), 1);
     if (chdir(dir.c_str()) != 0) abort();
     dos::ResetDosView();
     return dir;

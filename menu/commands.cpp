@@ -16,6 +16,7 @@
 #include "menu/command_lines.h"
 #include "menu/config_file.h"
 #include "menu/program_state.h"
+#include "menu/screen_texts.h"
 
 namespace menu {
 
@@ -44,6 +45,11 @@ console::Text DirectoryOf(const console::Text& setting,
 console::Text ArjDirectory(std::source_location where = std::source_location::current()) {
   return console::DirectoryOfAnswer(TheProgram().ConfigRecord.ArjDir, TheProgram().StartDirectory, "ARJ", where);
 }
+
+// Whether a command line fits row 22 as it is shown there; one that does
+// not is built again with each directory in its DOS names where they are
+// shorter, as DOS would have shown it.
+bool FitsItsRow(const console::Text& commandLine) { return RunForm(commandLine).size() <= kCommandRoom; }
 
 // Waits for a key and takes it. Pause 0 blocks until a key goes down (and
 // leaves it in the buffer), so the wait takes no CPU.
@@ -78,8 +84,13 @@ void BuildExtractCommand() {
   SetCursor(24, 8);
   AnswerColor();
   program.ArchiveAnswer = ReadLine("Type The Name Of The File: ");
-  program.CommandLine = ExtractCommand(ArjDirectory(), DirectoryOf(config.ArchiveDir), program.ArchiveAnswer,
-                                       DirectoryOf(config.ExtractDir));
+  const console::Text arjDir = ArjDirectory(), archiveDir = DirectoryOf(config.ArchiveDir),
+                      extractDir = DirectoryOf(config.ExtractDir);
+  program.CommandLine = ExtractCommand(arjDir, archiveDir, program.ArchiveAnswer, extractDir);
+  if (!FitsItsRow(program.CommandLine)) {
+    program.CommandLine = ExtractCommand(console::ShortestDosPath(arjDir), console::ShortestDosPath(archiveDir),
+                                         program.ArchiveAnswer, console::ShortestDosPath(extractDir));
+  }
   ClearScreen();
   console::ChangeDir(ArjDirectory());
 }
@@ -100,8 +111,13 @@ void BuildCompressCommand() {
   program.FilesAnswer = ReadLine("Type The Name Of The File(s) To Pack: ");
   SetCursor(14, 8);
   program.NewArchiveAnswer = ReadLine("Enter The Name Of The New ARJ File You Want To Create: ");
-  program.CommandLine = CompressCommand(ArjDirectory(), DirectoryOf(config.ArchiveDir), program.NewArchiveAnswer,
-                                        program.FilesAnswer);
+  const console::Text arjDir = ArjDirectory(), archiveDir = DirectoryOf(config.ArchiveDir),
+                      files = console::PathsOfAnswer(program.FilesAnswer);
+  program.CommandLine = CompressCommand(arjDir, archiveDir, program.NewArchiveAnswer, files);
+  if (!FitsItsRow(program.CommandLine)) {
+    program.CommandLine = CompressCommand(console::ShortestDosPath(arjDir), console::ShortestDosPath(archiveDir),
+                                          program.NewArchiveAnswer, files);
+  }
   ClearScreen();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/directory_answer.h"
 #include "console/text.h"
 #include "kit/kit.h"
 #include "kit/menu_box.h"
@@ -18,6 +19,22 @@ using console::PrintLine;
 using console::SetColor;
 using console::SetCursor;
 using console::UpperCase;
+
+namespace {
+
+// A directory setting on its row: as held, upper-cased, where it fits the
+// row's room; else in its DOS names where that is shorter, as DOS showed
+// a directory of long names.
+console::Text ShownDirectory(const console::Text& setting, std::size_t room) {
+  console::Text held = UpperCase(setting);
+  if (held.size() <= room) return held;
+  const std::optional<console::Text> meant = console::DirectoryOfAnswerIfAny(setting, TheProgram().StartDirectory);
+  if (!meant) return held;
+  console::Text shortest = UpperCase(console::ShortestDosPath(*meant));
+  return shortest.size() < held.size() ? shortest : held;
+}
+
+}  // namespace
 
 void PaintMainScreen() {
   const ProgramState& program = TheProgram();
@@ -45,15 +62,13 @@ void PaintMainScreen() {
   PrintLine(Join(config.FirstName, ", Here Is The Current Arj Default Set Up"));
   SetCursor(20, 2);
   SetColor(10, 0);
-  PrintLine(Join(Join("Arj Files Will Be Extracted Into Your ", UpperCase(config.ExtractDir)),
-                 " Directory"));
+  PrintLine(Join(Join(kExtractRowStart, ShownDirectory(config.ExtractDir, kExtractDirRoom)), kDirectoryRowEnd));
   SetCursor(21, 2);
   SetColor(10, 0);
-  PrintLine(Join(Join("Compressed Files Will Be Placed In Your ", UpperCase(config.ArchiveDir)),
-                 " Directory"));
+  PrintLine(Join(Join(kArchiveRowStart, ShownDirectory(config.ArchiveDir, kArchiveDirRoom)), kDirectoryRowEnd));
   SetCursor(22, 2);
   SetColor(12, 0);
-  PrintLine(Join("ARJ Command Line Is : ", RunForm(program.CommandLine)));
+  PrintLine(Join(kCommandRowStart, RunForm(program.CommandLine)));
   SetCursor(23, 1);
   SetColor(15, 0);
   PrintLine(kBarLine);

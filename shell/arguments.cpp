@@ -1,7 +1,9 @@
 #include "shell/arguments.h"
 
+#include "dos/drives.h"
 #include "dos/typed_paths.h"
 #include "shell/host_names.h"
+#include "shell/refusal.h"
 #include "shell/words.h"
 
 namespace shell {
@@ -15,32 +17,44 @@ bool NamesDirectoryItself(std::string_view word) { return word == "." || word ==
 
 Argument HostArgument(std::string_view word, std::string_view typedBase) {
   const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  // A missing directory, or a bare word that names nothing: as typed.
+  if (!host && IsDosPath(word)) {
+    const bool noDrive = dos::HasDrivePrefix(word) && !dos::DriveExists(word.front());
+    throw Refusal{std::string(noDrive ? "Invalid drive specification" : "Path not found") + " - " + std::string(word)};
+  }
+  // A bare word that names nothing: as typed.
   if (host && (dos::WildcardInLastComponent(word) || IsDosPath(word) || host->exists)) return Argument::Name(host->text);
   return Argument::Typed(std::string(word));
 }
 
-void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out) {
-  if (dos::WildcardInLastComponent(word)) {
-    const std::vector<std::string> matches = MatchingFiles(word, typedBase);
-    if (!matches.empty()) {
-      for (const std::string& match : matches) out.push_back(Argument::Name(match));
-      return;
-    }
+void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out, Marking marking) {
+  const bool oneEntryEach = marking == Marking::OneEntryEach;
+  const bool pattern = dos::WildcardInLastComponent(word);
+  if (pattern) {
+    // Each match goes into the arguments as it comes.
+    const std::size_t before = out.size();
+    EachMatchingFile(word, typedBase, [&](std::string match) {
+      Argument argument = Argument::Name(std::move(match));
+      argument.matched = oneEntryEach;
+      out.Add(std::move(argument));
+    });
+    if (out.size() != before) return;
   }
-  out.push_back(HostArgument(word, typedBase));
+  Argument argument = HostArgument(word, typedBase);
+  // The user's own pattern that matched nothing stays a pattern.
+  argument.matched = oneEntryEach && argument.name && !pattern;
+  out.Add(std::move(argument));
 }
 
-std::vector<Argument> HostArguments(const std::vector<std::string>& words) {
-  std::vector<Argument> arguments;
+std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room) {
+  ArgumentList arguments(room);
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word) || NamesDirectoryItself(word)) {
-      arguments.push_back(Argument::Typed(word));
+      arguments.Add(Argument::Typed(word));
       continue;
     }
     AddHostArguments(word, {}, arguments);
   }
-  return arguments;
+  return std::move(arguments.held());
 }
 
 }  // namespace shell

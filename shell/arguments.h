@@ -15,15 +15,24 @@
 
 namespace shell {
 
-// One word that is no option: its host name where it is a DOS path, a
-// wildcard or names an entry (below `typedBase` where one is given, as
-// host_names takes it); else the word as typed, and the program says so.
+// One word that is no option: its host name where it is a DOS path (a
+// missing directory in it as the names it would have), a wildcard or
+// names an entry (below `typedBase` where one is given, as host_names
+// takes it); else the word as typed, and the program says so. A DOS path
+// that has no host path (no such drive, ".." above the root) is refused
+// (shell::Refusal): no program gets a name holding a backslash.
 Argument HostArgument(std::string_view word, std::string_view typedBase = {});
+
+// How the names a word gives are marked: as they are, or as names of one
+// entry each where the program matches names as patterns (Argument::matched).
+enum class Marking { AsNames, OneEntryEach };
 
 // The files a word names: every match of a wildcard (as names), else its
 // HostArgument.
-void AddHostArguments(std::string_view word, std::string_view typedBase, std::vector<Argument>& out);
+void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out,
+                      Marking marking = Marking::AsNames);
 
-std::vector<Argument> HostArguments(const std::vector<std::string>& words);
+// The arguments of a program that is not arj, held to `room`.
+std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room);
 
 }  // namespace shell

@@ -4,10 +4,13 @@
 #include <array>
 #include <optional>
 
+#include "dos/host_files.h"
 #include "dos/names.h"
+#include "dos/program.h"
 #include "dos/typed_paths.h"
 #include "shell/arguments.h"
 #include "shell/host_names.h"
+#include "shell/refusal.h"
 #include "shell/words.h"
 
 namespace shell {
@@ -22,6 +25,13 @@ constexpr std::array<std::string_view, 21> kMemberCommands = {"B", "C", "CC", "D
                                                               "I", "K", "L", "N", "O", "P", "Q",
                                                               "R", "S", "T", "V", "W", "X", "Y"};
 
+// The commands that take the archive's name as it stands; every other
+// command matches it as a pattern (arj T *.ARJ).
+constexpr std::array<std::string_view, 7> kLiteralArchiveCommands = {"A", "AC", "F", "J", "M", "U", "Q"};
+// The commands that only read the archive; the others write a new one
+// beside it under a temporary name.
+constexpr std::array<std::string_view, 9> kReadingCommands = {"E", "I", "L", "P", "S", "T", "V", "W", "X"};
+
 template <std::size_t N>
 bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -31,25 +41,74 @@ bool HasExtension(std::string_view word) {
   return word.substr(dos::LastComponentStart(word)).find('.') != std::string_view::npos;
 }
 
-// The archives an archive name names, one run each.
-std::vector<Argument> Archives(std::string_view word) {
+// The archives an archive name names, one run each; `asPattern`: arj
+// matches the name it gets.
+std::vector<Argument> Archives(std::string_view word, bool asPattern) {
   const std::string archive = HasExtension(word) ? std::string(word) : std::string(word) + ".ARJ";
+  std::vector<Argument> archives;
   if (dos::WildcardInLastComponent(word)) {
-    std::vector<Argument> matches;
-    for (const std::string& match : MatchingFiles(archive)) matches.push_back(Argument::Name(match));
-    if (!matches.empty()) return matches;
-    return {HostArgument(word)};
+    for (const std::string& match : MatchingFiles(archive)) archives.push_back(Argument::Name(match));
+    if (archives.empty()) return {HostArgument(word)};  // arj says it finds none
+  } else if (const std::optional<HostForm> host = HostFormOf(archive);
+             host && host->exists && IsHostFile(host->hostPath)) {
+    archives.push_back(Argument::Name(host->text));
+  } else {
+    // A new archive, or none: arj creates it or says it cannot find it.
+    archives.push_back(HostArgument(word));
   }
-  if (const std::optional<HostForm> host = HostFormOf(archive); host && host->exists && IsHostFile(host->hostPath)) {
-    return {Argument::Name(host->text)};
-  }
-  // A new archive, or none: arj creates it or says it cannot find it.
-  return {HostArgument(word)};
+  for (Argument& each : archives) each.matched = asPattern && each.name;
+  return archives;
 }
 
 // "!NAME" after the archive is the user's list file for arj, as for DOS's
 // ARJ, even where a file has that name.
 bool IsListFile(std::string_view word) { return word.front() == '!'; }
+
+// The list file NAME of "!NAME", found as every name is found (any case,
+// long name, alias); as typed where it names no file.
+Argument ListFileArgument(std::string_view word) {
+  const std::string_view name = word.substr(1);
+  if (!name.empty()) {
+    if (const std::optional<HostForm> host = HostFormOf(name); host && host->exists && IsHostFile(host->hostPath)) {
+      return Argument::ListFile(host->text);
+    }
+  }
+  return Argument::Typed(std::string(word));
+}
+
+// The longest name Debian's arj 3.10 takes: it holds names in buffers of
+// 512 bytes, and a longer one ends it with a corrupted heap. A command that
+// writes the archive makes its new copy beside it under a 12-character
+// name ("ARJTEMP.$01" after a slash).
+constexpr std::size_t kArjLongestName = 511;
+constexpr std::size_t kArjTemporaryName = 12;
+
+// Where a host name is longer than arj takes, the same name relative to
+// the working directory when it lies below it.
+std::string ShortenedForArj(const std::string& text) {
+  if (text.size() <= kArjLongestName || text.front() != '/') return text;
+  std::string base = dos::HostWorkingDirectory();
+  if (base.empty()) return text;
+  if (base.back() != '/') base += '/';
+  if (text.size() <= base.size() || text.compare(0, base.size(), base) != 0) return text;
+  return text.substr(base.size());
+}
+
+// Refuses a name arj would not take; `writtenArchive`: the archive of a
+// command that writes it, whose directory holds the temporary copy too.
+void HoldToArjLimits(Argument& argument, bool writtenArchive) {
+  if (!argument.name) return;
+  argument.text = ShortenedForArj(argument.text);
+  const std::string given = ProgramForm(argument);
+  std::size_t length = given.size();
+  if (writtenArchive) {
+    const std::size_t slash = given.rfind('/');
+    length = std::max(length, (slash == std::string::npos ? 0 : slash) + kArjTemporaryName);
+  }
+  if (length > kArjLongestName) {
+    throw Refusal{"Filename too long for ARJ (" + std::to_string(kArjLongestName) + " characters at most)"};
+  }
+}
 
 }  // namespace
 
@@ -58,58 +117,74 @@ bool IsArj(std::string_view hostPath) {
   return name == "ARJ" || name == "ARJ.EXE" || name == "ARJ.COM";
 }
 
-std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words) {
+std::vector<Argument> Runs::Run(std::size_t i) const {
+  std::vector<Argument> run = arguments;
+  if (archiveAt) run[*archiveAt] = archives[i];
+  return run;
+}
+
+Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
   enum class Place { Command, Archive, BaseOrName, Name };
   Place place = Place::Command;
   bool adding = false;
+  bool literalArchive = false;
+  bool writes = false;
   std::string typedBase;
-  std::optional<std::size_t> archiveAt;
-  std::vector<Argument> archives;
-  std::vector<Argument> arguments;
+  Runs runs;
+  ArgumentList arguments(room);
   for (const std::string& word : words) {
     if (word.empty() || IsOption(word)) {
-      arguments.push_back(Argument::Typed(word));
+      arguments.Add(Argument::Typed(word));
       continue;
     }
     switch (place) {
       case Place::Command: {
         const std::string command = dos::UpperAscii(word);
         adding = OneOf(kAddCommands, command);
+        literalArchive = OneOf(kLiteralArchiveCommands, command);
+        writes = !OneOf(kReadingCommands, command);
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
-        if (!adding && !OneOf(kMemberCommands, command)) return {HostArguments(words)};
-        arguments.push_back(Argument::Typed(word));
+        if (!adding && !OneOf(kMemberCommands, command)) return Runs{HostArguments(words, room), {}, {}};
+        arguments.Add(Argument::Typed(word));
         place = Place::Archive;
         break;
       }
-      case Place::Archive:
-        archiveAt = arguments.size();
-        archives = Archives(word);
-        arguments.emplace_back();
+      case Place::Archive: {
+        runs.archiveAt = arguments.size();
+        runs.archives = Archives(word, !literalArchive);
+        std::size_t longest = 0;
+        for (Argument& archive : runs.archives) {
+          HoldToArjLimits(archive, writes);
+          longest = std::max(longest, dos::ArgumentCost(ProgramForm(archive)));
+        }
+        arguments.Reserve(longest);
+        arguments.held().emplace_back();
         place = Place::BaseOrName;
         break;
+      }
       case Place::BaseOrName:
         place = Place::Name;
         if (EndsInSeparator(word)) {
           typedBase = word;
-          arguments.push_back(HostArgument(word));
+          arguments.Add(HostArgument(word));
           break;
         }
         [[fallthrough]];
       case Place::Name:
-        if (adding && !IsListFile(word)) {
-          AddHostArguments(word, typedBase, arguments);
+        if (IsListFile(word)) {
+          arguments.Add(ListFileArgument(word));
+        } else if (adding) {
+          AddHostArguments(word, typedBase, arguments, Marking::OneEntryEach);
         } else {
-          arguments.push_back(Argument::Typed(word));  // a member name, a list file
+          arguments.Add(Argument::Typed(word));  // a member name
         }
         break;
     }
   }
-  if (!archiveAt) return {arguments};
-  std::vector<std::vector<Argument>> runs;
-  for (const Argument& archive : archives) {
-    runs.push_back(arguments);
-    runs.back()[*archiveAt] = archive;
+  runs.arguments = std::move(arguments.held());
+  for (std::size_t i = 0; i < runs.arguments.size(); ++i) {
+    if (i != runs.archiveAt) HoldToArjLimits(runs.arguments[i], false);
   }
   return runs;
 }

@@ -12,11 +12,21 @@
 //   names and pass as typed;
 // - the base directory (the word after the archive when it ends in a
 //   backslash) and the archive become host paths; switches (in any place)
-//   and list files ("!NAME" after the archive) pass as they stand.
+//   pass as they stand; a list file ("!NAME" after the archive) is the
+//   file NAME names as every name is found, else as typed;
+// - arj matches each name's last component as a pattern (and the
+//   archive's for the commands that read it): a host name made from a
+//   word or a match has its wildcards escaped, so that it names that one
+//   entry;
+// - a name longer than arj takes is given relative to the working
+//   directory where it lies below it, else the run is refused
+//   (shell::Refusal), as is an archive whose directory leaves no room for
+//   arj's temporary copy of it.
 // A command line that is not an ARJ command gets the rules of every other
 // program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +39,18 @@ namespace shell {
 // any case.
 bool IsArj(std::string_view hostPath);
 
-// The argument vectors of the runs that the words after ARJ give.
-std::vector<std::vector<Argument>> ArjRuns(const std::vector<std::string>& words);
+// The runs of a program that one command line gives: its arguments, and
+// where they hold an archive's place, the archives that take it in turn,
+// one run each. Each run's vector is made when it is started.
+struct Runs {
+  std::vector<Argument> arguments;
+  std::optional<std::size_t> archiveAt;
+  std::vector<Argument> archives;
+  std::size_t Count() const { return archiveAt ? archives.size() : 1; }
+  std::vector<Argument> Run(std::size_t i) const;
+};
+
+// The runs that the words after ARJ give, held to `room` (ArgumentList).
+Runs ArjRuns(const std::vector<std::string>& words, std::size_t room);
 
 }  // namespace shell

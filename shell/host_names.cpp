@@ -1,6 +1,7 @@
 #include "shell/host_names.h"
 
 #include "dos/find.h"
+#include "dos/home_directory.h"
 #include "dos/host_files.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
@@ -11,15 +12,18 @@ namespace shell {
 
 namespace {
 
+// "~", "~/..." and "~\\..." below the user's home, as a shell reads them.
+std::string WithHome(std::string_view word) { return dos::HomeExpanded(word).value_or(std::string(word)); }
+
 // The host directory that relative words are relative to.
 std::optional<std::string> BaseDirectory(std::string_view typedBase) {
   if (typedBase.empty()) return dos::HostWorkingDirectory();
-  return dos::HostPathAsTyped(typedBase);
+  return dos::HostPathAsTyped(WithHome(typedBase));
 }
 
 std::string Typed(std::string_view word, std::string_view typedBase) {
   if (typedBase.empty() || !IsRelative(word)) return std::string(word);
-  return std::string(typedBase) + std::string(word);
+  return WithHome(std::string(typedBase) + std::string(word));
 }
 
 // ".\NAME" (or "./NAME"): typed from the directory itself.
@@ -45,41 +49,49 @@ std::string AsTypedRelative(std::string hostPath, std::string_view word, std::st
 
 std::optional<Located> LocateTyped(std::string_view typed) {
   const dos::Resolution resolved = dos::ResolvePath(typed, {dos::NewNames::AsTyped, dos::Last::Name, false});
-  if (!resolved.ok()) return std::nullopt;
-  return Located{resolved.location.hostPath(), resolved.location.lastExists};
+  const std::optional<std::string> hostPath = resolved.HostPathWithMissing();
+  if (!hostPath) return std::nullopt;
+  return Located{*hostPath, resolved.ok() && resolved.location.lastExists};
 }
 
 std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory, std::string_view name) {
   return dos::FindHostEntry(hostDirectory, name);
 }
 
-std::optional<HostForm> HostFormOf(std::string_view word, std::string_view typedBase) {
+std::optional<HostForm> HostFormOf(std::string_view typedWord, std::string_view typedBase) {
+  const std::string word = WithHome(typedWord);
   const std::optional<Located> located = LocateTyped(Typed(word, typedBase));
   if (!located) return std::nullopt;
   HostForm form{AsTypedRelative(located->hostPath, word, typedBase), located->hostPath, located->exists};
-  if (EndsInSeparator(word) && (form.text.empty() || form.text.back() != '/')) form.text += '/';
+  if (EndsInSeparator(typedWord) && (form.text.empty() || form.text.back() != '/')) form.text += '/';
   return form;
 }
 
 std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_view typedBase) {
+  std::vector<std::string> files;
+  EachMatchingFile(pattern, typedBase, [&](std::string file) { files.push_back(std::move(file)); });
+  return files;
+}
+
+void EachMatchingFile(std::string_view typedPattern, std::string_view typedBase,
+                      const std::function<void(std::string)>& take) {
+  const std::string pattern = WithHome(typedPattern);
   const std::size_t cut = dos::LastComponentStart(pattern);
   // The directory by its host path: its DOS form could name another
   // directory by the time it is looked up, once a sibling takes its alias.
   const std::string directoryPart = Typed(pattern.substr(0, cut), typedBase);
   const std::optional<Located> directory = LocateTyped(directoryPart.empty() ? "." : directoryPart);
-  if (!directory || !directory->exists) return {};
+  if (!directory || !directory->exists) return;
   // Only which entries are files counts: the directory's own kinds tell.
   std::vector<dos::DirEntry> entries;
   if (dos::FindFilesIn(directory->hostPath, dos::UpperAscii(pattern.substr(cut)), 0, true, entries) !=
       dos::ErrorNumber::None) {
-    return {};
+    return;
   }
-  std::vector<std::string> files;
   for (const dos::DirEntry& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;
-    files.push_back(AsTypedRelative(entry.hostPath, pattern, typedBase));
+    take(AsTypedRelative(entry.hostPath, pattern, typedBase));
   }
-  return files;
 }
 
 bool IsHostFile(const std::string& hostPath) {

@@ -4,6 +4,7 @@
 // a ".\" typed in front of it stays in front).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +12,14 @@
 
 namespace shell {
 
-// What a typed path names on the host: its host path (the last component
-// as it stands where no entry has that name yet) and whether one does.
+// What a typed path names on the host: its host path (components that
+// name nothing yet as they stand, a missing directory among them) and
+// whether an entry has that path.
 struct Located {
   std::string hostPath;
   bool exists = false;
 };
-// Empty where the drive or a directory on the way is missing. (Its host
-// path alone is dos::HostPathAsTyped.)
+// Empty where the drive is missing or ".." climbs above its root.
 std::optional<Located> LocateTyped(std::string_view typed);
 
 // The entry of a host directory (a host PATH entry) that `name` names,
@@ -41,6 +42,9 @@ std::optional<HostForm> HostFormOf(std::string_view word, std::string_view typed
 // wildcard last component of `pattern`, in the DOS order; none where the
 // directory part names no directory.
 std::vector<std::string> MatchingFiles(std::string_view pattern, std::string_view typedBase = {});
+// The same, each handed to `take` as it is found.
+void EachMatchingFile(std::string_view pattern, std::string_view typedBase,
+                      const std::function<void(std::string)>& take);
 
 // Whether a host path names a file (not a directory).
 bool IsHostFile(const std::string& hostPath);

@@ -6,6 +6,7 @@
 #include "dos/directory.h"
 #include "dos/errors.h"
 #include "dos/host_text.h"
+#include "dos/program.h"
 #include "dos/prompt_breaks.h"
 #include "shell/argument_vector.h"
 #include "shell/arguments.h"
@@ -15,6 +16,7 @@
 #include "shell/internal_commands.h"
 #include "shell/output.h"
 #include "shell/program_lookup.h"
+#include "shell/refusal.h"
 
 namespace shell {
 
@@ -38,21 +40,30 @@ std::optional<std::vector<std::string>> Cp437Arguments(const std::vector<std::st
   return converted;
 }
 
-// The argument vectors of the runs a program's words give: one, but for
-// ARJ's command line with a wildcard archive name.
-std::vector<std::vector<std::string>> RunsOf(const Program& program, std::string_view tail) {
+// The runs a program's words give: one, but for ARJ's command line with a
+// wildcard archive name; held to the room a start has for arguments (less
+// the program's own name).
+Runs RunsOf(const Program& program, std::string_view tail) {
   const std::vector<std::string> words = SplitWords(tail);
-  const std::vector<std::vector<Argument>> runs =
-      IsArj(program.hostPath) ? ArjRuns(words) : std::vector<std::vector<Argument>>{HostArguments(words)};
-  std::vector<std::vector<std::string>> vectors;
-  for (const std::vector<Argument>& run : runs) vectors.push_back(ArgumentVector(run));
-  return vectors;
+  const std::size_t room = dos::ArgumentRoom();
+  const std::size_t own = std::min(room, dos::ArgumentCost(program.hostPath));
+  if (IsArj(program.hostPath)) return ArjRuns(words, room - own);
+  return Runs{HostArguments(words, room - own), {}, {}};
 }
 
 // Runs each argument vector in turn; the status is the highest of them.
 void StartProgram(Session& session, const Program& program, std::string_view tail) {
+  Runs runs;
+  try {
+    runs = RunsOf(program, tail);
+  } catch (const Refusal& refusal) {
+    session.status = kNotStarted;
+    SayLine(refusal.message);
+    return;
+  }
   int highest = 0;
-  for (const std::vector<std::string>& arguments : RunsOf(program, tail)) {
+  for (std::size_t run = 0; run < runs.Count(); ++run) {
+    const std::vector<std::string> arguments = ArgumentVector(runs.Run(run));
     FlushOutput();
     int error = 0;
     const int status = session.startProgram(program.hostPath, arguments, error);

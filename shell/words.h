@@ -9,8 +9,8 @@
 namespace shell {
 
 // "-x" and "/X" are options; "/DIR/NAME" (another separator after the
-// first character) is a path from the root, as a user of this system
-// types it.
+// first character) is a path from the host's root, as a user of this
+// system types it.
 bool IsOption(std::string_view word);
 
 // A drive prefix, a backslash anywhere, or a slash after the first character.

@@ -168,3 +168,20 @@ TEST_F(DirectoryAnswerTest, ARelativeAnswerNeedsTheStartDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item 3's files: each word that begins with the home ("~", "~/", "~\")
+// is below it; "~name" and every other word stand as typed.
+TEST_F(DirectoryAnswerTest, FilesBelowTheHomeAsAShellReadsThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"~/arc/*.txt", "C:\\HOME\\ALICE\\arc/*.txt"},
+      {"~", "C:\\HOME\\ALICE"},
+      {"~\\A.TXT  ~/B.TXT C.TXT", "C:\\HOME\\ALICE\\A.TXT  C:\\HOME\\ALICE\\B.TXT C.TXT"},
+      {" ~/x", " C:\\HOME\\ALICE\\x"},
+      {"~alice/x ~1 a~/b", "~alice/x ~1 a~/b"},
+  };
+  for (const auto& [answer, paths] : cases) EXPECT_EQ(std::string(console::PathsOfAnswer(answer)), paths) << answer;
+}
+
+}  // namespace

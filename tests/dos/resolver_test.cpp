@@ -150,6 +150,57 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   EXPECT_EQ(dos::HostPathAsTyped("big\\MIXED.CASE"), OnC("big/Mixed.Case"));
 }
 
+// A path whose directories are missing still has a host path: the part
+// that exists resolved, the rest as new names below it (as typed, or cut
+// by the file name rules), ".." taking one back.
+TEST_F(ResolverTest, MissingComponentsAreNewNamesBelowWhatExists) {
+  struct Case {
+    std::string typed;
+    dos::NewNames newNames;
+    std::optional<std::string> host;
+  };
+  const std::string name255(255, 'n');
+  const Case cases[] = {
+      {"DOWNLOADS\\NOSUCH\\Deep\\x.arj", dos::NewNames::AsTyped, OnC("Downloads/NOSUCH/Deep/x.arj")},
+      {"C:\\NOSUCH\\LONGER NAME\\X", dos::NewNames::ShortNames, OnC("NOSUCH/LONGER N.AME/X")},
+      {"\\nosuch\\x", dos::NewNames::AsTyped, OnC("nosuch/x")},  // missing from its first component
+      {"a.txt\\under", dos::NewNames::AsTyped, OnC("a.txt/under")},  // a file on the way
+      {"nosuch\\deep\\..\\x", dos::NewNames::AsTyped, OnC("nosuch/x")},
+      {"T*\\x", dos::NewNames::AsTyped, OnC("T*/x")},
+      {"nosuch\\" + name255 + "\\x", dos::NewNames::AsTyped, OnC("nosuch/" + name255 + "/x")},
+      {"Q:\\nosuch\\x", dos::NewNames::AsTyped, std::nullopt},  // no such drive
+      {"nosuch\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x", dos::NewNames::AsTyped, std::nullopt},
+      {"C:\\NOSUCH\\BAD|NAME\\X", dos::NewNames::ShortNames, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const dos::Resolution resolved = dos::ResolvePath(c.typed, {c.newNames, dos::Last::Name, false});
+    EXPECT_EQ(resolved.HostPathWithMissing(), c.host) << c.typed;
+  }
+}
+
+// Code page 437's case pairs fold in look-ups as a to z do; UpperCase
+// keeps them as they are.
+TEST_F(ResolverTest, CodePageCasePairsFoldInLookups) {
+  Write("\xc3\x89t\xc3\xa9.txt", "summer");         // Été.txt
+  Write("\xc3\xb1" "and\xc3\xba.txt", "rhea");          // ñandú.txt: ú has no upper case
+  Write("\xcf\x83\xcf\x86 long name.txt", "greek");  // σφ long name.txt
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"\x90T\x90.TXT", OnC("\xc3\x89t\xc3\xa9.txt")},  // ÉTÉ.TXT
+      {"\x82t\x82.txt", OnC("\xc3\x89t\xc3\xa9.txt")},  // été.txt
+      {"\xa5" "AND\xa3.TXT", OnC("\xc3\xb1" "and\xc3\xba.txt")},  // ÑANDú.TXT
+      {"\xa5" "AND\x97.TXT", OnC("\xc3\x91" "AND\xc3\xb9.TXT")},  // ù is no case of ú: a new name
+      {"\xe4\xe8 LONG NAME.TXT", OnC("\xcf\x83\xcf\x86 long name.txt")},  // ΣΦ
+  };
+  for (const auto& [typed, host] : cases) EXPECT_EQ(dos::HostPathAsTyped(typed), host) << typed;
+  // The alias of a name without a DOS name of its own, typed in the other
+  // case, and a wildcard over DOS names.
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(dos::FindFilesIn(OnC(""), "\x82T\x82.*", 0, true, entries), dos::ErrorNumber::None);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].hostPath, OnC("\xc3\x89t\xc3\xa9.txt"));
+  EXPECT_EQ(dos::HostPathAsTyped("\xe5\xedLONG~1.TXT"), OnC("\xcf\x83\xcf\x86 long name.txt"));
+}
+
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {
   console::OpenFile("a.txt", 1, console::FileMode::Read);
   EXPECT_EQ(console::ReadFileLine(1), "lower");

@@ -35,11 +35,12 @@ class PrintWorkingDirectoryTest : public testing::Test {
                                             DosPath(start_) + "\r\nC:\\USR\\BIN\r\n");
   }
 
-  void Start(std::vector<std::string> argv) {
+  void Start(std::vector<std::string> argv, std::vector<std::string> moreEnv = {}) {
     PtyTerminal::Options options;
     options.argv = std::move(argv);
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", "VORN_MOUSE=0", "TMPDIR=" + dir_.str(),
                    "PATH=" + fs::path(BinaryPath("vornarj")).parent_path().string() + ":/usr/bin:/bin"};
+    options.env.insert(options.env.end(), moreEnv.begin(), moreEnv.end());
     options.cwd = start_.string();
     term_ = std::make_unique<PtyTerminal>(options);
   }
@@ -78,6 +79,19 @@ TEST_F(PrintWorkingDirectoryTest, ItemSevenWritesTheExtractDirectory) {
     EXPECT_TRUE(fs::equivalent(written, out_)) << written;
     EXPECT_EQ(fs::path(written).filename(), "out dir");
   }
+}
+
+// An extract directory on the home drive H: while the program starts on
+// C:: item 7 changes H:'s directory, not the current drive, and -P still
+// names the directory it changed into.
+TEST_F(PrintWorkingDirectoryTest, TheExtractDirectoryOnTheHomeDriveIsWritten) {
+  const fs::path home = dir_.MakeDir("abcdefgh");
+  const fs::path out = dir_.MakeDir("abcdefgh/Out");
+  dir_.WriteFile("start/VORNARJ.CFG", "Ada\r\nLovelace\r\n~/out\r\n" + DosPath(start_) + "\r\nC:\\USR\\BIN\r\n");
+  Start({BinaryPath("vornarj"), "-P", (dir_ / "pwd").string()}, {"VORN_DRIVES", "HOME=" + home.string()});
+  WaitForMenu();
+  Quit();
+  EXPECT_TRUE(fs::equivalent(dir_.ReadFile("pwd"), out)) << dir_.ReadFile("pwd");
 }
 
 // Esc leaves the box, and the key after it ends the program through the

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ class VornArjTest : public testing::Test {
                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     options.env = {"VORN_DRIVES=C=/", "COMSPEC", mouse ? "VORN_MOUSE" : "VORN_MOUSE=0"};
     options.env.insert(options.env.end(), extraEnv_.begin(), extraEnv_.end());
-    options.cwd = dir_.str();
+    options.cwd = startIn_.empty() ? dir_.str() : startIn_;
     term_ = std::make_unique<PtyTerminal>(options);
   }
 
@@ -247,6 +248,7 @@ class VornArjTest : public testing::Test {
   std::unique_ptr<PtyTerminal> term_;
   std::size_t mark_ = 0;  // raw output seen before the last pick
   std::vector<std::string> extraEnv_;  // added to the program's environment by Start
+  std::string startIn_;  // where the program starts; empty: the test directory
 };
 
 TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
@@ -385,12 +387,15 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   T().Text("newdocs.arj");
   T().Enter();
 
-  // The command is longer than row 22 can hold: it starts on row 23, runs
-  // on into row 24 and scrolls the screen up by one.
-  const std::string command =
-      Upper("C:\\USR\\BIN\\ARJ A " + DosPath(dir_ / "ARC") + "\\newdocs.arj " + files + " -i2");
-  const std::string row22 = ("ARJ Command Line Is : " + command).substr(0, 80);
+  // The command is longer than row 22 can hold even with the archive
+  // directory in its DOS names (the files are the user's own answer): it
+  // starts on row 23, runs on into row 24 and scrolls the screen up by one.
+  const std::string row22 =
+      "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-";
   ASSERT_TRUE(T().WaitForText(22, 1, row22)) << T().Dump();
+  EXPECT_TRUE(T().Find("\\ARC\\NEWDOCS.ARJ C:")) << T().Dump();
+  EXPECT_EQ(T().RowText(22).find("VORN-TEST"), std::string::npos) << "the temporary directory by its DOS name\n"
+                                                                   << T().Dump();
   ExpectText(1, 10, "Written By Lester Q. Vantom, Sysop, Bramlow BBS Quarry, Norva");
   ExpectText(22 + 1, 1, BarLine());
 
@@ -410,7 +415,7 @@ TEST_F(VornArjTest, ArchivesWithItemThreeAndExtractsWithItemTwo) {
   EXPECT_TRUE(T().Find("Bytes free")) << T().Dump();
   T().Text("NEWDOCS.ARJ");
   T().Enter();
-  ExpectText(22, 1, ("ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_ / "ARC"))).substr(0, 80));
+  ExpectText(22, 1, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ E " + Upper(DosPath(dir_.path().parent_path())) + "\\VORN-");
   Pick(1);
   WaitForBox(std::chrono::seconds(30));
   EXPECT_EQ(dir_.ReadFile("OUT/A.TXT"), "first file\r\n");
@@ -1006,6 +1011,10 @@ struct SetupAnswerCase {
   // Below the start directory, which holds "home" too.
   const char* extractDir;  // where the files come out
   const char* archiveDir;  // where the archives go
+  // Item 2 changes into the archive directory on its drive; it lists it
+  // where that is the current drive (the start directory lies outside
+  // the home drive H:, so a home answer leaves C:'s directory listed).
+  bool listsArchiveDir;
   friend void PrintTo(const SetupAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -1028,7 +1037,7 @@ TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
 
   Pick(2);
   ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
-  EXPECT_TRUE(T().Find("PAPERS  .ARJ")) << "item 2 lists the archive directory\n" << T().Dump();
+  EXPECT_EQ(T().Find("PAPERS  .ARJ").has_value(), c.listsArchiveDir) << "item 2 lists the archive directory\n" << T().Dump();
   T().Text("papers.arj");
   T().Enter();
   RunCommandThatSucceeds();
@@ -1046,10 +1055,10 @@ TEST_P(SetupAnswerTest, ArchivesAndExtractsWhereTheUserMeant) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SetupAnswerTest,
-    testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc"},
-                    SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home"},
-                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc"},
-                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc"}),
+    testing::Values(SetupAnswerCase{"HomeSlash", "~/out", "~/arc", "/usr/bin/arj", "home/out", "home/arc", false},
+                    SetupAnswerCase{"HomeAlone", "~", "~", "c:\\usr\\bin", "home", "home", false},
+                    SetupAnswerCase{"Relative", "out", "arc", "C:\\USR\\BIN\\ARJ", "out", "arc", true},
+                    SetupAnswerCase{"DotRelative", ".\\out", ".\\arc", "/usr/bin", "out", "arc", true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Answers that name no place: another user that does not exist, a climb
@@ -1068,6 +1077,104 @@ TEST_F(VornArjTest, AnAnswerThatNamesNoPlaceEndsInPathNotFound) {
     PressKeysUntilExit();
     EXPECT_EQ(T().ExitStatus(), 76) << T().Dump();
   }
+}
+
+// A home of /home and eight letters, made for the test (and removed after
+// it); skipped where the test may not make one.
+class HomeOfEightLettersTest : public VornArjTest {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    std::string name;
+    for (int i = 0; i < 8; ++i) name += static_cast<char>('a' + random() % 26);
+    home_ = fs::path("/home") / name;
+    std::error_code error;
+    if (!fs::create_directories(home_, error) || error) GTEST_SKIP() << "cannot make " << home_ << ": " << error.message();
+    made_ = true;
+    fs::create_directories(home_ / "Archives");
+    fs::create_directories(home_ / "Work");
+    fs::create_directories(home_ / "Notes");
+    std::ofstream(home_ / "Notes" / "first.txt") << "first\r\n";
+    std::ofstream(home_ / "Notes" / "second.txt") << "second\r\n";
+    extraEnv_ = {"HOME=" + home_.string()};
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (made_) fs::remove_all(home_, error);
+  }
+  fs::path home_;
+  bool made_ = false;
+};
+
+// Settings a new user types keep the title row and the whole command on
+// row 22 after items 3 and 2, and both commands run.
+TEST_F(HomeOfEightLettersTest, EverydaySettingsKeepTheMainScreenWhole) {
+  Start();
+  AnswerQuestionnaire({"ada", "l", "~/Work", "~/Archives", "/usr/bin/arj"});
+  const std::string title = " Vorn ARJ Compression Menu Program";
+  BuildCompressCommand("~/Notes/*.TXT", "backup");
+  const std::string pack = "C:\\USR\\BIN\\ARJ A H:\\ARCHIVES\\BACKUP H:\\NOTES/*.TXT -I2";
+  ExpectText(22, 2, "ARJ Command Line Is : " + pack);
+  ExpectText(1, 23, title);
+  RunCommandThatSucceeds();
+  ASSERT_TRUE(fs::exists(home_ / "Archives" / "BACKUP.arj")) << T().Dump();
+
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  T().Text("backup.arj");
+  T().Enter();
+  const std::string extract = "C:\\USR\\BIN\\ARJ E H:\\ARCHIVES\\BACKUP.ARJ H:\\WORK\\ -I2";
+  ExpectText(22, 2, "ARJ Command Line Is : " + extract);
+  ExpectText(1, 23, title);
+  ExpectText(20, 2, "Arj Files Will Be Extracted Into Your ~/WORK Directory");
+  RunCommandThatSucceeds();
+  std::ifstream extracted(home_ / "Work" / "first.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "first\r\n");
+  EXPECT_TRUE(fs::exists(home_ / "Work" / "second.txt"));
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// Started in the home itself, on drive H:: the arj answer /usr/bin/arj is
+// the host's, item 2 lists the archive directory on the same drive, and
+// both commands run.
+TEST_F(HomeOfEightLettersTest, StartedInTheHomeTheHostPathsStillNameTheHost) {
+  startIn_ = home_.string();
+  Start();
+  AnswerQuestionnaire({"ada", "l", "~/Work", "Archives", "/usr/bin/arj"});
+  BuildCompressCommand("Notes\\*.TXT", "backup");
+  ExpectText(22, 2, "ARJ Command Line Is : C:\\USR\\BIN\\ARJ A H:\\ARCHIVES\\BACKUP NOTES\\*.TXT -I2");
+  RunCommandThatSucceeds();
+  ASSERT_TRUE(fs::exists(home_ / "Archives" / "BACKUP.arj")) << T().Dump();
+  Pick(2);
+  ASSERT_TRUE(T().WaitForText(24, 8, "Type The Name Of The File: ")) << T().Dump();
+  EXPECT_TRUE(T().Find("BACKUP  .ARJ")) << T().Dump();
+  T().Text("backup.arj");
+  T().Enter();
+  RunCommandThatSucceeds();
+  EXPECT_TRUE(fs::exists(home_ / "Work" / "first.txt")) << T().Dump();
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// An archive directory that does not exist: item 1 shows arj's failure and
+// the failure line, and no file of a backslashed name appears anywhere.
+TEST_F(VornArjTest, AMissingArchiveDirectoryShowsTheFailureLine) {
+  dir_.WriteFile("notes.txt", "notes\r\n");
+  dir_.MakeDir("OUT");
+  WriteConfig({"Ada", "Lovelace", DosPath(dir_ / "OUT"), DosPath(dir_ / "MISSING" / "ALSO"), "C:\\USR\\BIN"});
+  Start();
+  BuildCompressCommand("notes.txt", "new");
+  Pick(1);
+  ExpectCommandFailureShown("No such file or directory");
+  T().Text("x");
+  WaitForBox();
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "MISSING"));
+  Pick(7);
+  ExpectEndsWithFarewell();
 }
 
 }  // namespace

@@ -338,7 +338,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
   dir_.MakeDir("Docs/sub.doc");  // a directory is no file to hand over
   const std::string d = dir_.str();
   struct Case {
-    const char* typed;
+    std::string typed;
     std::vector<std::string> got;
   };
   const Case cases[] = {
@@ -351,8 +351,11 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
       {"D:\\NEW", {d + "/NEW"}},  // not there yet
       {"-i2", {"-i2"}},
       {"/X", {"/X"}},
-      {"/DOCS/*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},  // from the root of the drive
-      {"/docs\\c.txt", {d + "/Docs/c.txt"}},
+      // A leading slash is the host's root, whichever drive is current; a
+      // leading backslash the current drive's.
+      {d + "/DOCS/*.DOC", {d + "/Docs/B.DOC", d + "/Docs/a.doc"}},
+      {"/DOCS/*.DOC", {}},
+      {"\\docs/c.txt", {d + "/Docs/c.txt"}},
       {"-d:\\x", {"-d:\\x"}},  // an option, even with a path in it
       {"plain", {"plain"}},
       {"\"two words\"", {"two words"}},
@@ -361,7 +364,7 @@ TEST_F(VorncmdTest, DosPathArgumentsBecomeHostPathsWithWildcardsExpanded) {
     const PipedResult result = Run({"/C", "D:\\BIN\\SHOWARGS", c.typed});
     std::vector<std::string> expected;
     for (const std::string& arg : c.got) expected.push_back("[" + arg + "]");
-    if (c.got.empty()) expected.push_back(std::string("[") + c.typed + "]");
+    if (c.got.empty()) expected.push_back("[" + c.typed + "]");
     EXPECT_EQ(Lines(result.stdoutBytes), expected) << c.typed;
   }
 }
@@ -580,7 +583,7 @@ TEST_F(VorncmdArjTest, BadNamesGetArjsOwnMessage) {
   const Case cases[] = {
       {"ARJ E NONE*.ARJ OUT\\ -I2", "Can't find NONE*.ARJ"},
       {"ARJ L ADIR.ARJ", "Can't find adir.arj"},
-      {"ARJ A NEW D*\\*.TXT -I2", "Can't find D*\\*.TXT"},
+      {"ARJ A NEW D*\\*.TXT -I2", "Can't find D*/*.TXT"},
       {"ARJ A NEW NOSUCH.TXT -I2", "Can't find NOSUCH.TXT"},
       {"ARJ A ADIR.ARJ ONE.TXT -I2", "Can't open adir.arj"},
   };
@@ -618,6 +621,104 @@ TEST_F(VorncmdArjTest, ALineOf124CharactersWhoseNamesGrowRunsWhole) {
   EXPECT_EQ(pack.exitStatus, 0) << pack.stdoutBytes;
   const PipedResult list = Arj("ARJ L P*.ARJ");
   EXPECT_NE(list.stdoutBytes.find("12 files"), std::string::npos) << list.stdoutBytes;
+}
+
+// Every host file below `dir` whose name holds a backslash.
+std::vector<std::string> BackslashNamesBelow(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.path().filename().string().find('\\') != std::string::npos) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// A DOS path whose directories are missing is still a host path: arj
+// finds no such directory and says so, and no file of a backslashed name
+// appears anywhere.
+TEST_F(VorncmdArjTest, AMissingArchiveDirectoryFailsAndLeavesNoBackslashedFile) {
+  dir_.WriteFile("one.txt", "1");
+  for (const std::string& archive : {DosPath(dir_ / "nosuch") + "\\DEEP\\X", std::string("D:\\NOSUCH\\NEW.ARJ"),
+                                     std::string("NOSUCH\\NEW")}) {
+    const PipedResult pack = Arj("ARJ A " + archive + " ONE.TXT -I2");
+    EXPECT_TRUE(pack.exited) << archive;
+    EXPECT_NE(pack.exitStatus, 0) << archive << "\n" << pack.stdoutBytes;
+  }
+  EXPECT_EQ(BackslashNamesBelow(dir_.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(dir_ / "nosuch"));
+  // A drive that is not mapped has no host path: refused, nothing run.
+  const PipedResult noDrive = Arj("ARJ A Q:\\NEW.ARJ ONE.TXT -I2");
+  EXPECT_EQ(noDrive.exitStatus, 1);
+  EXPECT_NE(noDrive.stdoutBytes.find("Invalid drive specification"), std::string::npos) << noDrive.stdoutBytes;
+  EXPECT_EQ(BackslashNamesBelow(dir_.path()), std::vector<std::string>{});
+}
+
+// arj matches the names it gets as patterns; a name that holds *, ? or [
+// reaches it as that one file, whether typed by its alias, matched by a
+// wildcard, or named as the archive of a command that reads it.
+TEST_F(VorncmdArjTest, ANameHoldingWildcardsIsArchivedAlone) {
+  for (const char* name : {"star*name", "starXname", "q?", "qq", "b[x]", "bx", "back\\slash", "backslash"}) {
+    dir_.WriteFile(std::string("files/") + name, name);
+  }
+  const PipedResult alone = Arj("ARJ A ALONE FILES\\STARNA~1 -I2");
+  EXPECT_EQ(alone.exitStatus, 0) << alone.stdoutBytes;
+  const PipedResult listed = Arj("ARJ V ALONE");
+  EXPECT_NE(listed.stdoutBytes.find("1 files"), std::string::npos) << listed.stdoutBytes;
+  EXPECT_NE(listed.stdoutBytes.find("star*name"), std::string::npos) << listed.stdoutBytes;
+
+  // Each file of the directory exactly once.
+  const PipedResult all = Arj("ARJ A ALL FILES\\*.* -I2");
+  EXPECT_EQ(all.exitStatus, 0) << all.stdoutBytes;
+  const PipedResult allListed = Arj("ARJ V ALL");
+  EXPECT_NE(allListed.stdoutBytes.find("8 files"), std::string::npos) << allListed.stdoutBytes;
+
+  // A directory whose name holds a wildcard is taken as it stands.
+  dir_.WriteFile("d*r/x", "starred");
+  dir_.WriteFile("dXr/x", "plain");
+  const PipedResult inDirectory = Arj("ARJ A DIRS DR~1\\X -I2");
+  EXPECT_EQ(inDirectory.exitStatus, 0) << inDirectory.stdoutBytes;
+  const PipedResult dirsListed = Arj("ARJ V DIRS");
+  EXPECT_NE(dirsListed.stdoutBytes.find("1 files"), std::string::npos) << dirsListed.stdoutBytes;
+  EXPECT_NE(dirsListed.stdoutBytes.find("d*r/x"), std::string::npos) << dirsListed.stdoutBytes;
+
+  // An archive whose name holds a wildcard, read beside one it matches.
+  fs::copy_file(dir_ / "ALONE.arj", dir_ / "a*b.arj");
+  fs::copy_file(dir_ / "ALL.arj", dir_ / "aXb.arj");
+  dir_.MakeDir("out");
+  const PipedResult extract = Arj("ARJ E AB~1.ARJ OUT\\ -I2 -Y");
+  EXPECT_EQ(extract.exitStatus, 0) << extract.stdoutBytes;
+  EXPECT_TRUE(dir_.Exists("out/star*name"));
+  EXPECT_FALSE(dir_.Exists("out/starXname")) << extract.stdoutBytes;
+}
+
+// Debian's arj takes names of 511 bytes at most (a longer one corrupts its
+// heap). A name below the working directory goes relative where that
+// makes it short enough; one that is still too long is refused.
+TEST_F(VorncmdArjTest, NamesLongerThanArjTakesGoRelativeOrAreRefused) {
+  const std::string a(250, 'a'), b(250, 'b'), c(250, 'c');
+  dir_.WriteFile(a + "/" + b + "/" + c + "/deep.txt", "deep\n");
+  const std::string deepDos = DosPath(dir_ / a / b / c);
+  ASSERT_GT(deepDos.size(), 511u);
+  // From the directory above: the relative name fits.
+  const PipedResult near = Arj("ARJ A " + DosPath(dir_.path()) + "\\NEAR " + deepDos + "\\DEEP.TXT -I2",
+                               (dir_ / a).string());
+  EXPECT_EQ(near.exitStatus, 0) << near.stdoutBytes.substr(0, 300);
+  EXPECT_TRUE(dir_.Exists("NEAR.arj"));
+  // From elsewhere: refused, nothing run.
+  const PipedResult far = Arj("ARJ A FAR " + deepDos + "\\DEEP.TXT -I2");
+  EXPECT_EQ(far.exitStatus, 1);
+  EXPECT_NE(far.stdoutBytes.find("too long for ARJ"), std::string::npos) << far.stdoutBytes.substr(0, 300);
+  EXPECT_FALSE(dir_.Exists("FAR.arj"));
+  // An archive whose directory leaves room for arj's temporary copy of it
+  // (a slash and 11 characters), and one a character longer.
+  dir_.WriteFile("one.txt", "1");
+  const std::string room(499 - (dir_ / a).string().size() - 1, 'r');
+  dir_.MakeDir(a + "/" + room);
+  const PipedResult tight = Arj("ARJ A " + DosPath(dir_ / a / room) + "\\T.ARJ D:\\ONE.TXT -I2", "/");
+  EXPECT_EQ(tight.exitStatus, 0) << tight.stdoutBytes.substr(0, 300);
+  EXPECT_TRUE(dir_.Exists(a + "/" + room + "/T.ARJ"));
+  dir_.MakeDir(a + "/" + room + "r");
+  const PipedResult tooTight = Arj("ARJ A " + DosPath(dir_ / a / room) + "R\\T.ARJ D:\\ONE.TXT -I2", "/");
+  EXPECT_EQ(tooTight.exitStatus, 1) << tooTight.stdoutBytes.substr(0, 300);
 }
 
 }  // namespace

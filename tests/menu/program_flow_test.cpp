@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/program.h"
+#include "menu/command_lines.h"
+#include "menu/main_screen.h"
 #include "menu/program_state.h"
 #include "menu/vornarj.h"
 #include "tests/menu/menu_fixture.h"
@@ -178,6 +180,70 @@ TEST_F(ProgramTest, ACommandLineOver124CharactersGoesToTheQuestionsAndSurvivesTh
   EXPECT_EQ(Run(), 0) << ScreenDump();
   EXPECT_EQ(menu::TheProgram().CommandLine, settings[4] + "\\ARJ A C:\\ARC\\new *.* -i2");
   EXPECT_EQ(ReadConfigFile(), Lines(Stored(Good("bo", "b"))));
+}
+
+// The command lines and rows 20 and 21 keep DOS's lengths: long names as
+// held where the whole command fits row 22 (57 characters), else each
+// directory component in its DOS name where that is shorter; a row's
+// directory as held where it fits, else the same way.
+class ShortFormsTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    dir_.MakeDir("arc");
+    dir_.MakeDir("Archives Of The Long Kind/Second Level Folder");
+    dir_.MakeDir(std::string(40, 'a') + "/" + std::string(40, 'b') + "/" + std::string(40, 'c'));
+    dir_.MakeDir("Extracted Files Of The Long Kind");
+    env_.Set("VORN_DRIVES", "C=" + dir_.path().string());
+    dos::ResetDosView();
+    ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::ErrorNumber::None);
+    menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
+  }
+  // Item 3 with these settings; the command it builds. ArjDir is the
+  // drive's root, which needs no program file for the command.
+  std::string CompressCommand(const std::string& extractDir, const std::string& archiveDir) {
+    dir_.WriteFile("VORNARJ.CFG", Lines({"ADA", "L", extractDir, archiveDir, "C:"}));
+    Pick(3);
+    Line("*.*");
+    Line("new");
+    Key(terminal::key::Esc);
+    Type("z");
+    EXPECT_EQ(Run(), 0) << ScreenDump();
+    return menu::TheProgram().CommandLine;
+  }
+};
+
+TEST_F(ShortFormsTest, CommandsAndRowsKeepDosLengths) {
+  const std::string a(40, 'a'), b(40, 'b'), c(40, 'c');
+  struct Case {
+    std::string archiveDir;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"arc", "C:\\ARJ A C:\\arc\\new *.* -i2"},  // fits: as held
+      {"Archives Of The Long Kind\\Second Level Folder", "C:\\ARJ A C:\\ARCHIV~1\\SECOND~1\\new *.* -i2"},
+      // 132 characters in long names, 52 in DOS names: it runs.
+      {a + "\\" + b + "\\" + c, "C:\\ARJ A C:\\AAAAAA~1\\BBBBBB~1\\CCCCCC~1\\new *.* -i2"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.archiveDir);
+    EXPECT_EQ(CompressCommand("arc", each.archiveDir), each.command);
+    EXPECT_LE(menu::RunForm(menu::TheProgram().CommandLine).size(), 124u);
+    menu::TheProgram() = {};
+    input_ = &Reset();
+    next_ = {};
+    ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::ErrorNumber::None);
+    menu::TheProgram().StartDirectory = console::HoldCurrentDirectory();
+  }
+}
+
+TEST_F(ShortFormsTest, RowsShowADirectoryAsHeldWhereItFits) {
+  CompressCommand("Extracted Files Of The Long Kind", "Archives Of The Long Kind\\Second Level Folder");
+  menu::PaintMainScreen();
+  EXPECT_EQ(Row(1).substr(22, 10), " Vorn ARJ ") << ScreenDump();
+  EXPECT_TRUE(ScreenHas("ARJ Command Line Is : C:\\ARJ A C:\\ARCHIV~1\\SECOND~1\\NEW *.* -I2")) << ScreenDump();
+  EXPECT_TRUE(ScreenHas("Extracted Into Your C:\\EXTRAC~1 Directory")) << ScreenDump();
+  EXPECT_TRUE(ScreenHas("Placed In Your C:\\ARCHIV~1\\SECOND~1 Directory")) << ScreenDump();
 }
 
 TEST_F(ProgramTest, EscapeAndOneMoreKeyEndTheProgram) {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dos/program.h"
+#include "shell/arguments.h"
+#include "shell/arj_command_line.h"
+#include "shell/refusal.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -45,8 +49,10 @@ TEST_F(NamesStayNamesTest, MadeNamesGetDotSlashTypedWordsPassAsTheyStand) {
   // Every file of the directory, in the DOS order.
   const std::vector<std::string> all = {"./!L",  "./-\x01" "ctl", "./-a*b", "./-bad\xff", "./-d2", "./-jt.arj",
                                         "./" + kLongest, "./@resp", "L", "plain.txt"};
+  // arj matches each name as a pattern: the wildcard in a name is escaped.
   std::vector<std::string> arjAll = {"A", "NEW"};
   arjAll.insert(arjAll.end(), all.begin(), all.end());
+  arjAll[4] = "./-a\\*b";
   arjAll.push_back("-I2");
   const std::string root = root_;
   struct Case {
@@ -74,6 +80,28 @@ TEST_F(NamesStayNamesTest, MadeNamesGetDotSlashTypedWordsPassAsTheyStand) {
       {"ARJ A .\\-NEW DOCS\\ *.*", {{"A", "./-NEW", "docs/", "./-d2"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Of(c.line), c.runs) << c.line;
+}
+
+// A word's matches go into the arguments as they come, held to the room a
+// program start has: past it the command is refused with the system's
+// own words, and nothing runs, before memory grows with more matches.
+TEST_F(NamesStayNamesTest, ArgumentsPastTheSystemsLimitAreRefused) {
+  const std::vector<std::string> words = {"*.*", "*.*", "*.*"};
+  const std::vector<shell::Argument> fits = shell::HostArguments(words, 1 << 16);
+  EXPECT_EQ(fits.size(), 30u);
+  EXPECT_THROW(shell::HostArguments(words, 600), shell::Refusal);
+  EXPECT_THROW(shell::ArjRuns({"A", "NEW", "*.*", "*.*"}, 600), shell::Refusal);
+
+  // Through the interpreter, with the system's own limit.
+  const std::size_t room = dos::ArgumentRoom();
+  if (room > (std::size_t{64} << 20)) GTEST_SKIP() << "an argument limit of " << room << " bytes";
+  for (int i = 0; i < 1000; ++i) Write("many/" + std::string(240, 'n') + std::to_string(i));
+  std::string line = "SHOWARGS";
+  for (std::size_t bytes = 0; bytes <= room; bytes += 1000 * 260) line += " MANY\\*";
+  EXPECT_TRUE(RunsOf(line).empty());
+  EXPECT_EQ(session_.status, 1);
+  // The same words once: they run.
+  EXPECT_EQ(RunsOf("SHOWARGS MANY\\*").front().arguments.size(), 1000u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/drives.h"
 #include "shell/arj_command_line.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -36,12 +38,14 @@ class ArjCommandLineTest : public shell_test::ShellTest {
     MakeDir("OUT");
   }
 
-  // "@/" in front of an expected argument stands for drive C:'s host root.
+  // "@/" in front of an expected argument (or after its "!") stands for
+  // drive C:'s host root.
   Runs Expected(const Runs& runs) const {
     Runs expected = runs;
     for (auto& arguments : expected) {
       for (std::string& argument : arguments) {
         if (argument.starts_with("@/")) argument = root_ + argument.substr(1);
+        if (argument.starts_with("!@/")) argument = "!" + root_ + argument.substr(2);
       }
     }
     return expected;
@@ -69,7 +73,7 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       {"ARJ L C:\\\\T*.ARJ", {{"L", "@/Two.arj"}}},  // the menu's "C:\" and "\" joined
       {"arj l t*", {{"l", "Two.arj"}}},  // without an extension: .ARJ
       {"ARJ L NOMATCH*.ARJ", {{"L", "NOMATCH*.ARJ"}}},  // arj says it finds none
-      {"ARJ L C:\\NO*\\*.ARJ", {{"L", "C:\\NO*\\*.ARJ"}}},  // no wildcards in a directory part
+      {"ARJ L C:\\NO*\\*.ARJ", {{"L", "@/NO*/*.ARJ"}}},  // no wildcards in a directory part
       // One archive, by its host name.
       {"ARJ L ONE", {{"L", "one.arj"}}},
       {"ARJ L two.ARJ", {{"L", "Two.arj"}}},
@@ -83,7 +87,7 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
       {"ARJ U -r NEW DOCS\\*.DOC", {{"U", "-r", "NEW", "docs/B.DOC", "docs/a.doc"}}},
       {"ARJ M NEW C:\\DOCS\\A.DOC", {{"M", "NEW", "@/docs/a.doc"}}},
       {"ARJ F NEW NOSUCH.TXT *.NONE", {{"F", "NEW", "NOSUCH.TXT", "*.NONE"}}},  // arj says so
-      {"ARJ A NEW D*\\*.DOC", {{"A", "NEW", "D*\\*.DOC"}}},
+      {"ARJ A NEW D*\\*.DOC", {{"A", "NEW", "D*/*.DOC"}}},
       {"ARJ A NEW TWINS\\SAME.TXT", {{"A", "NEW", "twins/same.txt"}}},  // lower case before the rest
       {"ARJ A NEW MIXED\\SAME.TXT", {{"A", "NEW", "mixed/Same.txt"}}},  // else the first in order
       {"ARJ A NEW twins\\same.txt", {{"A", "NEW", "twins/same.txt"}}},  // the exact spelling
@@ -135,6 +139,63 @@ TEST_F(ArjCommandLineTest, NamesThatLookLikeSwitchesStayNames) {
     const bool arj = std::string_view(c.line).substr(0, 3) == "ARJ";
     EXPECT_EQ(ArgumentsOf(c.line, arj ? "arj" : "showargs"), Expected(c.runs)) << c.line;
   }
+}
+
+// Missing directories are host paths too; names arj would match as
+// patterns are escaped; a list file is found as names are.
+TEST_F(ArjCommandLineTest, PathsNamesAndListFilesAsArjTakesThem) {
+  Write("star*name");
+  Write("starXname");
+  Write("q[1]");
+  Write("list.txt");
+  Write("a*b.arj");
+  Write("s*d/in[1]");
+  struct Case {
+    const char* line;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"ARJ A C:\\NOSUCH\\DEEP\\X ONE.TXT", {{"A", "@/NOSUCH/DEEP/X", "ONE.TXT"}}},
+      {"ARJ A NOSUCH\\DEEP\\..\\X NOTES.TXT", {{"A", "NOSUCH/X", "notes.txt"}}},
+      {"ARJ A NOSUCH\\..\\X NOTES.TXT", {{"A", "X", "notes.txt"}}},
+      {"ARJ E ONE C:\\NO\\OUT\\", {{"E", "one.arj", "@/NO/OUT/"}}},
+      {"ARJ A NEW NOTES.TXT\\DEEP", {{"A", "NEW", "notes.txt/DEEP"}}},  // a file on the way
+      // Names of one entry each: *, ? and [ escaped in the last component.
+      {"ARJ A NEW STARNA~1", {{"A", "NEW", "star\\*name"}}},
+      {"ARJ A NEW STAR*", {{"A", "NEW", "star\\*name", "starXname"}}},
+      {"ARJ A NEW Q1~1", {{"A", "NEW", "q\\[1]"}}},
+      {"ARJ A NEW NOPE*", {{"A", "NEW", "NOPE*"}}},  // the user's own pattern
+      {"ARJ A NEW SD~1\\IN1~1", {{"A", "NEW", "s*d/in\\[1]"}}},  // a directory is never matched
+      {"ARJ A NEW SD~1\\*", {{"A", "NEW", "s*d/in\\[1]"}}},
+      {"ARJ L AB~1.ARJ", {{"L", "a\\*b.arj"}}},     // read: arj matches the archive
+      {"ARJ A AB~1.ARJ NOTES.TXT", {{"A", "a*b.arj", "notes.txt"}}},  // written: it does not
+      // The list file after "!" is looked up as names are.
+      {"ARJ A NEW !LIST.TXT", {{"A", "NEW", "!list.txt"}}},
+      {"ARJ A NEW !C:\\LIST.TXT", {{"A", "NEW", "!@/list.txt"}}},
+      {"ARJ E ONE !NONE.TXT", {{"E", "one.arj", "!NONE.TXT"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArgumentsOf(c.line, "arj"), Expected(c.runs)) << c.line;
+}
+
+TEST_F(ArjCommandLineTest, AWordWithNoHostPathIsRefusedAndNothingRuns) {
+  for (const char* line : {"ARJ A Q:\\NEW.ARJ NOTES.TXT", "ARJ A NEW C:\\..\\..\\X", "SHOWARGS Q:\\X"}) {
+    EXPECT_TRUE(RunsOf(line).empty()) << line;
+    EXPECT_EQ(session_.status, 1) << line;
+  }
+}
+
+// "~", "~/..." and "~\\..." name the home, as in a shell; "~name" and
+// "~X" are names as they stand.
+TEST_F(ArjCommandLineTest, TildeNamesTheHome) {
+  test_support::ScopedEnvironment env;
+  env.Set("HOME", root_ + "/Data");
+  dos::ResetDosView();
+  const Runs shown = ArgumentsOf("SHOWARGS ~ ~/X.TXT ~\\*.TXT ~/NEW\\ ~X ~user/x", "showargs");
+  EXPECT_EQ(shown, Expected({{"@/Data", "@/Data/x.txt", "@/Data/x.txt", "@/Data/NEW/", "~X", "~user/x"}}));
+  EXPECT_EQ(ArgumentsOf("ARJ A ~/NEW ~/X.TXT", "arj"), Expected({{"A", "@/Data/NEW", "@/Data/x.txt"}}));
+  EXPECT_EQ(ArgumentsOf("ARJ A NEW ~\\ X.TXT", "arj"), Expected({{"A", "NEW", "@/Data/", "x.txt"}}));
+  env.Restore();
+  dos::ResetDosView();
 }
 
 TEST_F(ArjCommandLineTest, StatusIsTheHighestOfTheRuns) {

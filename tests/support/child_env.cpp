@@ -34,7 +34,8 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overri
       "TERM=xterm-256color",
       "COLORTERM=truecolor",
       "LANG=C.UTF-8",
-      "HOME=" + FromHost("HOME", "/tmp"),
+      // Without one, a home that makes no home drive.
+      "HOME=" + FromHost("HOME", "/"),
       "PATH=" + FromHost("PATH", "/usr/local/bin:/usr/bin:/bin"),
   };
   // A sanitizer build reports the same way in the programs as in the tests.
