@@ -185,7 +185,7 @@ std::optional<AliasTable::DirectoryRecord> AliasTable::DirectoryAt(std::uint64_t
                          Load<std::uint64_t>(bytes_, at + 16), Load<std::uint64_t>(bytes_, at + 24), std::nullopt};
   if (record.first > entries_ || record.count > entries_ - record.first) return std::nullopt;
   const auto flag = Load<std::uint64_t>(bytes_, at + 32);
-  if (flag > 1 || (flag == 1 && record.count != 0)) return std::nullopt;
+  if (flag > 1) return std::nullopt;
   if (flag == 1) {
     record.asTheDirectoryGives = DirectoryTimes{
         static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 40)), static_cast<std::int64_t>(Load<std::uint64_t>(bytes_, at + 48)),

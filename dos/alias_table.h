@@ -41,8 +41,9 @@ struct DirectoryTimes {
 // One directory's aliases, by the directory's device and inode, each with
 // the host name of its entry; or, where the run's names of it are those
 // the directory gives alone (worked out from its sorted entries, nothing
-// carried over), only the times it had then: a reader that finds it
-// unchanged works the same names out itself.
+// carried over), the times it had then and only the aliases that went
+// into a path: a reader that finds it unchanged works the same names out
+// itself, and one that finds it changed still has those aliases.
 struct DirectoryAliases {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;

@@ -34,6 +34,11 @@ struct DirectoryRecord {
   // DOS names handed out by a lookup before any listing was read: a
   // listing read later gives these entries these names.
   std::vector<std::pair<std::string, ShortName>> pinned;
+  // Entries whose alias went into a path one at a time (a command, a
+  // directory on the screen): they go down by name even where the
+  // directory gives its names alone, so a program that finds the
+  // directory changed meanwhile still finds them.
+  std::vector<std::string> namedInPaths;
   std::uint64_t device = 0, inode = 0;
   std::string hostDir;  // by which it was last reached
 };
@@ -47,6 +52,8 @@ struct Directories {
   std::shared_ptr<const SealedAliasTable> inherited;
   std::shared_ptr<const SealedAliasTable> handedDown;
   bool namedSince = false;
+  // The directories that table gives by their times alone.
+  std::vector<std::pair<dev_t, ino_t>> timesOnlyHandedDown;
 };
 
 void Pin(Directories& directories, std::vector<DirectoryAliases> table) {
@@ -677,6 +684,27 @@ std::optional<std::string> FindByDosName(const std::string& hostDir, std::string
 
 namespace {
 
+// An alias is BASE~N.EXT; a name without "~" is always the entry's own,
+// and an ASCII host name's own name is the name upper-cased.
+bool IsAliasOf(std::string_view hostName, const ShortName& dosName) {
+  const std::string_view dos = dosName.view();
+  if (dos.find('~') == std::string_view::npos) return false;
+  if (IsAscii(hostName)) {
+    return hostName.size() != dos.size() ||
+           !std::equal(hostName.begin(), hostName.end(), dos.begin(), [](char h, char d) { return UpperAscii(h) == d; });
+  }
+  const std::optional<ShortName> own = OwnShortName(hostName);
+  return !own || own->view() != dos;
+}
+
+// An alias given out for a path: the next program gets it by name.
+void NoteNamedInPath(DirectoryRecord& record, std::string_view hostName, const ShortName& dosName) {
+  if (!IsAliasOf(hostName, dosName)) return;
+  if (std::find(record.namedInPaths.begin(), record.namedInPaths.end(), hostName) != record.namedInPaths.end()) return;
+  record.namedInPaths.emplace_back(hostName);
+  Known().namedSince = true;
+}
+
 // The DOS name `hostName` has without reading `hostDir` whole: named before
 // in this run, or its own 8.3 name that nothing before it takes.
 std::optional<ShortName> KnownDosName(const std::string& hostDir, std::string_view hostName, DirectoryRecord& record,
@@ -717,10 +745,16 @@ std::optional<ShortName> DosNameWithoutListing(const std::string& hostDir, std::
 ShortName DosNameOf(const std::string& hostDir, std::string_view hostName) {
   struct stat now {};
   if (DirectoryRecord* record = RecordOf(hostDir, now)) {
-    if (std::optional<ShortName> known = KnownDosName(hostDir, hostName, *record, now)) return *known;
-    std::shared_ptr<const Listing> listing;
-    if (ReadListing(hostDir, Detail::Names, listing) == 0) {
-      if (const HostEntry* entry = listing->FindHost(hostName)) return listing->DosName(*entry);
+    std::optional<ShortName> known = KnownDosName(hostDir, hostName, *record, now);
+    if (!known) {
+      std::shared_ptr<const Listing> listing;
+      if (ReadListing(hostDir, Detail::Names, listing) == 0) {
+        if (const HostEntry* entry = listing->FindHost(hostName)) known = listing->DosName(*entry);
+      }
+    }
+    if (known) {
+      NoteNamedInPath(*record, hostName, *known);
+      return *known;
     }
   }
   // A directory that cannot be listed still needs a name: the one it
@@ -735,18 +769,7 @@ void InvalidateCache() { ++Known().generation; }
 void ForgetDirectories() { Known() = Inherited(); }
 
 std::vector<DirectoryAliases> HandedOutAliases() {
-  // An alias is BASE~N.EXT; a name without "~" is always the entry's own,
-  // and an ASCII host name's own name is the name upper-cased.
-  const auto isAlias = [](std::string_view hostName, const ShortName& dosName) {
-    const std::string_view dos = dosName.view();
-    if (dos.find('~') == std::string_view::npos) return false;
-    if (IsAscii(hostName)) {
-      return hostName.size() != dos.size() ||
-             !std::equal(hostName.begin(), hostName.end(), dos.begin(), [](char h, char d) { return UpperAscii(h) == d; });
-    }
-    const std::optional<ShortName> own = OwnShortName(hostName);
-    return !own || own->view() != dos;
-  };
+  const auto isAlias = IsAliasOf;
   std::vector<DirectoryAliases> table;
   for (const auto& [identity, record] : Known().records) {
     DirectoryAliases directory{identity.first, identity.second, {}, std::nullopt};
@@ -757,6 +780,11 @@ std::vector<DirectoryAliases> HandedOutAliases() {
         static_cast<std::uint64_t>(now.st_dev) == record.device && static_cast<std::uint64_t>(now.st_ino) == record.inode &&
         SameTime(record.modified, now.st_mtim) && SameTime(record.changed, now.st_ctim)) {
       directory.asTheDirectoryGives = TimesOf(now);
+      for (const std::string& hostName : record.namedInPaths) {
+        if (const HostEntry* entry = record.listing->FindHost(hostName)) {
+          directory.entries.emplace_back(hostName, record.listing->DosName(*entry));
+        }
+      }
       table.push_back(std::move(directory));
       continue;
     }
@@ -776,6 +804,9 @@ std::vector<DirectoryAliases> HandedOutAliases() {
     if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
       if (inherited->AsTheDirectoryGives() && record.pinned.empty()) {
         directory.asTheDirectoryGives = inherited->AsTheDirectoryGives();
+        if (const auto entries = inherited->Entries()) {
+          for (const auto& [hostName, alias] : *entries) directory.entries.emplace_back(std::string(hostName), alias);
+        }
         table.push_back(std::move(directory));
         continue;
       }
@@ -795,7 +826,11 @@ std::vector<DirectoryAliases> HandedOutAliases() {
       if (Known().records.count({static_cast<dev_t>(device), static_cast<ino_t>(inode)}) != 0) continue;
       const std::optional<AliasTable::Directory> directory = inherited->table().Find(device, inode);
       if (directory && directory->AsTheDirectoryGives()) {
-        table.push_back({device, inode, {}, directory->AsTheDirectoryGives()});
+        DirectoryAliases times{device, inode, {}, directory->AsTheDirectoryGives()};
+        if (const auto entries = directory->Entries()) {
+          for (const auto& [hostName, alias] : *entries) times.entries.emplace_back(std::string(hostName), alias);
+        }
+        table.push_back(std::move(times));
         continue;
       }
       const auto entries = directory ? directory->Entries() : std::nullopt;
@@ -808,10 +843,40 @@ std::vector<DirectoryAliases> HandedOutAliases() {
   return table;
 }
 
+namespace {
+
+// Whether a directory that the table handed down gives by its times alone
+// has changed since: a program reading it now would name it afresh.
+bool AnyChangedSinceHandedDown(const Directories& known) {
+  for (const auto& identity : known.timesOnlyHandedDown) {
+    const auto found = known.records.find(identity);
+    if (found == known.records.end()) continue;
+    const DirectoryRecord& record = found->second;
+    struct stat now {};
+    if (stat(record.hostDir.c_str(), &now) != 0 || !SameTime(record.modified, now.st_mtim) ||
+        !SameTime(record.changed, now.st_ctim)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<const SealedAliasTable> AliasTableToHandDown() {
   Directories& known = Known();
-  if (!known.handedDown || known.namedSince) {
-    known.handedDown = SealedAliasTable::Written(HandedOutAliases());
+  if (!known.handedDown || known.namedSince || AnyChangedSinceHandedDown(known)) {
+    std::vector<DirectoryAliases> table = HandedOutAliases();
+    known.timesOnlyHandedDown.clear();
+    for (const DirectoryAliases& directory : table) {
+      const std::pair<dev_t, ino_t> identity{static_cast<dev_t>(directory.device), static_cast<ino_t>(directory.inode)};
+      const auto found = known.records.find(identity);
+      if (directory.asTheDirectoryGives && found != known.records.end() && found->second.listing &&
+          found->second.listing->fromDirectoryAlone) {
+        known.timesOnlyHandedDown.push_back(identity);
+      }
+    }
+    known.handedDown = SealedAliasTable::Written(std::move(table));
     known.namedSince = !known.handedDown;
   }
   return known.handedDown;

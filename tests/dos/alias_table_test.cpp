@@ -199,7 +199,8 @@ TEST_F(AliasTableTest, NamesTheDirectoryGivesAloneGoDownAsItsTimesWhileItIsUncha
   struct stat info {};
   stat(arc.c_str(), &info);
   EXPECT_EQ(stampOf(), (dos::DirectoryTimes{info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec}));
-  EXPECT_EQ(HandedOut(arc), std::vector<std::string>{});
+  // The alias went into a path: it goes down by name beside the times.
+  EXPECT_EQ(HandedOut(arc), (std::vector<std::string>{"longarchive_beta.arj=LONGAR~1.ARJ"}));
 
   // The alpha archive appears, which would take LONGAR~1.ARJ worked out anew.
   Write("ARC/longarchive_alpha.arj", "a");
@@ -216,6 +217,35 @@ TEST_F(AliasTableTest, NamesTheDirectoryGivesAloneGoDownAsItsTimesWhileItIsUncha
   Inherit(Descriptor(dos::FormatAliasTable({{In(arc, {}).device, In(arc, {}).inode, {}, dos::DirectoryTimes{1, 2, 3, 4}}})));
   EXPECT_EQ(dos::DosNameOf(arc, "longarchive_alpha.arj").view(), "LONGAR~1.ARJ");
   EXPECT_FALSE(stampOf());
+
+  // The directory changed between the table's writing and the program's
+  // look at it (another program made alpha meanwhile): the alias that went
+  // into the command still names the entry it named.
+  Inherit(Descriptor(dos::FormatAliasTable({{In(arc, {}).device, In(arc, {}).inode,
+                                             {{"longarchive_beta.arj", ShortName::Of("LONGAR~1.ARJ")}},
+                                             dos::DirectoryTimes{1, 2, 3, 4}}})));
+  EXPECT_EQ(dos::FindByDosName(arc, "LONGAR~1.ARJ"), "longarchive_beta.arj");
+  EXPECT_EQ(dos::DosNameOf(arc, "longarchive_alpha.arj").view(), "LONGAR~2.ARJ");
+}
+
+// A table that gave a directory by its times goes down again, anew, once
+// the directory has changed: the old one would have the next program name
+// the directory afresh.
+TEST_F(AliasTableTest, ATableOfADirectoryChangedSinceIsWrittenAgain) {
+  Write("ARC/longarchive_beta.arj", "b");
+  const std::string arc = OnC("ARC");
+  ASSERT_EQ(dos::FindByDosName(arc, "LONGAR~1.ARJ"), "longarchive_beta.arj");
+  const auto inode = [] {
+    const dos::AliasTableHandedDown aliases(true);
+    struct stat info {};
+    fstat(std::atoi(std::getenv(dos::kAliasTableVariable)), &info);
+    return info.st_ino;
+  };
+  const auto first = inode();
+  EXPECT_EQ(inode(), first);
+  Write("ARC/longarchive_alpha.arj", "a");
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(HandedOut(arc), (std::vector<std::string>{"longarchive_beta.arj=LONGAR~1.ARJ"}));
 }
 
 TEST_F(AliasTableTest, AMalformedDirectoryOfTheTableIsLeftToTheDirectory) {
