@@ -233,7 +233,7 @@ TEST_F(ChannelTest, APartWrittenBlockIsTakenBackOut) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
-  for (const std::optional<std::string> before :
+  for (const std::optional<std::string>& before :
        {std::optional<std::string>{}, std::optional<std::string>{"OLD\r\n\x1a\x1a"}}) {
     if (before) Write("OUT.TXT", *before);
     console::OpenFile("OUT.TXT", 2, FileMode::Append);

@@ -405,7 +405,9 @@ TEST_F(ReplaceTest, TheStartDirectoryIsHeldWhateverTakesItsName) {
     EXPECT_EQ(WriteFields(kNew), 0) << c.what;
     EXPECT_EQ(dir_.ReadFile("Moved Away/VORNARJ.CFG"), Lines(kNew)) << c.what;
     EXPECT_TRUE(fs::is_empty(other)) << c.what;
-    if (fs::is_directory(fs::symlink_status(start))) EXPECT_TRUE(fs::is_empty(start)) << c.what;
+    if (fs::is_directory(fs::symlink_status(start))) {
+      EXPECT_TRUE(fs::is_empty(start)) << c.what;
+    }
     ASSERT_EQ(dos::ChangeDirectory(DosPath(dir_.path())), dos::ErrorNumber::None);
     fs::remove_all(moved);
     fs::remove_all(other);
