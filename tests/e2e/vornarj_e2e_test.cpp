@@ -803,6 +803,26 @@ TEST_F(VornArjTest, AFailingCommandIsAFailureWithChildSignalsIgnored) {
   ExpectEndsWithFarewell();
 }
 
+// An arj that a signal ends (a crash, a kill from outside) failed: item 1
+// says so and waits for a key, as for one that exits with an error.
+TEST_F(VornArjTest, ACommandKilledByASignalIsAFailure) {
+  std::vector<std::string> config = StandardConfig();
+  config[4] = DosPath(dir_ / "CRASHING");
+  WriteConfig(config);
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  const fs::path arj = dir_.WriteFile("CRASHING/arj", "#!/bin/sh\necho crashing\nkill -SEGV $$\n");
+  fs::permissions(arj, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  Start();
+  BuildCompressCommand("ANY.TXT", "NEW");
+  Pick(1);
+  ExpectCommandFailureShown("crashing");
+  T().Text("x");
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
 // A binary file's bytes: an end-of-file mark, NUL, bytes of the upper half.
 std::string BinaryBytes() {
   std::string bytes = "second\x1a file";
