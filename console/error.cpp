@@ -1,3 +1,4 @@
+// DosError and the failure calls: the error number and the caller's place, raised.
 #include "console/error.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The host directory the program ends in, written for the shell that follows it.
 #include "console/working_directory.h"
 
 #include "dos/drives.h"

@@ -1,3 +1,4 @@
+// The run's alias table: kept in an inherited in-memory file, read by the programs started.
 #include "dos/alias_table.h"
 
 #include <fcntl.h>

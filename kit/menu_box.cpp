@@ -1,3 +1,4 @@
+// The menu box: drawing it, the key pass and the mouse pass of its selection loop.
 #include "kit/menu_box.h"
 
 #include <algorithm>

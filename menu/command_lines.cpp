@@ -1,3 +1,4 @@
+// The extract and compress command lines of items 2 and 3, and the form item 1 runs.
 #include "menu/command_lines.h"
 
 #include <initializer_list>

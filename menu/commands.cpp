@@ -1,3 +1,4 @@
+// The seven menu commands and the dispatch on Choice.
 #include "menu/commands.h"
 
 #include <source_location>

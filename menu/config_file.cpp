@@ -1,3 +1,4 @@
+// Reading, writing and deleting VORNARJ.CFG in the start directory.
 #include "menu/config_file.h"
 
 #include <array>

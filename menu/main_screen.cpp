@@ -1,3 +1,4 @@
+// The main screen's rows and the menu box of one pass of the main loop.
 #include "menu/main_screen.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// The menu program's one record of variables.
 #include "menu/program_state.h"
 
 namespace menu {

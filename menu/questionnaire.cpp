@@ -1,3 +1,4 @@
+// The questionnaire's screens, questions, echoes, confirmation and write.
 #include "menu/questionnaire.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The start of the menu program and its restart after the questionnaire.
 #include "menu/startup.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The menu program's run: start-up, the main loop, the trap's recovery, the end.
 #include "menu/vornarj.h"
 
 #include "console/held_directory.h"

@@ -1,3 +1,4 @@
+// Running a batch file line by line, with ECHO and "@".
 #include "shell/batch_file.h"
 
 #include "dos/host_files.h"

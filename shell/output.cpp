@@ -1,3 +1,4 @@
+// The interpreter's messages written as host text or as bytes.
 #include "shell/output.h"
 
 #include <cstdio>

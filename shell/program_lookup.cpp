@@ -1,3 +1,4 @@
+// Finding the program a command word names, in the DOS order of extensions.
 #include "shell/program_lookup.h"
 
 #include <vector>
