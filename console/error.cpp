@@ -2,7 +2,6 @@
 #include "console/error.h"
 
 #include <array>
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <system_error>
