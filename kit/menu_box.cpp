@@ -11,6 +11,7 @@
 #include "kit/kit_state.h"
 #include "kit/mouse_services.h"
 #include "kit/window.h"
+#include "kit/window_text.h"
 #include "terminal/keyboard.h"
 #include "terminal/key_codes.h"
 #include "terminal/screen.h"
