@@ -47,8 +47,4 @@ console::Text CompressCommand(std::string_view arjDir, std::string_view archiveD
                  where);
 }
 
-console::Text RunForm(std::string_view commandLine) {
-  return console::TrimLeft(console::UpperCase(commandLine));
-}
-
 }  // namespace menu

@@ -57,7 +57,7 @@ void TakeOneKey() {
 // screen, under one line that says so, until a key is pressed.
 void ExecuteCommandLine() {
   ProgramState& program = TheProgram();
-  program.RunCopy = RunForm(program.CommandLine);
+  program.RunCopy = StoredForm(program.CommandLine);
   if (console::RunCommand(program.RunCopy) == 0) return;
   console::NoticeAfterCommand("<< The Arj Command Line Failed! Press Any Key To Continue >>");
   TakeOneKey();

@@ -9,6 +9,7 @@
 #include "kit/kit.h"
 #include "kit/menu_box.h"
 #include "menu/command_lines.h"
+#include "menu/config_file.h"
 #include "menu/program_state.h"
 #include "menu/screen_texts.h"
 
@@ -54,7 +55,7 @@ void PaintMainScreen() {
                  " Directory"));
   SetCursor(22, 2);
   SetColor(12, 0);
-  PrintLine(Join("ARJ Command Line Is : ", RunForm(program.CommandLine)));
+  PrintLine(Join("ARJ Command Line Is : ", StoredForm(program.CommandLine)));
   SetCursor(23, 1);
   SetColor(15, 0);
   PrintLine(kBarLine);

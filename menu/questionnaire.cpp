@@ -48,11 +48,6 @@ constexpr Question kQuestions[] = {
      "The Path To ARJ.EXE Is: ", "\\ARJ.EXE"},
 };
 
-// The form the write will store, shown in the echoes and the confirmation.
-console::Text StoredForm(const console::Text& field) {
-  return console::TrimLeft(console::UpperCase(field));
-}
-
 void ShowIntroduction() {
   ClearScreen();
   SetColor(15, 0);
