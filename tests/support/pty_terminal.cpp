@@ -371,7 +371,14 @@ void PtyTerminal::MouseX10(int button, int row0, int col0) { Send(MouseX10Bytes(
 // --- Waiting ------------------------------------------------------------
 
 bool PtyTerminal::WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
-  return WaitUntil(cond, timeout, false);
+  return WaitOrLook(cond, timeout, false);
+}
+
+bool PtyTerminal::WaitOrLook(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd) {
+  if (stuck_) timeout = 0ms;
+  const bool held = WaitUntil(cond, timeout, toTheEnd);
+  if (!held && timeout >= kDefaultWait && !reaped_ && !(launchedEnded_ && !toTheEnd)) stuck_ = true;
+  return held;
 }
 
 bool PtyTerminal::WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd) {
@@ -395,11 +402,12 @@ bool PtyTerminal::SendUntil(std::string_view bytes, const std::function<bool()>&
   for (int attempt = 0; attempt < tries; ++attempt) {
     if (cond()) return true;
     // Keys after the program's end would go to the launcher.
-    if (launchedEnded_) return WaitUntil(cond, each * (tries - attempt), true);
+    if (launchedEnded_) return WaitOrLook(cond, each * (tries - attempt), true);
     Send(bytes);
-    if (WaitFor(cond, each)) return true;
-    if (reaped_) return cond();
+    if (WaitUntil(cond, stuck_ ? 0ms : each, false)) return true;
+    if (reaped_ || stuck_) return cond();
   }
+  if (!cond() && each * tries >= kDefaultWait && !reaped_) stuck_ = true;
   return cond();
 }
 
@@ -413,7 +421,7 @@ bool PtyTerminal::WaitForTextAnywhere(std::string_view utf8, std::chrono::millis
 }
 
 bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
-  WaitUntil([&] { return reaped_; }, timeout, true);
+  WaitOrLook([&] { return reaped_; }, timeout, true);
   return reaped_;
 }
 

@@ -109,7 +109,10 @@ class PtyTerminal {
   // Reads the terminal until cond() holds (true) or the timeout passes
   // (false). Also returns, with cond()'s value, once the program (the
   // launcher's child, with Options::launcher) has ended and all it wrote
-  // has been read: nothing more will come.
+  // has been read: nothing more will come. A wait of kDefaultWait or more
+  // that runs out while the program runs means it is stuck and the test has
+  // failed: every later wait only reads what has come and looks once, so a
+  // broken program costs a test one timeout, not one for each wait.
   bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = kDefaultWait);
   // The cells from (row, col) on show `utf8`.
   bool WaitForText(int row, int col, std::string_view utf8,
@@ -221,6 +224,8 @@ class PtyTerminal {
   void Spawn(const Options& options);
   // WaitFor; `toTheEnd` waits on past the program's end for the launcher's.
   bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd);
+  // The public waits: WaitUntil, after a stuck program at once.
+  bool WaitOrLook(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd);
   // With a launcher: finds its child once it runs, and watches for its end.
   void WatchLaunchedProgram();
   // One round of poll(): reads the program's output and writes pending
@@ -246,6 +251,7 @@ class PtyTerminal {
   pid_t launched_ = -1;      // the launcher's child, once found
   int launchedPidfd_ = -1;
   bool launchedEnded_ = false;
+  bool stuck_ = false;  // a long wait ran out while the program ran
   std::string pendingInput_;  // keys and terminal answers not yet written
   bool answers_ = true;
   std::string keyboardProtocolAnswer_;
