@@ -142,12 +142,24 @@ fuzz() {
     return
   fi
   cmake --build "$fuzz_dir" -j "$(nproc)" --target "${targets[@]}"
+  # The targets run side by side, each in a process of its own, so the
+  # whole run takes one target's time.
+  local pids=() target i failed=0
+  echo "fuzzing: ${targets[*]}, $seconds s each, side by side"
   for target in "${targets[@]}"; do
-    echo "fuzzing: $target for $seconds s"
     mkdir -p "$fuzz_dir/corpus/$target"
     "$fuzz_dir/bin/$target" -max_total_time="$seconds" -artifact_prefix="$fuzz_dir/$target-" \
-      "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" || { tail -n 40 "$fuzz_dir/$target.log" >&2; return 1; }
+      "$fuzz_dir/corpus/$target" 2>"$fuzz_dir/$target.log" &
+    pids+=("$!")
   done
+  for i in "${!targets[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "fuzzing: ${targets[$i]} failed" >&2
+      tail -n 40 "$fuzz_dir/${targets[$i]}.log" >&2
+      failed=1
+    fi
+  done
+  return "$failed"
 }
 
 # The Debian package, as a distribution builds it: dpkg-buildpackage in a

@@ -19,6 +19,11 @@ set(VORN_PORTABLE_HEADERS
 # Folders outside the layers, which may include any of them.
 set(VORN_FREE_FOLDERS tests bench fuzz demo)
 
+# Host file I/O is the ground floors' alone: above them these headers are
+# refused whatever a layer's HOST_HEADERS say.
+set(VORN_GROUND_FLOORS terminal dos)
+set(VORN_FILE_IO_HEADERS cstdio stdio.h fstream filesystem)
+
 # The project headers a single allowed header brings with it: itself and
 # what it includes of the project, followed through.
 function(vorn_headers_reached header out)
@@ -111,6 +116,8 @@ function(vorn_layer_table)
   string(APPEND table "set(layers ${layers})\n")
   string(APPEND table "set(free_folders ${VORN_FREE_FOLDERS})\n")
   string(APPEND table "set(portable_headers ${VORN_PORTABLE_HEADERS})\n")
+  string(APPEND table "set(ground_floors ${VORN_GROUND_FLOORS})\n")
+  string(APPEND table "set(file_io_headers ${VORN_FILE_IO_HEADERS})\n")
   foreach(layer ${layers})
     get_property(uses GLOBAL PROPERTY VORN_USES_${layer})
     get_property(host GLOBAL PROPERTY VORN_HOST_HEADERS_${layer})

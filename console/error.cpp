@@ -1,7 +1,7 @@
+// DosError and the failure calls: the error number and the caller's place, raised.
 #include "console/error.h"
 
 #include <array>
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <system_error>

@@ -1,4 +1,4 @@
-// Deleting files and changing the current directory.
+// Deleting files, changing the current directory, and the directory the program ends in.
 #include "console/file_commands.h"
 
 #include <string>
@@ -8,7 +8,9 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "dos/dos.h"
+#include "dos/drives.h"
 #include "dos/file_handles.h"
+#include "dos/host_files.h"
 
 namespace console {
 
@@ -31,6 +33,14 @@ void DeleteFiles(std::string_view pattern, std::source_location where) {
 void ChangeDir(std::string_view directory, std::source_location where) {
   // The text goes to the DOS view as typed, without the file name rules.
   FailOnError(dos::ChangeDirectory(directory), where);
+}
+
+bool WriteHostWorkingDirectory(const std::string& hostFile) {
+  // The directory changed into last, on whichever drive.
+  const char drive = dos::LastChangedDrive();
+  const std::string directory =
+      dos::HostPathOf(dos::DriveRoot(drive).value_or("/"), dos::CurrentHostComponents(drive));
+  return dos::WriteHostFile(hostFile, directory);
 }
 
 }  // namespace console

@@ -1,3 +1,4 @@
+// How the console classes a PC key code: plain or extended, reported or dropped, word characters.
 #include "console/key_classes.h"
 
 namespace console::key_classes {

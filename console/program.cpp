@@ -3,7 +3,6 @@
 #include "console/program.h"
 
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "console/error.h"
 #include "dos/drives.h"
 #include "dos/program.h"
+#include "dos/standard_streams.h"
 #include "terminal/keyboard.h"
 
 namespace console {
@@ -86,7 +86,7 @@ int RunProgram(std::string_view module, std::function<void()> body) {
   dos::ResetChildSignal();
   // Started in a directory that is gone: its files would land elsewhere.
   if (const std::optional<std::string> fault = dos::StartDirectoryFault()) {
-    std::fprintf(stderr, "%s\n", fault->c_str());
+    dos::WriteStandardErrorLine(*fault);
     return 1;
   }
   ResetErrorTrap();

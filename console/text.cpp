@@ -1,3 +1,4 @@
+// The text operations: case, trimming, joins within the length limit.
 #include "console/text.h"
 
 #include "console/error.h"

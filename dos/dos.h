@@ -18,4 +18,5 @@
 #include "dos/names.h"
 #include "dos/program.h"
 #include "dos/resolver.h"
+#include "dos/standard_streams.h"
 #include "dos/wildcard.h"

@@ -1,3 +1,4 @@
+// Ctrl-C and Ctrl-\ at the interpreter's prompt: the signals noted, the line dropped.
 #include "dos/prompt_breaks.h"
 
 #include <poll.h>

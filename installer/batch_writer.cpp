@@ -1,3 +1,4 @@
+// VORN.BAT: its name, its five lines, and the append that writes them.
 #include "installer/batch_writer.h"
 
 #include "console/channels.h"

@@ -1,3 +1,4 @@
+// The eight frame styles' twelve characters each.
 #include "kit/frames.h"
 
 namespace kit {

@@ -1,3 +1,4 @@
+// The kit-wide state, the window table's emptying, the highlight colour and KitStart.
 #include "kit/kit_state.h"
 
 #include "kit/kit.h"

@@ -1,3 +1,4 @@
+// The menu box: drawing it, the key pass and the mouse pass of its selection loop.
 #include "kit/menu_box.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "kit/kit_state.h"
 #include "kit/mouse_services.h"
 #include "kit/window.h"
+#include "kit/window_text.h"
 #include "terminal/keyboard.h"
 #include "terminal/key_codes.h"
 #include "terminal/screen.h"

@@ -1,3 +1,4 @@
+// The kit's reads and writes of screen cells, clipped to the 80x25 screen.
 #include "kit/video.h"
 
 #include "kit/kit_state.h"

@@ -1,3 +1,4 @@
+// Opening, closing and drawing windows over saved cells.
 #include "kit/window.h"
 
 #include "kit/frames.h"

@@ -1,11 +1,10 @@
-// Windows: a framed, titled box over saved screen cells, and the text
-// written into its interior. Window number 0 means the current window,
-// except for OpenWindow, which takes the number as it is.
+// Windows: a framed, titled box over saved screen cells (the text written
+// into its interior is kit/window_text's). Window number 0 means the
+// current window, except for OpenWindow, which takes the number as it is.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "kit/kit_state.h"
@@ -34,16 +33,6 @@ bool ClearWindow(int number);
 
 // The record of an open window; nullptr for a number above 32 or a free one.
 WindowRecord* LookUpWindow(int number);
-
-// One character at the window cursor, with the control characters of the
-// window text: 0x0A, 0x0D and '~' new line, 0x0B home, 0x0C clear, 0x09 tab.
-void PutChar(WindowRecord& window, std::uint8_t ch, std::uint8_t colour);
-
-// Consecutive strings of `list` from `firstElement`, one per interior row,
-// each from character `firstCharacter` (0 the first), row r in
-// rowColours[r]. The window cursor is left as it was.
-bool WriteList(int number, std::span<const std::string> list, std::size_t firstElement,
-               std::size_t firstCharacter, std::span<const std::uint8_t> rowColours);
 
 // The colour bytes of a rectangle; the characters stay.
 void PaintColor(Rectangle area, std::uint8_t colour);

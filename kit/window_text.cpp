@@ -1,4 +1,6 @@
 // Text in a window's interior: the character writer and the list writer.
+#include "kit/window_text.h"
+
 #include "kit/video.h"
 #include "kit/window.h"
 

@@ -1,3 +1,4 @@
+// The extract and compress command lines of items 2 and 3, and the form item 1 runs.
 #include "menu/command_lines.h"
 
 #include <initializer_list>
@@ -44,10 +45,6 @@ console::Text CompressCommand(std::string_view arjDir, std::string_view archiveD
   return JoinAll({DirectoryWord(arjDir), "\\", "ARJ A ", DirectoryWord(archiveDir), "\\", newArchiveAnswer, " ",
                   filesAnswer, " -i2"},
                  where);
-}
-
-console::Text RunForm(std::string_view commandLine) {
-  return console::TrimLeft(console::UpperCase(commandLine));
 }
 
 }  // namespace menu

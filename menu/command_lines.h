@@ -20,8 +20,4 @@ console::Text CompressCommand(std::string_view arjDir, std::string_view archiveD
                               std::string_view newArchiveAnswer, std::string_view filesAnswer,
                               std::source_location where = std::source_location::current());
 
-// The form in which the command line is shown and run: upper-cased, then
-// stripped of leading blanks.
-console::Text RunForm(std::string_view commandLine);
-
 }  // namespace menu

@@ -1,3 +1,4 @@
+// The seven menu commands and the dispatch on Choice.
 #include "menu/commands.h"
 
 #include <source_location>
@@ -49,7 +50,7 @@ console::Text ArjDirectory(std::source_location where = std::source_location::cu
 // Whether a command line fits row 22 as it is shown there; one that does
 // not is built again with each directory in its DOS names where they are
 // shorter, as DOS would have shown it.
-bool FitsItsRow(const console::Text& commandLine) { return RunForm(commandLine).size() <= kCommandRoom; }
+bool FitsItsRow(const console::Text& commandLine) { return StoredForm(commandLine).size() <= kCommandRoom; }
 
 // Waits for a key and takes it. Pause 0 blocks until a key goes down (and
 // leaves it in the buffer), so the wait takes no CPU.
@@ -62,7 +63,7 @@ void TakeOneKey() {
 // screen, under one line that says so, until a key is pressed.
 void ExecuteCommandLine() {
   ProgramState& program = TheProgram();
-  program.RunCopy = RunForm(program.CommandLine);
+  program.RunCopy = StoredForm(program.CommandLine);
   if (console::RunCommand(program.RunCopy) == 0) return;
   console::NoticeAfterCommand("<< The Arj Command Line Failed! Press Any Key To Continue >>");
   TakeOneKey();

@@ -1,3 +1,4 @@
+// Reading, writing and deleting VORNARJ.CFG in the start directory.
 #include "menu/config_file.h"
 
 #include <array>
@@ -38,11 +39,13 @@ void ReadConfig() {
   console::CloseFile(kReadChannel);
 }
 
+console::Text StoredForm(std::string_view typed) { return console::TrimLeft(console::UpperCase(typed)); }
+
 void WriteConfig() {
   const console::InDirectory inStart(TheProgram().StartDirectory);
   std::array<console::Text, 5> lines;
   const auto fields = Fields();
-  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = console::TrimLeft(console::UpperCase(*fields[i]));
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = StoredForm(*fields[i]);
   console::ReplaceFileLines(kConfigFileName, lines);
 }
 

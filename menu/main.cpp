@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/working_directory.h"
+#include "console/file_commands.h"
 #include "menu/vornarj.h"
 #include "options/program_options.h"
 

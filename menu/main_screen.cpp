@@ -1,3 +1,4 @@
+// The main screen's rows and the menu box of one pass of the main loop.
 #include "menu/main_screen.h"
 
 #include <span>
@@ -9,6 +10,7 @@
 #include "kit/kit.h"
 #include "kit/menu_box.h"
 #include "menu/command_lines.h"
+#include "menu/config_file.h"
 #include "menu/program_state.h"
 #include "menu/screen_texts.h"
 
@@ -68,7 +70,7 @@ void PaintMainScreen() {
   PrintLine(Join(Join(kArchiveRowStart, ShownDirectory(config.ArchiveDir, kArchiveDirRoom)), kDirectoryRowEnd));
   SetCursor(22, 2);
   SetColor(12, 0);
-  PrintLine(Join(kCommandRowStart, RunForm(program.CommandLine)));
+  PrintLine(Join(kCommandRowStart, StoredForm(program.CommandLine)));
   SetCursor(23, 1);
   SetColor(15, 0);
   PrintLine(kBarLine);

@@ -62,6 +62,9 @@ struct ProgramState {
 };
 
 // The one record of the run.
-ProgramState& TheProgram();
+inline ProgramState& TheProgram() {
+  static ProgramState state;
+  return state;
+}
 
 }  // namespace menu

@@ -1,3 +1,4 @@
+// The questionnaire's screens, questions, echoes, confirmation and write.
 #include "menu/questionnaire.h"
 
 #include <string_view>
@@ -46,11 +47,6 @@ constexpr Question kQuestions[] = {
     {true, 13, 13, "Please Enter Path To Your Copy Of Arj.Exe: ", &ConfigRecordFields::ArjDir, 21,
      "The Path To ARJ.EXE Is: ", "\\ARJ.EXE"},
 };
-
-// The form the write will store, shown in the echoes and the confirmation.
-console::Text StoredForm(const console::Text& field) {
-  return console::TrimLeft(console::UpperCase(field));
-}
 
 void ShowIntroduction() {
   ClearScreen();

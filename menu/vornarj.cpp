@@ -1,15 +1,32 @@
+// The menu program's run: start-up, the main loop, the trap's recovery, the end.
 #include "menu/vornarj.h"
+
+#include <cstdint>
+#include <functional>
 
 #include "console/held_directory.h"
 #include "console/program.h"
+#include "kit/kit.h"
 #include "menu/commands.h"
+#include "menu/config_file.h"
 #include "menu/main_screen.h"
 #include "menu/program_state.h"
 #include "menu/questionnaire.h"
-#include "menu/startup.h"
 
 namespace menu {
 namespace {
+
+// Start-up, at program start and after every pass through the
+// questionnaire: KitStart with KitMode 4, the error trap armed with
+// `questionnaire`, the configuration read.
+void StartUp(const std::function<void()>& questionnaire) {
+  std::int16_t& kitMode = TheProgram().KitMode;
+  kitMode = 4;
+  kit::KitStart(kitMode);  // the answer is not looked at
+  // Arming again after a restart does not make the trap usable again.
+  console::ArmErrorTrap(questionnaire);
+  ReadConfig();
+}
 
 // The trap's handler: the first failure of a run continues here, at the
 // program's top level, with whatever was in progress abandoned.

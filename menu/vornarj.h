@@ -1,7 +1,7 @@
 // The menu program as a whole.
 #pragma once
 
-#include "menu/stage.h"
+#include "menu/commands.h"
 
 namespace menu {
 

@@ -1,3 +1,4 @@
+// Parsing a program's options: --help, --version and the options with a value.
 #include "options/program_options.h"
 
 namespace options {

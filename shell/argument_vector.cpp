@@ -1,3 +1,4 @@
+// Making the argument vector: typed words as they stand, made names never switches.
 #include "shell/argument_vector.h"
 
 #include "dos/host_text.h"

@@ -1,3 +1,4 @@
+// A program's words as host arguments: DOS paths made host paths, wildcards expanded.
 #include "shell/arguments.h"
 
 #include "dos/drives.h"

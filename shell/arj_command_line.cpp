@@ -1,3 +1,4 @@
+// ARJ's command line made into the host arj's runs, one for each archive named.
 #include "shell/arj_command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Splitting a command line into the command word and its words.
 #include "shell/command_line.h"
 
 #include <array>

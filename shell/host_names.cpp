@@ -1,3 +1,4 @@
+// DOS names typed as the host names a program gets, through the resolver.
 #include "shell/host_names.h"
 
 #include "dos/find.h"

@@ -1,3 +1,4 @@
+// CD, CLS, ECHO, EXIT and REM, carried out by the interpreter.
 #include "shell/internal_commands.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The interpreter's ways of running: /C, a batch file, the interactive prompt.
 #include "shell/interpreter.h"
 
 #include <algorithm>

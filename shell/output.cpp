@@ -1,9 +1,10 @@
+// The interpreter's messages written as host text or as bytes.
 #include "shell/output.h"
 
-#include <cstdio>
 #include <string>
 
 #include "dos/host_text.h"
+#include "dos/standard_streams.h"
 #include "terminal/tty.h"
 
 namespace shell {
@@ -11,11 +12,10 @@ namespace shell {
 void Say(std::string_view text) {
   // A terminal shows host text; redirected output takes the bytes.
   if (terminal::tty::StandardOutputIsTerminal()) {
-    const std::string shown = dos::Cp437ToTerminalText(text);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    dos::WriteStandardOutput(dos::Cp437ToTerminalText(text));
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  dos::WriteStandardOutput(text);
 }
 
 void SayLine(std::string_view text) {
@@ -23,6 +23,6 @@ void SayLine(std::string_view text) {
   Say("\n");
 }
 
-void FlushOutput() { std::fflush(stdout); }
+void FlushOutput() { dos::FlushStandardOutput(); }
 
 }  // namespace shell

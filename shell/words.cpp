@@ -1,3 +1,4 @@
+// What kind of word a command-line word is: option, DOS path, relative, directory.
 #include "shell/words.h"
 
 #include "dos/typed_paths.h"

@@ -1,3 +1,4 @@
+// The code page 437 glyph table and its reverse, ASCII case, the UTF-8 coder, the locale.
 #include "terminal/cp437.h"
 
 #include <langinfo.h>

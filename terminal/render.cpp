@@ -1,3 +1,4 @@
+// Rendering the screen as the differences from the terminal's model.
 #include "terminal/render.h"
 
 #include <algorithm>

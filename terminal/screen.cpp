@@ -1,3 +1,4 @@
+// The 80x25 cells' scrolling and the one screen.
 #include "terminal/screen.h"
 
 #include <algorithm>

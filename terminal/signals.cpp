@@ -1,3 +1,4 @@
+// The signal handlers: the ways out, stop and continue, resize, and the child group ended with the program.
 #include "terminal/signals.h"
 
 #include <fcntl.h>

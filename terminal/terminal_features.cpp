@@ -1,3 +1,4 @@
+// The table of terminal families and what each offers.
 #include "terminal/terminal_features.h"
 
 #include "terminal/terminfo.h"

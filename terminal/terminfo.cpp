@@ -1,3 +1,4 @@
+// The terminfo capabilities behind plain functions, with a built-in entry where none is found.
 #include "terminal/terminfo.h"
 
 #include <curses.h>

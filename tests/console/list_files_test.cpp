@@ -28,9 +28,16 @@ class ListFilesTest : public DosTest {
     DosTest::SetUp();
     console::ClearScreen();
   }
-  // " 123 Bytes free" as the listing prints it.
-  static std::string FreeLine(char drive = 'C') {
-    return " " + std::to_string(dos::FreeBytes(drive)) + " Bytes free";
+  // Whether `line` is " 123 Bytes free" with C:'s free space, worked out
+  // without the DOS view.
+  testing::AssertionResult IsFreeLine(const std::string& line) const {
+    const std::string tail = " Bytes free";
+    if (line.size() <= tail.size() + 1 || line.front() != ' ' || !line.ends_with(tail))
+      return testing::AssertionFailure() << "not a free-space line: '" << line << "'";
+    const std::string digits = line.substr(1, line.size() - 1 - tail.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+      return testing::AssertionFailure() << "not a number of bytes: '" << line << "'";
+    return dos_test::IsFreeSpaceOf(std::stoull(digits), OnC(""));
   }
 };
 
@@ -40,9 +47,7 @@ TEST_F(ListFilesTest, FiveFilesAtTheRoot) {
   EXPECT_EQ(Row(1), "C:\\");
   EXPECT_EQ(Row(2), "A       .TXT      " "B                 " "C       .DOC      " "D       .BAT");
   EXPECT_EQ(Row(3), "E       .CFG");
-  // The free space can change between two looks; its form cannot.
-  EXPECT_EQ(Row(4).substr(0, 1), " ");
-  EXPECT_EQ(Row(4).substr(Row(4).size() - 11), " Bytes free");
+  EXPECT_TRUE(IsFreeLine(Row(4)));
   EXPECT_EQ(console::TheConsole().CursorRow, 4);
   EXPECT_EQ(console::TheConsole().CursorColumn, static_cast<int>(Row(4).size()) + 1);  // no line end
 }
@@ -52,7 +57,7 @@ TEST_F(ListFilesTest, FourFilesLeaveAnEmptyLine) {
   console::ListFiles("");
   EXPECT_EQ(Row(2), "A       .TXT      " "B       .TXT      " "C       .TXT      " "D       .TXT");
   EXPECT_EQ(Row(3), "");
-  EXPECT_EQ(Row(4).substr(Row(4).size() - 11), " Bytes free");
+  EXPECT_TRUE(IsFreeLine(Row(4)));
 }
 
 TEST_F(ListFilesTest, EmptyRootPrintsTheHeadingThenFails) {
@@ -106,8 +111,7 @@ TEST_F(ListFilesTest, ManyEntriesScrollInsideTheTextWindow) {
   // 30 full lines, the empty line after them, the free-space line at row 24.
   EXPECT_EQ(Row(22), "F1116   .TXT      " "F1117   .TXT      " "F1118   .TXT      " "F1119   .TXT");
   EXPECT_EQ(Row(23), "");
-  EXPECT_EQ(Row(24).substr(Row(24).size() - 11), " Bytes free");
-  EXPECT_EQ(FreeLine().substr(FreeLine().size() - 11), " Bytes free");
+  EXPECT_TRUE(IsFreeLine(Row(24)));
 }
 
 }  // namespace

@@ -244,9 +244,20 @@ TEST_F(DosTest, ListingsFollowChangesMadeBehindTheirBack) {
   EXPECT_EQ(NamesFound("C:\\*.*", 0), (Names{"A.TXT", "B.TXT"}));
 }
 
+// The free space of the disk that holds the drive's current directory:
+// under C:'s root, a directory on another disk (a memory disk where there
+// is one) gives that disk's.
 TEST_F(DosTest, FreeBytesOfADrive) {
-  EXPECT_GT(dos::FreeBytes('C'), 0u);
+  EXPECT_TRUE(dos_test::IsFreeSpaceOf(dos::FreeBytes('C'), OnC("")));
   EXPECT_EQ(dos::FreeBytes('Q'), 0u);
+  const std::filesystem::path shm = "/dev/shm";
+  struct stat onShm {}, onC {};
+  if (stat(shm.c_str(), &onShm) != 0 || stat(OnC("").c_str(), &onC) != 0 || onShm.st_dev == onC.st_dev) return;
+  env_.Set("VORN_DRIVES", "C=/");
+  dos::ResetDosView();
+  ASSERT_EQ(chdir(shm.c_str()), 0);
+  dos::ResetDosView();
+  EXPECT_TRUE(dos_test::IsFreeSpaceOf(dos::FreeBytes('C'), shm));
 }
 
 TEST_F(DosTest, ComspecDefaultsToTheBundledInterpreter) {

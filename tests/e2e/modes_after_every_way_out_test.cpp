@@ -64,6 +64,7 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
     if (UnderShell(c.way)) {
       // bash reports the stop, waits for a line, then continues it.
       options.argv = {"/bin/bash", "-c", std::string("set -m; \"$0\"; echo ") + kStopped + "; read line; fg", program};
+      options.launcher = true;
     } else {
       options.argv = {program};
     }
@@ -137,6 +138,10 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
     ASSERT_TRUE(T().WaitForTextAnywhere("<< Enter (Y) Or (N) >>")) << T().Dump();
     T().Text("y");
     T().Enter();
+    // The two seconds of "Creating Vorn Arj Configuration File" end with a key
+    // that leaves nothing for the menu box.
+    ASSERT_TRUE(T().WaitForTextAnywhere("Creating Vorn Arj Configuration File")) << T().Dump();
+    ASSERT_TRUE(T().EndPause([&] { return !T().Find("Creating Vorn Arj Configuration File"); })) << T().Dump();
   }
 
   void Pick(int item) {

@@ -197,7 +197,9 @@ TEST_F(OtherUsersTest, APlantedSettingsFileIsNeverWrittenThrough) {
     EXPECT_EQ(ReadBytes(Private()), private_);
     EXPECT_FALSE(fs::exists(fs::path(user_->home()) / "new.cfg"));
     EXPECT_EQ(fs::symlink_status(round / "VORNARJ.CFG").type(), before);
-    if (before == fs::file_type::regular) EXPECT_EQ(ReadBytes(round / "VORNARJ.CFG"), bytesBefore);
+    if (before == fs::file_type::regular) {
+      EXPECT_EQ(ReadBytes(round / "VORNARJ.CFG"), bytesBefore);
+    }
     // Nothing of the user's was left in the shared directory.
     std::vector<std::string> entries;
     for (const fs::directory_entry& entry : fs::directory_iterator(round.path()))

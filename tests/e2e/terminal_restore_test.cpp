@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalStop, FromOutsideTheShellGetsTheTerminalBack) {
   PtyTerminal::Options options = DemoOptions();
   options.argv = {"/bin/sh", "-c", "set -m; \"$0\"; echo STOPPED; read line; fg", BinaryPath("console_demo")};
+  options.launcher = true;
   PtyTerminal term(options);
   ASSERT_TRUE(term.WaitForText(kPromptRow, 1, "Type: ")) << term.Dump();
   const std::vector<pid_t> demo = test_support::ChildrenOf(term.Pid());

@@ -60,10 +60,13 @@ struct Answers {
 class VornArjTest : public testing::Test {
  protected:
   // `launcher`: the program that starts vornarj (its arguments first), for
-  // a run that is not the terminal's first process.
-  void Start(bool ordinaryUser = false, bool mouse = false, const std::vector<std::string>& launcher = {}) {
+  // a run that is not the terminal's first process; `launcherStays`: it
+  // runs vornarj as its child and stays after it.
+  void Start(bool ordinaryUser = false, bool mouse = false, const std::vector<std::string>& launcher = {},
+             bool launcherStays = false) {
     PtyTerminal::Options options;
     options.argv = launcher;
+    options.launcher = launcherStays;
     // As root every file may be written: refusals need an ordinary user.
     const bool asNobody = ordinaryUser && geteuid() == 0;
     options.argv.push_back(asNobody ? ProgramForOrdinaryUser() : BinaryPath("vornarj"));
@@ -149,6 +152,13 @@ class VornArjTest : public testing::Test {
   void AnswerQuestionnaire(const Answers& a) {
     AnswerQuestionnaireUntilWrite(a);
     ASSERT_TRUE(T().WaitForText(14, 20, "Creating Vorn Arj Configuration File")) << T().Dump();
+    EndCreatingPause();
+  }
+
+  // The two seconds of "Creating Vorn Arj Configuration File" end with a
+  // key that leaves nothing for the menu box.
+  void EndCreatingPause() {
+    ASSERT_TRUE(T().EndPause([&] { return !T().Find("Creating Vorn Arj Configuration File"); })) << T().Dump();
   }
 
   // The interpreter's prompt: the current directory and ">".
@@ -303,6 +313,7 @@ TEST_F(VornArjTest, NewUserAnswersTheQuestionsAndGetsTheMainScreen) {
   T().Enter();
   ExpectText(14, 20, "Creating Vorn Arj Configuration File");
   ExpectColors(14, 20, 55, 10, 0);
+  EndCreatingPause();
 
   // The main screen, row by row, and the box over it.
   WaitForBox();
@@ -637,7 +648,7 @@ TEST_F(VornArjTest, KeyboardSignalsDuringItemOneReachTheInterpreterOnly) {
 TEST_F(VornArjTest, SigtermDuringItemOneLeavesNoProcessBehind) {
   dir_.MakeDir("OUT");
   WriteConfig(StandardConfig());
-  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
+  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"}, true);
   Pick(1);
   WaitForInterpreterPrompt();
   const std::vector<pid_t> shellChildren = test_support::ChildrenOf(T().Pid());
@@ -669,6 +680,15 @@ TEST_F(VornArjTest, CtrlCEndsTheWaitForATricklingSettingsFile) {
     for (int i = 0; i < 60 && write(fd, "A", 1) == 1; ++i) usleep(500'000);
     _exit(0);
   }
+  // However the test ends: a writer left waiting in open() for a program
+  // that never opened the FIFO would outlive the test and hold its output.
+  const struct Reaped {
+    pid_t pid;
+    ~Reaped() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaped{writer};
   close(opened[1]);
   Start();
   char byte = 0;
@@ -681,8 +701,6 @@ TEST_F(VornArjTest, CtrlCEndsTheWaitForATricklingSettingsFile) {
   EXPECT_TRUE(T().WaitForTextAnywhere("Hit any key to return to system")) << T().Dump();
   PressKeysUntilExit();
   EXPECT_EQ(T().ExitStatus(), 0);
-  kill(writer, SIGKILL);
-  waitpid(writer, nullptr, 0);
 }
 
 // A command that ignores SIGTERM and SIGHUP, as does the program it waits
@@ -704,7 +722,7 @@ TEST_P(StubbornChild, EndsWithTheMenuProgram) {
       dir_.WriteFile("stubborn.sh", "#!/bin/sh\ntrap '' TERM HUP\necho stubborn-ran\nsleep 60\necho not-ended\n");
   fs::permissions(child, fs::perms::owner_all);
   extraEnv_ = {"COMSPEC=" + child.string()};
-  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"});
+  Start(false, false, {"/bin/sh", "-c", "\"$0\"; exec sleep 600"}, true);
   Pick(1);
   ASSERT_TRUE(T().WaitForTextAnywhere("stubborn-ran")) << T().Dump();
   const std::vector<pid_t> shellChildren = test_support::ChildrenOf(T().Pid());
@@ -785,6 +803,26 @@ TEST_F(VornArjTest, AFailingCommandIsAFailureWithChildSignalsIgnored) {
   BuildCompressCommand(DosPath(dir_ / "NOTHING") + "\\*.*", "BAD");
   Pick(1);
   ExpectCommandFailureShown("error");
+  T().Text("x");
+  Pick(7);
+  ExpectEndsWithFarewell();
+}
+
+// An arj that a signal ends (a crash, a kill from outside) failed: item 1
+// says so and waits for a key, as for one that exits with an error.
+TEST_F(VornArjTest, ACommandKilledByASignalIsAFailure) {
+  std::vector<std::string> config = StandardConfig();
+  config[4] = DosPath(dir_ / "CRASHING");
+  WriteConfig(config);
+  dir_.MakeDir("OUT");
+  dir_.MakeDir("ARC");
+  const fs::path arj = dir_.WriteFile("CRASHING/arj", "#!/bin/sh\necho crashing\nkill -SEGV $$\n");
+  fs::permissions(arj, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  Start();
+  BuildCompressCommand("ANY.TXT", "NEW");
+  Pick(1);
+  ExpectCommandFailureShown("crashing");
   T().Text("x");
   Pick(7);
   ExpectEndsWithFarewell();

@@ -93,6 +93,23 @@ TEST_F(VorncmdTest, ExitStatusIsTheProgramsAndNotFoundSaysSo) {
   }
 }
 
+// A program killed by a signal failed: its status is 128 and the signal,
+// as a POSIX shell gives it, never the 0 of a success.
+TEST_F(VorncmdTest, AProgramKilledByASignalGivesTheSignalsStatus) {
+  Program("TERMED", "#!/bin/sh\nkill -TERM $$\n");
+  Program("KILLED", "#!/bin/sh\nkill -KILL $$\n");
+  Program("ABORTED", "#!/bin/sh\nkill -ABRT $$\n");
+  const struct {
+    const char* command;
+    int status;
+  } cases[] = {{"TERMED", 128 + 15}, {"KILLED", 128 + 9}, {"ABORTED", 128 + 6}};
+  for (const auto& c : cases) {
+    const PipedResult result = Run({"/C", c.command});
+    EXPECT_TRUE(result.exited) << c.command;
+    EXPECT_EQ(result.exitStatus, c.status) << c.command;
+  }
+}
+
 // A parent may leave SIGCHLD ignored (bash hands that on, dash does not);
 // the statuses of the programs run are still what they were.
 TEST_F(VorncmdTest, ExitStatusSurvivesAnIgnoredChildSignal) {

@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "kit/window.h"
 #include "kit_test_env.h"
+#include "menu/screen_texts.h"
 #include "terminal/key_codes.h"
 
 namespace kit_test {
@@ -11,16 +12,8 @@ namespace {
 namespace key = terminal::key;
 using terminal::KeyCode;
 
-const std::vector<std::string> kMenuItems{
-    "Vorn Arj Main Command Menu",
-    "  1} Execute Arj Command Line ",
-    "  2} Arj File to Extract      ",
-    "  3} File(s) To Compress      ",
-    "  4} Change Extract Directory ",
-    "  5} Change Compressed Directory",
-    "  6} Reset Vorn Arj Defaults Config",
-    "  7} Quit Vorn Arj And Return To Dos",
-};
+// The menu program's own title and items, as it hands them to the box.
+const std::vector<std::string> kMenuItems(menu::kMenuTexts.begin(), menu::kMenuTexts.end());
 
 // The nine parameters as the menu program passes them.
 struct BoxCall {

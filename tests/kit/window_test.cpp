@@ -1,6 +1,7 @@
 #include "kit/frames.h"
 #include "kit/video.h"
 #include "kit/window.h"
+#include "kit/window_text.h"
 #include "kit_test_env.h"
 
 namespace kit_test {

@@ -1,4 +1,5 @@
 #include "kit/window.h"
+#include "kit/window_text.h"
 #include "kit_test_env.h"
 
 namespace kit_test {

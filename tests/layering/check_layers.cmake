@@ -4,6 +4,9 @@
 #   beside it, or below what it uses), or a header beyond the one it names;
 # - a layer's file includes a standard or host header that is neither
 #   portable nor among the layer's HOST_HEADERS;
+# - a layer above the ground floors includes a header of host file I/O
+#   (<cstdio>, <fstream>, <filesystem>), even one its HOST_HEADERS name;
+# - a layer's file does not open with the comment that says what it holds;
 # - a layer holds code in a subfolder, or code that is not .h or .cpp
 #   (vorn_layer builds neither, and this check would not see it);
 # - code lies outside the layers and the free folders (tests/, bench/, ...).
@@ -75,6 +78,10 @@ foreach(layer ${layer_folders})
       string(APPEND violations "  ${shown}: a layer's code is .h and .cpp files\n")
       continue()
     endif()
+    file(STRINGS ${SOURCE_DIR}/${shown} first_line LIMIT_COUNT 1)
+    if(NOT first_line MATCHES "^//")
+      string(APPEND violations "  ${shown}: opens without the comment that says what it holds\n")
+    endif()
     file(STRINGS ${SOURCE_DIR}/${shown} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
@@ -97,6 +104,8 @@ foreach(layer ${layer_folders})
         if(NOT folder STREQUAL layer AND NOT folder IN_LIST uses_${layer} AND NOT target IN_LIST uses_${layer})
           string(APPEND violations "  ${shown}: ${layer}/ may not include ${target}\n")
         endif()
+      elseif(target IN_LIST file_io_headers AND NOT layer IN_LIST ground_floors)
+        string(APPEND violations "  ${shown}: ${layer}/ may not do host file I/O (<${target}>): that is dos/'s\n")
       elseif(NOT target IN_LIST allowed_headers)
         string(APPEND violations "  ${shown}: ${layer}/ may not use the host header <${target}>\n")
       endif()

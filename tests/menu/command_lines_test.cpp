@@ -77,23 +77,5 @@ TEST(CommandLineTest, AJoinPastTheLongestTextFails) {
   }
 }
 
-struct RunFormCase {
-  const char* commandLine;
-  const char* expected;
-  friend void PrintTo(const RunFormCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
-};
-
-class RunFormTest : public testing::TestWithParam<RunFormCase> {};
-
-TEST_P(RunFormTest, UpperCasesThenTrimsLeadingBlanks) {
-  EXPECT_EQ(RunForm(GetParam().commandLine), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RunFormTest,
-                         testing::Values(RunFormCase{"", ""}, RunFormCase{"   ", ""},
-                                         RunFormCase{"  c:\\arj\\arj e x -i2 ", "C:\\ARJ\\ARJ E X -I2 "},
-                                         RunFormCase{"\tab", "\tAB"},  // only blanks are trimmed
-                                         RunFormCase{"\x84\xE1z", "\x84\xE1Z"}));  // only a to z change
-
 }  // namespace
 }  // namespace menu

@@ -317,5 +317,24 @@ TEST_F(MenuTest, TheDeleteRemovesTheFileAndFailsWithoutOne) {
   EXPECT_EQ(ErrorOf(menu::DeleteConfig), 53);
 }
 
+// The settings' and the command line's one form.
+struct StoredFormCase {
+  const char* typed;
+  const char* expected;
+  friend void PrintTo(const StoredFormCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+};
+
+class StoredFormTest : public testing::TestWithParam<StoredFormCase> {};
+
+TEST_P(StoredFormTest, UpperCasesThenTrimsLeadingBlanks) {
+  EXPECT_EQ(menu::StoredForm(GetParam().typed), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredFormTest,
+                         testing::Values(StoredFormCase{"", ""}, StoredFormCase{"   ", ""},
+                                         StoredFormCase{"  c:\\arj\\arj e x -i2 ", "C:\\ARJ\\ARJ E X -I2 "},
+                                         StoredFormCase{"\tab", "\tAB"},  // only blanks are trimmed
+                                         StoredFormCase{"\x84\xE1z", "\x84\xE1Z"}));  // only a to z change
+
 }  // namespace
 }  // namespace menu_test

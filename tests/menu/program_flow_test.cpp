@@ -8,6 +8,7 @@
 
 #include "console/program.h"
 #include "menu/command_lines.h"
+#include "menu/config_file.h"
 #include "menu/main_screen.h"
 #include "menu/program_state.h"
 #include "menu/vornarj.h"
@@ -228,7 +229,7 @@ TEST_F(ShortFormsTest, CommandsAndRowsKeepDosLengths) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.archiveDir);
     EXPECT_EQ(CompressCommand("arc", each.archiveDir), each.command);
-    EXPECT_LE(menu::RunForm(menu::TheProgram().CommandLine).size(), 124u);
+    EXPECT_LE(menu::StoredForm(menu::TheProgram().CommandLine).size(), 124u);
     menu::TheProgram() = {};
     input_ = &Reset();
     next_ = {};

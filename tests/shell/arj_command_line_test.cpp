@@ -114,6 +114,33 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
   }
 }
 
+// Every command that reads or changes an archive's members takes the names
+// after the archive (and after a base directory) as member names, as
+// typed, though files of those names lie in the current directory and in
+// the base; every command that adds takes them as files. The commands are
+// spelled here, not taken from the interpreter's own lists.
+TEST_F(ArjCommandLineTest, EachCommandTakesItsNamesAsMembersOrAsFiles) {
+  const char* const memberCommands[] = {"B", "C", "CC", "D", "DC", "E", "G", "I", "K", "L", "N",
+                                        "O", "P", "Q", "R", "S", "T", "V", "W", "X", "Y"};
+  for (const char* command : memberCommands) {
+    const std::string c = command;
+    EXPECT_EQ(ArgumentsOf("ARJ " + c + " ONE NOTES.TXT *.TXT", "arj"),
+              Expected({{c, "one.arj", "NOTES.TXT", "*.TXT"}}))
+        << command;
+    EXPECT_EQ(ArgumentsOf("ARJ " + c + " ONE DATA\\ X.TXT *.TXT -y", "arj"),
+              Expected({{c, "one.arj", "Data/", "X.TXT", "*.TXT", "-y"}}))
+        << command;
+  }
+  for (const char* command : {"A", "AC", "F", "J", "M", "U"}) {
+    const std::string c = command;
+    EXPECT_EQ(ArgumentsOf("ARJ " + c + " ONE NOTES.TXT", "arj"), Expected({{c, "one.arj", "notes.txt"}}))
+        << command;
+    EXPECT_EQ(ArgumentsOf("ARJ " + c + " ONE DATA\\ X.TXT *.TXT -y", "arj"),
+              Expected({{c, "one.arj", "Data/", "x.txt", "x.txt", "-y"}}))
+        << command;
+  }
+}
+
 // A name the interpreter makes is a name to the program, never a switch
 // or a list file: a relative one that starts with - or ! gets ./ in front;
 // what the user typed as a switch stays one.

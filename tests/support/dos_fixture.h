@@ -33,6 +33,20 @@ inline int FailureOf(const std::function<void()>& call) {
   return 0;
 }
 
+// Whether `shown` bytes are the free space of the disk that holds `where`
+// as the host gives it to an ordinary process (std::filesystem::space,
+// statvfs's f_bavail), worked out without the DOS view. The disk is
+// shared, so two looks may differ by what was written in between; never
+// by the blocks kept for root or by the disk's size.
+inline testing::AssertionResult IsFreeSpaceOf(std::uint64_t shown, const std::filesystem::path& where) {
+  const std::uint64_t available = std::filesystem::space(where).available;
+  const std::uint64_t slack = available / 100 + (std::uint64_t{16} << 20);
+  const std::uint64_t apart = shown > available ? shown - available : available - shown;
+  if (apart <= slack) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << shown << " bytes shown, " << available << " available on the disk of "
+                                     << where;
+}
+
 // What `check` answers when run as an ordinary user: directly when the
 // tests are one, else in a child that becomes nobody (root reads and
 // writes everything). The temporary tree must be open to others; 100

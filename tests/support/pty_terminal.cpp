@@ -18,6 +18,7 @@
 
 #include "terminal/cp437.h"
 #include "tests/support/child_exec.h"
+#include "tests/support/processes.h"
 
 namespace test_support {
 namespace {
@@ -197,6 +198,18 @@ void PtyTerminal::Spawn(const Options& options) {
   }
   SetNonBlocking(master_);
   pidfd_ = OpenPidfd(pid_);
+  launcher_ = options.launcher;
+}
+
+void PtyTerminal::WatchLaunchedProgram() {
+  if (!launcher_ || launched_ > 0 || reaped_) return;
+  const std::vector<pid_t> children = ChildrenOf(pid_);
+  if (children.empty()) return;
+  launched_ = children.front();
+  launchedPidfd_ = OpenPidfd(launched_);
+  // Gone already, or no pidfd to watch it by: its end is not seen, and the
+  // waits run to their timeouts as before.
+  if (launchedPidfd_ < 0 && errno == ESRCH) launchedEnded_ = true;
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -209,6 +222,7 @@ PtyTerminal::~PtyTerminal() {
   CloseFd(stdinPipe_);
   CloseFd(stdoutPipe_);
   CloseFd(pidfd_);
+  CloseFd(launchedPidfd_);
 }
 
 // --- Input and output ---------------------------------------------------
@@ -270,7 +284,7 @@ void PtyTerminal::CheckChild(bool block) {
 }
 
 bool PtyTerminal::PumpOnce(int timeoutMs) {
-  pollfd fds[4];
+  pollfd fds[5];
   int n = 0;
   int masterAt = -1, stdinAt = -1, stdoutAt = -1;
   if (master_ >= 0) {
@@ -287,8 +301,19 @@ bool PtyTerminal::PumpOnce(int timeoutMs) {
   }
   if (pidfd_ >= 0) fds[n++] = {pidfd_, POLLIN, 0};
   if (pidfd_ < 0 && !reaped_) timeoutMs = std::min(timeoutMs, kChildPollMs);
+  int launchedAt = -1;
+  if (launchedPidfd_ >= 0) {
+    launchedAt = n;
+    fds[n++] = {launchedPidfd_, POLLIN, 0};
+  }
+  // The launcher's child is looked for until it is found.
+  if (launcher_ && launched_ < 0 && !reaped_) timeoutMs = std::min(timeoutMs, kChildPollMs);
 
   const int ready = poll(fds, static_cast<nfds_t>(n), timeoutMs);
+  if (launchedAt >= 0 && fds[launchedAt].revents) {
+    launchedEnded_ = true;
+    CloseFd(launchedPidfd_);
+  }
   if (ready > 0) {
     if (masterAt >= 0 && fds[masterAt].revents & (POLLIN | POLLHUP | POLLERR)) ReadMaster();
     if (masterAt >= 0 && fds[masterAt].revents & POLLOUT) WritePending();
@@ -346,11 +371,23 @@ void PtyTerminal::MouseX10(int button, int row0, int col0) { Send(MouseX10Bytes(
 // --- Waiting ------------------------------------------------------------
 
 bool PtyTerminal::WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  return WaitOrLook(cond, timeout, false);
+}
+
+bool PtyTerminal::WaitOrLook(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd) {
+  if (stuck_) timeout = 0ms;
+  const bool held = WaitUntil(cond, timeout, toTheEnd);
+  if (!held && timeout >= kDefaultWait && !reaped_ && !(launchedEnded_ && !toTheEnd)) stuck_ = true;
+  return held;
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd) {
   const auto deadline = Clock::now() + timeout;
   Drain();
   for (;;) {
+    WatchLaunchedProgram();
     if (cond()) return true;
-    if (reaped_) {
+    if (reaped_ || (!toTheEnd && launchedEnded_)) {
       Drain();
       return cond();
     }
@@ -364,10 +401,13 @@ bool PtyTerminal::SendUntil(std::string_view bytes, const std::function<bool()>&
                             std::chrono::milliseconds each, int tries) {
   for (int attempt = 0; attempt < tries; ++attempt) {
     if (cond()) return true;
+    // Keys after the program's end would go to the launcher.
+    if (launchedEnded_) return WaitOrLook(cond, each * (tries - attempt), true);
     Send(bytes);
-    if (WaitFor(cond, each)) return true;
-    if (reaped_) return cond();
+    if (WaitUntil(cond, stuck_ ? 0ms : each, false)) return true;
+    if (reaped_ || stuck_) return cond();
   }
+  if (!cond() && each * tries >= kDefaultWait && !reaped_) stuck_ = true;
   return cond();
 }
 
@@ -381,7 +421,7 @@ bool PtyTerminal::WaitForTextAnywhere(std::string_view utf8, std::chrono::millis
 }
 
 bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
-  WaitFor([&] { return reaped_; }, timeout);
+  WaitOrLook([&] { return reaped_; }, timeout, true);
   return reaped_;
 }
 

@@ -44,6 +44,10 @@ class PtyTerminal {
   struct Options {
     // The program and its arguments; argv[0] is a path or a name on PATH.
     std::vector<std::string> argv{};
+    // argv starts a launcher (a shell) that runs the program as its child
+    // and stays after it: the waits for the screen end once that child
+    // has ended too, as they end when the program itself has.
+    bool launcher = false;
     // Added to a clean environment: TERM=xterm-256color, COLORTERM=truecolor,
     // LANG=C.UTF-8, HOME, PATH (and the sanitizer options of the test run).
     // "KEY=VALUE" sets or replaces KEY; "KEY" alone (no '=') removes it.
@@ -103,8 +107,12 @@ class PtyTerminal {
 
   // --- Waiting --------------------------------------------------------
   // Reads the terminal until cond() holds (true) or the timeout passes
-  // (false). Also returns, with cond()'s value, once the program has ended
-  // and all it wrote has been read.
+  // (false). Also returns, with cond()'s value, once the program (the
+  // launcher's child, with Options::launcher) has ended and all it wrote
+  // has been read: nothing more will come. A wait of kDefaultWait or more
+  // that runs out while the program runs means it is stuck and the test has
+  // failed: every later wait only reads what has come and looks once, so a
+  // broken program costs a test one timeout, not one for each wait.
   bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = kDefaultWait);
   // The cells from (row, col) on show `utf8`.
   bool WaitForText(int row, int col, std::string_view utf8,
@@ -124,9 +132,16 @@ class PtyTerminal {
   bool SendUntilExit(std::string_view bytes, std::chrono::milliseconds each = 100ms, int tries = 300) {
     return SendUntil(bytes, [this] { return !Running(); }, each, tries);
   }
+  // Ends a timed pause at once, as a user may: Ctrl-Up, a key the PC has
+  // no code for, goes down (which ends a Pause) and leaves nothing in the
+  // keyboard buffer for the next screen. Sent until `over` holds, as the
+  // pause may not have begun when the key first comes.
+  bool EndPause(const std::function<bool()>& over) {
+    return SendUntil(KeyBytes(Key::Up, kCtrlKey), over, 50ms, 200);
+  }
 
   // --- The program ----------------------------------------------------
-  bool WaitForExit(std::chrono::milliseconds timeout = kDefaultWait);
+  bool WaitForExit(std::chrono::milliseconds timeout = kDefaultWait);  // the launcher's too
   bool Running() const { return !reaped_; }
   bool Exited() const;     // ended by itself (exit or return from main)
   int ExitStatus() const;  // its exit status, -1 while running or if signalled
@@ -207,6 +222,12 @@ class PtyTerminal {
  private:
   struct Emulator;  // libvterm and its callbacks
   void Spawn(const Options& options);
+  // WaitFor; `toTheEnd` waits on past the program's end for the launcher's.
+  bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd);
+  // The public waits: WaitUntil, after a stuck program at once.
+  bool WaitOrLook(const std::function<bool()>& cond, std::chrono::milliseconds timeout, bool toTheEnd);
+  // With a launcher: finds its child once it runs, and watches for its end.
+  void WatchLaunchedProgram();
   // One round of poll(): reads the program's output and writes pending
   // input; false when nothing happened before the timeout.
   bool PumpOnce(int timeoutMs);
@@ -226,6 +247,11 @@ class PtyTerminal {
   pid_t pid_ = -1;
   bool reaped_ = false;
   int waitStatus_ = 0;
+  bool launcher_ = false;
+  pid_t launched_ = -1;      // the launcher's child, once found
+  int launchedPidfd_ = -1;
+  bool launchedEnded_ = false;
+  bool stuck_ = false;  // a long wait ran out while the program ran
   std::string pendingInput_;  // keys and terminal answers not yet written
   bool answers_ = true;
   std::string keyboardProtocolAnswer_;
