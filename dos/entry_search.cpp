@@ -38,7 +38,7 @@ std::optional<std::vector<std::optional<std::string>>> FindHostEntries(const std
   std::vector<std::string> folded;
   for (const std::string& name : names) {
     bool complete = false;
-    folded.push_back(UpperAscii(HostNameToCp437(name, complete)));
+    folded.push_back(FoldCase(HostNameToCp437(name, complete)));
   }
   std::vector<std::optional<std::string>> best(names.size());  // host names
   // One buffer for each thread, kept: no allocation for every directory.
@@ -67,7 +67,7 @@ std::optional<std::vector<std::optional<std::string>>> FindHostEntries(const std
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (hostName.size() < folded[i].size()) continue;  // a CP437 form is never longer
         if (upper.empty()) {
-          upper = UpperAscii(HostNameToCp437(hostName, complete));
+          upper = FoldCase(HostNameToCp437(hostName, complete));
           if (!complete) break;
         }
         if (upper != folded[i]) continue;

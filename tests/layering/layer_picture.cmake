@@ -75,7 +75,9 @@ string(SUBSTRING "${rest}" ${start} -1 rest)
 string(FIND "${rest}" "```\n" close)
 string(SUBSTRING "${rest}" 0 ${close} shown)
 if(NOT shown STREQUAL picture)
-  message(FATAL_ERROR "${PAGE}'s picture of the layers is not what the includes make. "
-                      "It shows:\n${shown}The includes make (tests/layering/layer_picture.cmake):\n${picture}")
+  # The sentence stands on a line of its own, whatever the page's path, so
+  # that CMake's wrapping of long lines never breaks it.
+  message(FATAL_ERROR "The picture of the layers is not what the includes make.\n"
+                      "Page: ${PAGE}\nIt shows:\n${shown}The includes make (tests/layering/layer_picture.cmake):\n${picture}")
 endif()
 message(STATUS "${PAGE}'s picture of the layers is what the includes make.")
