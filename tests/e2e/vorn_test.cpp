@@ -201,4 +201,45 @@ TEST_F(VornTest, TheBatchFileStartsTheMenuProgramFoundOnPath) {
   EXPECT_TRUE(fs::is_empty(c_ / "elsewhere"));
 }
 
+// The launcher of a user's own directory on the home drive, with a long
+// mixed-case name holding blanks: run from another directory of the home
+// (drive H: current), it changes into that directory and the menu program
+// reads its settings there.
+TEST_F(VornTest, TheBatchFileOnTheHomeDriveStartsTheMenuProgramThere) {
+  c_.MakeDir("home/abcdefgh/My Vorn Menu");
+  c_.MakeDir("home/abcdefgh/Documents");
+  c_.WriteFile("home/abcdefgh/My Vorn Menu/VORNARJ.CFG", "ATHOME\r\nX\r\nC:\\\r\nC:\\\r\nC:\\\r\n");
+  const std::string home = (c_ / "home/abcdefgh").string();
+  const std::vector<std::string> env = {"VORN_DRIVES=C=" + c_.str(), "HOME=" + home, "COMSPEC", "VORN_MOUSE=0",
+                                        "PATH=" + fs::path(BinaryPath("vornarj")).parent_path().string() + ":/usr/bin:/bin"};
+  {
+    PtyTerminal::Options options;
+    options.argv = {BinaryPath("vorn")};
+    options.env = env;
+    options.cwd = home;
+    PtyTerminal term(options);
+    ASSERT_TRUE(term.WaitForText(8, 8, kDriveQuestion)) << term.Dump();
+    term.Text("H:\\");
+    term.Enter();
+    ASSERT_TRUE(term.WaitForText(9, 8, kPathQuestion)) << term.Dump();
+    term.Text("My Vorn Menu");
+    term.Enter();
+    ExpectDone(term);
+  }
+  EXPECT_EQ(c_.ReadFile("home/abcdefgh/My Vorn Menu/VORN.BAT"), BatchBytes("@CD\\MY VORN MENU"));
+
+  PtyTerminal::Options options;
+  options.argv = {BinaryPath("vorncmd"), "H:\\My Vorn Menu\\VORN.BAT"};
+  options.env = env;
+  options.cwd = (c_ / "home/abcdefgh/Documents").string();
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForTextAnywhere("ATHOME, Here Is The Current Arj Default Set Up")) << term.Dump();
+  ASSERT_TRUE(term.WaitForText(6, 27, "\u2561 Vorn Arj Main Command Menu \u255E")) << term.Dump();
+  term.Text("7");
+  term.Enter();
+  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+  EXPECT_EQ(term.ExitStatus(), 0) << term.Dump();
+  EXPECT_TRUE(fs::is_empty(c_ / "home/abcdefgh/Documents"));
+}
+
 }  // namespace
