@@ -29,18 +29,6 @@ void MakeScript(const std::string& path, std::size_t bytes, const std::string& f
   out << echo << " done" << lineEnd;
 }
 
-struct Figures {
-  std::vector<double> ms;
-  long peakKb = 0;
-  bool ok = true;
-};
-
-void Add(Figures& figures, const bench::Run& run) {
-  figures.ms.push_back(run.ms);
-  figures.peakKb = std::max(figures.peakKb, run.peakKb);
-  figures.ok = figures.ok && run.ok;
-}
-
 }  // namespace
 
 int main() {
@@ -56,10 +44,10 @@ int main() {
     const std::vector<std::string> env = {"VORN_DRIVES=C=" + dir.str()};
     bench::RunOnce(ours, dir.str(), "/dev/null", env);
     bench::RunOnce(dash, dir.str(), "/dev/null", env);
-    Figures a, b;
+    bench::Figures a, b;
     for (int run = 0; run < kRuns; ++run) {
-      Add(a, bench::RunOnce(ours, dir.str(), "/dev/null", env));
-      Add(b, bench::RunOnce(dash, dir.str(), "/dev/null", env));
+      bench::Add(a, bench::RunOnce(ours, dir.str(), "/dev/null", env));
+      bench::Add(b, bench::RunOnce(dash, dir.str(), "/dev/null", env));
     }
     const bench::Spread s = bench::SpreadOf(a.ms), d = bench::SpreadOf(b.ms);
     std::printf("%7zu kB %9.2f / %8.2f ms %9.2f / %8.2f ms %9.2f %9.2f %12ld %10ld%s\n", size / 1024, s.min, s.median,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
+#include "bench/many_entries.h"
 #include "bench/spread.h"
 #include "tests/support/child_exec.h"
 #include "tests/support/temp_dir.h"
@@ -39,16 +40,6 @@ constexpr double kMillionGoalRatio = 1.3;
 constexpr long kMillionGoalPeakKb = 40 * 1024;
 // Item 2, an archive name, item 7.
 constexpr char kKeys[] = "2\rX\r7\r";
-
-// Half the names are 8.3 names of their own, half need an alias.
-void MakeEntries(const std::filesystem::path& dir, int count) {
-  for (int i = 0; i < count; ++i) {
-    const std::string number = std::to_string(1000000 + i).substr(1);
-    const std::string name = i % 2 == 0 ? "F" + number + ".TXT" : "long file name " + number + ".text";
-    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
-  }
-}
 
 // The DOS form of a host path on drive C: (the root).
 std::string OnDriveC(const std::filesystem::path& host) {
@@ -69,7 +60,7 @@ struct SizeResult {
 SizeResult MeasureSize(int count) {
   test_support::TempDir root;
   const std::filesystem::path entries = root.MakeDir("entries");
-  MakeEntries(entries, count);
+  bench::MakeEntries(entries, count, bench::OwnNames::Upper);
   root.MakeDir("home");
   root.WriteFile("home/VORNARJ.CFG", "ADA\r\nLOVELACE\r\nC:\\TMP\r\n" + OnDriveC(entries) + "\r\nC:\\USR\\BIN\r\n");
   const std::string keys = root.WriteFile("keys", kKeys).string();

@@ -21,18 +21,6 @@ namespace {
 constexpr int kRuns = 7;
 std::string programs = std::string(VORN_BINARY_DIR) + "/bin";
 
-struct Figures {
-  std::vector<double> ms;
-  long peakKb = 0;
-  bool ok = true;
-};
-
-void Add(Figures& figures, const bench::Run& run) {
-  figures.ms.push_back(run.ms);
-  figures.peakKb = std::max(figures.peakKb, run.peakKb);
-  figures.ok = figures.ok && run.ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,10 +40,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> env = {"VORN_DRIVES=C=/", "COMSPEC", "PATH=" + bin.string()};
     bench::RunOnce(ours, dir.string(), "/dev/null", env);
     bench::RunOnce(find, dir.string(), "/dev/null", env);
-    Figures a, b;
+    bench::Figures a, b;
     for (int run = 0; run < kRuns; ++run) {
-      Add(a, bench::RunOnce(ours, dir.string(), "/dev/null", env));
-      Add(b, bench::RunOnce(find, dir.string(), "/dev/null", env));
+      bench::Add(a, bench::RunOnce(ours, dir.string(), "/dev/null", env));
+      bench::Add(b, bench::RunOnce(find, dir.string(), "/dev/null", env));
     }
     const bench::Spread s = bench::SpreadOf(a.ms), f = bench::SpreadOf(b.ms);
     std::printf("%9d %8.2f / %7.2f ms %8.2f / %7.2f ms %9.2f %9.2f %11ld %9ld%s\n", count, s.min, s.median, f.min,

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -63,6 +64,20 @@ inline Run RunOnce(const std::vector<std::string>& argv, const std::string& cwd,
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   return run;
+}
+
+// The runs of one side of a comparison: their times, the highest peak,
+// and whether every run ended well.
+struct Figures {
+  std::vector<double> ms;
+  long peakKb = 0;
+  bool ok = true;
+};
+
+inline void Add(Figures& figures, const Run& run) {
+  figures.ms.push_back(run.ms);
+  figures.peakKb = std::max(figures.peakKb, run.peakKb);
+  figures.ok = figures.ok && run.ok;
 }
 
 }  // namespace bench
