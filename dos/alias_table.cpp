@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "dos/directory.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

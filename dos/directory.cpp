@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "dos/find.h"
+#include "dos/host_paths.h"
 #include "dos/names.h"
 
 namespace dos {
@@ -885,24 +886,6 @@ std::shared_ptr<const SealedAliasTable> AliasTableToHandDown() {
 void PinAliases(const std::vector<DirectoryAliases>& table) {
   Pin(Known(), table);
   Known().namedSince = true;
-}
-
-std::string JoinHost(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-std::string HostDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string HostBaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool ModeIsReadOnly(unsigned mode, unsigned owner, unsigned group) {

@@ -114,14 +114,6 @@ ShortName DosNameOf(const std::string& hostDir, std::string_view hostName);
 // `hostDir` whole (an alias needs the listing); none otherwise.
 std::optional<ShortName> DosNameWithoutListing(const std::string& hostDir, std::string_view hostName);
 
-// "dir" + "/" + "name", without doubling the root's slash.
-std::string JoinHost(std::string_view dir, std::string_view name);
-
-// A host path's directory ("." for a bare name, "/" for the root's entries)
-// and its last component.
-std::string HostDirectoryOf(const std::string& path);
-std::string HostBaseOf(const std::string& path);
-
 // The read-only attribute from a host file mode and owner: the user may not
 // write it. Decided from the mode bits, so that it holds for root too.
 // Directories never carry it: on DOS they have the directory attribute

@@ -14,6 +14,7 @@
 #include "dos/find.h"
 #include "dos/home_directory.h"
 #include "dos/host_files.h"
+#include "dos/host_paths.h"
 #include "dos/host_text.h"
 #include "dos/names.h"
 #include "dos/program.h"

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "dos/directory.h"
+#include "dos/host_paths.h"
 #include "dos/names.h"
 
 namespace dos {

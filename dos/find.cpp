@@ -11,6 +11,7 @@
 
 #include "dos/directory.h"
 #include "dos/drives.h"
+#include "dos/host_paths.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "dos/typed_paths.h"

@@ -17,6 +17,7 @@
 #include "dos/alias_table.h"
 #include "dos/directory.h"
 #include "dos/drives.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

@@ -15,6 +15,7 @@
 #include "dos/directory.h"
 #include "dos/dos.h"
 #include "dos/file_handles.h"
+#include "dos/host_paths.h"
 #include "dos/protected_links.h"
 #include "dos/scratch.h"
 

@@ -8,6 +8,7 @@
 #include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/errors.h"
+#include "dos/host_paths.h"
 #include "dos/names.h"
 #include "dos/typed_paths.h"
 

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "dos/directory.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

@@ -1,0 +1,19 @@
+// Host path strings: joining a directory and a name, and taking a path
+// apart into its directory and its last component. Plain strings, no host
+// calls; the words of a path as typed are in typed_paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// "dir" + "/" + "name", without doubling the root's slash.
+std::string JoinHost(std::string_view dir, std::string_view name);
+
+// A host path's directory ("." for a bare name, "/" for the root's entries)
+// and its last component.
+std::string HostDirectoryOf(const std::string& path);
+std::string HostBaseOf(const std::string& path);
+
+}  // namespace dos
