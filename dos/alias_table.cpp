@@ -14,7 +14,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "dos/directory.h"
+#include "dos/handed_aliases.h"
 #include "dos/host_paths.h"
 
 namespace dos {

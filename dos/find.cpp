@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/host_paths.h"
+#include "dos/listing.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "dos/typed_paths.h"

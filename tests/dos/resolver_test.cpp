@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <map>
 
-#include "console/file_names.h"
 #include "console/file_commands.h"
-#include "dos/directory.h"
+#include "console/file_names.h"
+#include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"
