@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,15 +29,6 @@ bool IsAliasOf(std::string_view hostName, const ShortName& dosName) {
   }
   const std::optional<ShortName> own = OwnShortName(hostName);
   return !own || own->view() != dos;
-}
-
-void Pin(RunDirectories& directories, std::vector<DirectoryAliases> table) {
-  for (DirectoryAliases& directory : table) {
-    DirectoryRecord& record =
-        directories.records[{static_cast<dev_t>(directory.device), static_cast<ino_t>(directory.inode)}];
-    record.pinned.insert(record.pinned.end(), std::make_move_iterator(directory.entries.begin()),
-                         std::make_move_iterator(directory.entries.end()));
-  }
 }
 
 }  // namespace
@@ -163,11 +153,6 @@ std::shared_ptr<const SealedAliasTable> AliasTableToHandDown() {
     known.namedSince = !known.handedDown;
   }
   return known.handedDown;
-}
-
-void PinAliases(const std::vector<DirectoryAliases>& table) {
-  Pin(KnownDirectories(), table);
-  KnownDirectories().namedSince = true;
 }
 
 }  // namespace dos

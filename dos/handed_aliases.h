@@ -28,8 +28,4 @@ std::vector<DirectoryAliases> HandedOutAliases();
 // the run's table written anew. None where the host gives no file for it.
 std::shared_ptr<const SealedAliasTable> AliasTableToHandDown();
 
-// Gives the entries of the table their aliases, as if named in this run;
-// an entry that is not there is passed over when its directory is read.
-void PinAliases(const std::vector<DirectoryAliases>& table);
-
 }  // namespace dos
