@@ -1,4 +1,4 @@
-// Host path strings taken apart and put together.
+// Host path strings taken apart and put together; the rule for an entry's name.
 #include "dos/host_paths.h"
 
 namespace dos {
@@ -19,6 +19,12 @@ std::string HostDirectoryOf(const std::string& path) {
 std::string HostBaseOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsEntryName(std::string_view name) {
+  constexpr std::size_t kLongestEntryName = 255;
+  return !name.empty() && name.size() <= kLongestEntryName &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." && name != "..";
 }
 
 }  // namespace dos

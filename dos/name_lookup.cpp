@@ -96,13 +96,6 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
 }
 
 
-// A name a directory entry can have: not empty, no slash or NUL, neither
-// "." nor "..".
-bool CanNameAnEntry(std::string_view name) {
-  return !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." &&
-         name != "..";
-}
-
 // The host forms of a typed name that are asked for first.
 struct Spellings {
   std::string asTyped, upper, lower;
@@ -151,7 +144,7 @@ std::optional<std::string> FindSpelling(const std::string& hostDir, const Spelli
 }  // namespace
 
 std::optional<std::string> FindCommonSpelling(const std::string& hostDir, std::string_view name) {
-  if (!CanNameAnEntry(name)) return std::nullopt;
+  if (!IsEntryName(name)) return std::nullopt;
   return FindSpelling(hostDir, SpellingsOf(name, UpperAscii(name)));
 }
 
@@ -160,7 +153,7 @@ std::optional<std::string> FindWholeName(const std::string& hostDir, std::string
 }
 
 std::optional<std::string> FindWholeName(const std::string& hostDir, std::string_view name, std::string_view upperName) {
-  if (!CanNameAnEntry(name)) return std::nullopt;
+  if (!IsEntryName(name)) return std::nullopt;
   const Spellings spellings = SpellingsOf(name, upperName);
   if (std::optional<std::string> common = FindSpelling(hostDir, spellings)) return common;
   // A large directory is asked for the other case forms where they are
@@ -178,7 +171,7 @@ std::optional<std::string> FindWholeName(const std::string& hostDir, std::string
 }
 
 std::optional<std::string> FindInSmallDirectory(const std::string& hostDir, std::string_view name) {
-  if (!CanNameAnEntry(name) || !IsSmallDirectory(hostDir)) return std::nullopt;
+  if (!IsEntryName(name) || !IsSmallDirectory(hostDir)) return std::nullopt;
   std::shared_ptr<const Listing> listing;
   if (ReadListing(hostDir, Detail::Names, listing) != 0) return std::nullopt;
   const std::string upper = UpperAscii(name);
