@@ -55,9 +55,7 @@ std::optional<std::vector<std::string>> CaseForms(std::string_view name) {
     std::string form(name);
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {
       char& c = form[letters[bit]];
-      const bool upper = (mask >> bit) & 1;
-      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      c = (mask >> bit) & 1 ? UpperAscii(c) : LowerAscii(c);
     }
     forms.push_back(std::move(form));
   }
