@@ -29,7 +29,6 @@ bool EntryExists(const std::string& hostDir, std::string_view hostName) {
   return lstat(JoinHost(hostDir, hostName).c_str(), &info) == 0;
 }
 
-
 // Asking the host for every case form of a name is cheaper than reading a
 // large directory up to this many forms.
 constexpr std::size_t kMostCaseForms = 256;
@@ -92,7 +91,6 @@ std::optional<bool> FirstOfItsFold(const std::string& hostDir, std::string_view 
   }
   return true;
 }
-
 
 // The host forms of a typed name that are asked for first.
 struct Spellings {
