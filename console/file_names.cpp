@@ -81,7 +81,9 @@ dos::Resolution Resolve(std::string_view name, dos::Last last, std::source_locat
   return resolved;
 }
 
-bool EndsInSeparator(std::string_view name) {
+// Past its drive, empty or ending in a separator: "C:", "X\" name a
+// directory and no entry in it.
+bool HasNoLastComponent(std::string_view name) {
   if (dos::HasDrivePrefix(name)) name.remove_prefix(2);
   return name.empty() || dos::IsPathSeparator(name.back());
 }
@@ -103,7 +105,7 @@ Located Locate(std::string_view name, dos::Last last, bool wantFull, std::source
   }
   // After the directory: a backslash unless it ends in one (the root), and
   // the pattern.
-  const bool separator = last == dos::Last::Pattern || EndsInSeparator(name);
+  const bool separator = last == dos::Last::Pattern || HasNoLastComponent(name);
   const std::size_t tail = (separator && !resolved.dosNames.empty() ? 1 : 0) + resolved.pattern.size();
   const auto [least, most] = resolved.DosPathLength();
   if (least + tail > kMaxFullName) Fail(ErrorNumber::BadFileName, where);

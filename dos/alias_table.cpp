@@ -14,7 +14,9 @@
 #include <cstring>
 #include <tuple>
 
-#include "dos/directory.h"
+#include "dos/file_handles.h"
+#include "dos/handed_aliases.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 
@@ -52,11 +54,6 @@ void Store(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-bool IsEntryName(std::string_view name) {
-  return !name.empty() && name.size() <= 255 && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos &&
-         name != "." && name != "..";
-}
-
 bool IsAlias(std::string_view name) {
   return name.size() <= kLongestShortName && IsValidShortName(name) && UpperAscii(name) == name;
 }
@@ -80,16 +77,6 @@ std::optional<Named> ParseVariable(std::string_view text) {
   if (fd > 1 << 20) return std::nullopt;
   named.fd = static_cast<int>(fd);
   return named;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return true;
 }
 
 // Never standard input, output or error, where one of them is closed.
@@ -376,7 +363,7 @@ std::shared_ptr<const SealedAliasTable> SealedAliasTable::Written(std::vector<Di
   table->fd_ = AboveStandardDescriptors(memfd_create("vorn-alias-table", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (table->fd_ < 0) return nullptr;
   const std::string bytes = FormatAliasTable(std::move(entries));
-  if (!WriteAll(table->fd_, bytes) ||
+  if (WriteHandle(table->fd_, bytes.data(), bytes.size()) != ErrorNumber::None ||
       fcntl(table->fd_, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
     return nullptr;
   }

@@ -11,8 +11,9 @@
 #include <array>
 #include <cerrno>
 
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
 #include "dos/file_handles.h"
+#include "dos/listing.h"
 
 namespace dos {
 

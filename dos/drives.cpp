@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
+#include "dos/host_paths.h"
+#include "dos/name_lookup.h"
 #include "dos/names.h"
 
 namespace dos {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "dos/directory.h"
+#include "dos/host_paths.h"
 #include "dos/names.h"
 
 namespace dos {

@@ -8,8 +8,9 @@
 
 #include <cerrno>
 
+#include "dos/directory_cache.h"
 #include "dos/errors.h"
-#include "dos/directory.h"
+#include "dos/listing.h"
 
 namespace dos {
 

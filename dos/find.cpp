@@ -9,10 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "dos/directory.h"
-#include "dos/drives.h"
+#include "dos/host_paths.h"
+#include "dos/listing.h"
 #include "dos/names.h"
-#include "dos/resolver.h"
 #include "dos/typed_paths.h"
 #include "dos/wildcard.h"
 
@@ -83,11 +82,6 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   }
 }
 
-ErrorNumber ErrorOf(const Resolution& resolved) {
-  if (resolved.ok() && resolved.location.lastExists) return ErrorNumber::None;
-  return ErrorFromErrno(Operation::Find, ENOENT);
-}
-
 }  // namespace
 
 ErrorNumber ForEachFound(const std::string& hostDir, bool atRoot, std::string_view pattern, std::uint8_t attributes,
@@ -106,28 +100,6 @@ ErrorNumber ForEachFound(const std::string& hostDir, bool atRoot, std::string_vi
             [&](const HostEntry& entry, std::string_view dosName) {
               each(dosName, entry.attributes, listing->Size(entry));
             });
-  return ErrorNumber::None;
-}
-
-ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out) {
-  out.clear();
-  const Resolution resolved = ResolvePath(fullDosPattern, {NewNames::ShortNames, Last::Pattern, false});
-  if (const ErrorNumber error = ErrorOf(resolved); error != ErrorNumber::None) return error;
-  const HostLocation& location = resolved.location;
-  const std::string hostDir = location.hostPath();
-  const std::string_view pattern = resolved.pattern;
-  if (const ErrorNumber error = FindFilesIn(hostDir, pattern, attributes, false, out); error != ErrorNumber::None) {
-    return error;
-  }
-  // "." and ".." come first, in every directory but a drive's root.
-  if (!pattern.empty() && !location.components.empty() && Wanted(kDirectory, attributes)) {
-    std::vector<std::string> parent = location.components;
-    parent.pop_back();
-    std::vector<DirEntry> dots;
-    if (WildcardMatch(pattern, ".")) dots.push_back({".", kDirectory, 0, hostDir});
-    if (WildcardMatch(pattern, "..")) dots.push_back({"..", kDirectory, 0, HostPathOf(location.root, parent)});
-    out.insert(out.begin(), dots.begin(), dots.end());
-  }
   return ErrorNumber::None;
 }
 

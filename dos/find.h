@@ -21,18 +21,15 @@ struct DirEntry {
   std::uint64_t size = 0;
   std::string hostPath;
 };
-// The entries of the directory of `fullDosPattern` whose DOS names match
-// its last component, in a stable order. `attributes` as DOS takes it:
+// The entries of a host directory named by its host path whose DOS names
+// match `pattern`, in a stable order, without "." and "..": for callers
+// that hold a directory by its host path, so that no alias of its parents,
+// which a sibling may take over, is used. `attributes` as DOS takes it:
 // hidden, system and directory entries are found only when asked for.
-// Answers None with the entries (possibly none), or the DOS error.
-ErrorNumber FindFiles(std::string_view fullDosPattern, std::uint8_t attributes, std::vector<DirEntry>& out);
-
-// The same search in a host directory named by its host path (no "." and
-// ".." entries): for callers that hold a directory by its host path, so
-// that no alias of its parents, which a sibling may take over, is used.
 // With `namesOnly` the attributes hold only the directory and hidden bits
 // and sizes are 0: the kinds the directory itself tells, without looking
-// at every entry.
+// at every entry. Answers None with the entries (possibly none), or the
+// DOS error.
 ErrorNumber FindFilesIn(const std::string& hostDirectory, std::string_view pattern, std::uint8_t attributes,
                         bool namesOnly, std::vector<DirEntry>& out);
 

@@ -109,7 +109,7 @@ void AssignDosNames(const std::vector<std::string_view>& sortedHostNames, std::v
 // dot.
 bool CutToShortName(std::string_view component, std::string& out);
 
-// a to z upper-cased, nothing else: the Part's UpperCase and the DOS
+// a to z upper-cased, nothing else: the console's UpperCase and the DOS
 // names the rules make.
 using terminal::UpperAscii;
 using terminal::LowerAscii;

@@ -15,8 +15,9 @@
 #include <cstdlib>
 
 #include "dos/alias_table.h"
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
 #include "dos/drives.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

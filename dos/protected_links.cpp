@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "dos/directory.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

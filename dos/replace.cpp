@@ -12,9 +12,11 @@
 #include <optional>
 #include <utility>
 
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
 #include "dos/dos.h"
 #include "dos/file_handles.h"
+#include "dos/host_paths.h"
+#include "dos/listing.h"
 #include "dos/protected_links.h"
 #include "dos/scratch.h"
 

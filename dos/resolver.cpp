@@ -5,9 +5,10 @@
 
 #include <cerrno>
 
-#include "dos/directory.h"
 #include "dos/drives.h"
 #include "dos/errors.h"
+#include "dos/host_paths.h"
+#include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/typed_paths.h"
 

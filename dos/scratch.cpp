@@ -20,7 +20,8 @@
 #include <optional>
 #include <string_view>
 
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
+#include "dos/host_paths.h"
 
 namespace dos {
 

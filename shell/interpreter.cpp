@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
 #include "dos/errors.h"
 #include "dos/host_text.h"
 #include "dos/program.h"

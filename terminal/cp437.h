@@ -30,6 +30,7 @@ constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<ch
 std::string UpperAscii(std::string_view text);
 // A to Z lower-cased, every other byte as it stands: a host name's
 // lower-case spelling.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string LowerAscii(std::string_view text);
 
 // UTF-8 taken one byte at a time, as it arrives from a terminal. Valid

@@ -8,6 +8,7 @@
 #include "console/file_commands.h"
 #include "dos/file_handles.h"
 #include "tests/support/dos_fixture.h"
+#include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(DosTest, AFileThatVanishesBetweenSearchAndDelete) {
   // The listing is read, then the file goes behind the DOS view's back
   // within the same moment (the directory's time may not move).
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\*.DOC", 0, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\*.DOC", 0, found), dos::ErrorNumber::None);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(std::remove(found[0].hostPath.c_str()), 0);
   EXPECT_EQ(dos::DeleteFile(found[0].hostPath), dos::ErrorNumber::FileNotFound);

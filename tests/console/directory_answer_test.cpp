@@ -11,8 +11,8 @@
 
 #include "console/directory_answer.h"
 #include "console/held_directory.h"
-#include "dos/directory.h"
 #include "dos/drives.h"
+#include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"

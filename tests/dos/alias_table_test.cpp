@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "dos/alias_table.h"
-#include "dos/directory.h"
+#include "dos/directory_cache.h"
+#include "dos/handed_aliases.h"
+#include "dos/name_lookup.h"
 #include "tests/support/dos_fixture.h"
 
 namespace {

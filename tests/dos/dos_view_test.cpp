@@ -24,7 +24,7 @@ using dos_test::DosTest;
 
 std::vector<std::string> NamesFound(std::string_view pattern, std::uint8_t attributes) {
   std::vector<dos::DirEntry> found;
-  EXPECT_EQ(dos::FindFiles(pattern, attributes, found), dos::ErrorNumber::None) << pattern;
+  EXPECT_EQ(test_support::FindFiles(pattern, attributes, found), dos::ErrorNumber::None) << pattern;
   std::vector<std::string> names;
   for (const dos::DirEntry& entry : found) names.push_back(entry.name);
   return names;
@@ -132,7 +132,7 @@ TEST_F(DosTest, FindOrderAttributesAndDotEntries) {
   EXPECT_EQ(NamesFound("C:\\*.*", dos::kDirectory), (Names{"DIR"}));  // no dot entries at a root
 
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\DIR\\*.*", dos::kDirectory | dos::kHidden, found), dos::ErrorNumber::None);
   for (const dos::DirEntry& entry : found) {
     const std::uint8_t expected = entry.name == "." || entry.name == ".." || entry.name == "SUB" ? dos::kDirectory
                                   : entry.name == "RO.TXT"                                      ? dos::kReadOnly
@@ -185,9 +185,9 @@ TEST_F(DosTest, ListingsAreInTheBytewiseOrderOfHostNames) {
 TEST_F(DosTest, FindErrors) {
   Write("file.txt", "x");
   std::vector<dos::DirEntry> found;
-  EXPECT_EQ(dos::FindFiles("C:\\NODIR\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
-  EXPECT_EQ(dos::FindFiles("C:\\FILE.TXT\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
-  EXPECT_EQ(dos::FindFiles("C:\\*.XYZ", 0, found), dos::ErrorNumber::None);
+  EXPECT_EQ(test_support::FindFiles("C:\\NODIR\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
+  EXPECT_EQ(test_support::FindFiles("C:\\FILE.TXT\\*.*", 0, found), dos::ErrorNumber::FileNotFound);
+  EXPECT_EQ(test_support::FindFiles("C:\\*.XYZ", 0, found), dos::ErrorNumber::None);
   EXPECT_TRUE(found.empty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(DosTest, UnreadableDirectoryIsAnAccessError) {
   ASSERT_EQ(chmod(OnC("locked").c_str(), 0311), 0);  // may be entered, not read
   const auto search = [] {
     std::vector<dos::DirEntry> found;
-    return static_cast<int>(dos::FindFiles("C:\\LOCKED\\*.*", 0, found));
+    return static_cast<int>(test_support::FindFiles("C:\\LOCKED\\*.*", 0, found));
   };
   if (geteuid() == 0) {
     ASSERT_EQ(chmod(dir_.path().c_str(), 0711), 0);
@@ -228,7 +228,7 @@ TEST_F(DosTest, BrokenSymbolicLinksAreFiles) {
   MakeDir("real");
   ASSERT_EQ(symlink(OnC("real").c_str(), OnC("linked").c_str()), 0);
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[0].name, "DANGLING");
   EXPECT_EQ(found[0].attributes & dos::kDirectory, 0);
@@ -327,7 +327,7 @@ TEST_F(DosTest, ALargeDirectoryIsListedWhereNoThreadCanStart) {
     const rlimit none{1, 1};
     if (setrlimit(RLIMIT_NPROC, &none) != 0) return 101;
     std::vector<dos::DirEntry> found;
-    if (dos::FindFiles("C:\\BIG\\*.*", 0, found) != dos::ErrorNumber::None) return 102;
+    if (test_support::FindFiles("C:\\BIG\\*.*", 0, found) != dos::ErrorNumber::None) return 102;
     return found.size() == static_cast<std::size_t>(kFiles) ? 0 : 103;
   });
   if (status == 100) GTEST_SKIP() << "cannot become an ordinary user";

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <map>
 
-#include "console/file_names.h"
 #include "console/file_commands.h"
-#include "dos/directory.h"
+#include "console/file_names.h"
+#include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"
@@ -254,7 +254,7 @@ TEST_F(ResolverTest, TheSameNamesWhateverOrderTheyAreAskedFor) {
     for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(named[sorted[i]], expected[i]) << sorted[i];
     // And a listing afterwards agrees.
     std::vector<dos::DirEntry> found;
-    ASSERT_EQ(dos::FindFiles("C:\\SET\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
+    ASSERT_EQ(test_support::FindFiles("C:\\SET\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
     for (const dos::DirEntry& entry : found) {
       if (entry.name == "." || entry.name == "..") continue;
       const std::string host = entry.hostPath.substr(OnC("set").size() + 1);
@@ -270,7 +270,7 @@ TEST_F(ResolverTest, AliasesStayPutForTheRun) {
   Write("list/longfilename2.txt", "2");
   Write("list/sub", "s");
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].name, "LONGFI~1.TXT");
   EXPECT_EQ(found[1].name, "LONGFI~2.TXT");
@@ -280,7 +280,7 @@ TEST_F(ResolverTest, AliasesStayPutForTheRun) {
   Write("list/longfilename0.txt", "0");
   Write("list/SUB", "S");  // sorts before "sub", which keeps SUB
   std::map<std::string, std::string> names;
-  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
   for (const dos::DirEntry& entry : found) names[entry.hostPath.substr(OnC("list").size() + 1)] = entry.name;
   EXPECT_EQ(names["longfilename1.txt"], "LONGFI~1.TXT");
   EXPECT_EQ(names["longfilename2.txt"], "LONGFI~2.TXT");
@@ -295,7 +295,7 @@ TEST_F(ResolverTest, AliasesStayPutForTheRun) {
   ASSERT_EQ(unlink(OnC("list/longfilename1.txt").c_str()), 0);
   Write("list/longfilename9.txt", "9");
   names.clear();
-  ASSERT_EQ(dos::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\LIST\\*.*", 0, found), dos::ErrorNumber::None);
   for (const dos::DirEntry& entry : found) names[entry.hostPath.substr(OnC("list").size() + 1)] = entry.name;
   EXPECT_EQ(names["longfilename2.txt"], "LONGFI~2.TXT");
   EXPECT_EQ(names["longfilename0.txt"], "LONGFI~3.TXT");
@@ -343,7 +343,7 @@ TEST_F(ResolverTest, DirectoriesNeverCarryReadOnly) {
   ASSERT_EQ(chmod(OnC("attrs/rodir").c_str(), 0555), 0);
   ASSERT_EQ(chmod(OnC("attrs/ro.txt").c_str(), 0444), 0);
   std::vector<dos::DirEntry> found;
-  ASSERT_EQ(dos::FindFiles("C:\\ATTRS\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
+  ASSERT_EQ(test_support::FindFiles("C:\\ATTRS\\*.*", dos::kDirectory, found), dos::ErrorNumber::None);
   std::map<std::string, std::uint8_t> attributes;
   for (const dos::DirEntry& entry : found) attributes[entry.name] = entry.attributes;
   EXPECT_EQ(attributes["RODIR"], dos::kDirectory);
@@ -367,7 +367,7 @@ TEST_F(ResolverTest, AnUnreadableParentDirectory) {
     // Its alias needs a listing: a new name as it stands.
     if (test_support::HostPath("C:\\LOCKED\\LONGIN~1.TXT") != OnC("locked/LONGIN~1.TXT")) wrong |= 4;
     std::vector<dos::DirEntry> found;
-    if (dos::FindFiles("C:\\LOCKED\\*.*", 0, found) != dos::ErrorNumber::PathFileAccessError) wrong |= 8;
+    if (test_support::FindFiles("C:\\LOCKED\\*.*", 0, found) != dos::ErrorNumber::PathFileAccessError) wrong |= 8;
     return wrong;
   };
   if (geteuid() == 0) {
