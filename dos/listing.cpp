@@ -98,20 +98,25 @@ void LookAt(int fd, Listing& listing, const Looked& which, Detail detail,
 // entry index), in place: a large listing is not copied to lose a few.
 void DropGone(Listing& listing, const std::vector<char>& gone) {
   if (std::find(gone.begin(), gone.end(), 1) == gone.end()) return;
-  std::size_t kept = 0, keptAside = 0;
-  auto aside = listing.aside.begin();
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    const bool heldAside = aside != listing.aside.end() && aside->first == i;
-    if (!gone[i]) {
-      if (heldAside) listing.aside[keptAside++] = {static_cast<std::uint32_t>(kept), aside->second};
-      if (!listing.sizes.empty()) listing.sizes[kept] = listing.sizes[i];
-      listing.entries[kept++] = listing.entries[i];
+  // What is held by entry index follows its entry to its new index.
+  const auto keepHeld = [&gone](auto& held) {
+    std::size_t keptHeld = 0, kept = 0, i = 0;
+    for (const auto& [index, value] : held) {
+      for (; i < index; ++i) kept += !gone[i];
+      if (!gone[index]) held[keptHeld++] = {static_cast<std::uint32_t>(kept), value};
     }
-    if (heldAside) ++aside;
+    held.resize(keptHeld);
+  };
+  keepHeld(listing.aside);
+  keepHeld(listing.asideNumbers);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (gone[i]) continue;
+    if (!listing.sizes.empty()) listing.sizes[kept] = listing.sizes[i];
+    listing.entries[kept++] = listing.entries[i];
   }
   listing.entries.resize(kept);
   if (!listing.sizes.empty()) listing.sizes.resize(kept);
-  listing.aside.resize(keptAside);
 }
 
 // Bytewise order of two host names, eight bytes at a time; the names
@@ -244,7 +249,7 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
       const std::string_view name = listing.HostName(listing.entries[i]);
       while (k < known.entries.size() && known.HostName(known.entries[k]) < name) ++k;
       if (k < known.entries.size() && known.HostName(known.entries[k]) == name) {
-        if (known.entries[k].dosName == kNameAside) {
+        if (known.entries[k].dosName == kNameAside || known.entries[k].dosName == kAliasNumberAside) {
           listing.Give(i, known.DosName(known.entries[k]));
         } else {
           listing.entries[i].dosName = known.entries[k].dosName;
@@ -287,11 +292,11 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     if (listing.entries[i].attributes & kTildeMark) withTilde.push_back(static_cast<std::uint32_t>(i));
   }
-  // Room for every name the generator may hold aside (beyond the alias
-  // numbers a code holds), set aside untouched: the list never moves as
-  // it grows.
-  listing.aside.reserve(listing.aside.size() + static_cast<std::size_t>(std::count_if(
-      listing.entries.begin(), listing.entries.end(), [](const HostEntry& entry) { return entry.dosName == kNoName; })));
+  // Room for every alias number the generator may hold aside (past what a
+  // code holds), set aside untouched: the list never moves as it grows.
+  const auto unnamed = static_cast<std::size_t>(std::count_if(
+      listing.entries.begin(), listing.entries.end(), [](const HostEntry& entry) { return entry.dosName == kNoName; }));
+  listing.asideNumbers.reserve(listing.asideNumbers.size() + unnamed);
   AssignDosNames(listing, &withTilde);
   listing.fromDirectoryAlone = alone;
   // Names the directory gives alone go down as its times, whatever they are.

@@ -264,13 +264,39 @@ unsigned AliasNumberOf(std::string_view hostName, const ShortName& name) {
   const std::string_view view = name.view();
   const std::size_t tilde = view.find('~');
   if (tilde == std::string_view::npos) return 0;
-  unsigned number = 0;
+  constexpr unsigned kMostDigits = 7;  // "X~NNNNNNN": a name part of eight
+  unsigned number = 0, digits = 0;
   for (std::size_t i = tilde + 1; i < view.size() && view[i] != '.'; ++i) {
-    if (view[i] < '0' || view[i] > '9' || number > kMostAliasNumber) return 0;
+    if (view[i] < '0' || view[i] > '9' || ++digits > kMostDigits) return 0;
     number = number * 10 + static_cast<unsigned>(view[i] - '0');
   }
-  if (number == 0 || number > kMostAliasNumber) return 0;
+  if (number == 0) return 0;
   return AliasFor(AliasPartsOfHost(hostName), number).view() == view ? number : 0;
+}
+
+// Where entry `index` is or would be in a list held by entry index.
+template <typename Held>
+auto HeldAt(Held& held, std::size_t index) {
+  return std::lower_bound(held.begin(), held.end(), index,
+                          [](const auto& entry, std::size_t wanted) { return entry.first < wanted; });
+}
+
+// Holds `value` for entry `index` in a list held by entry index.
+template <typename Held, typename Value>
+void Hold(Held& held, std::size_t index, const Value& value) {
+  const auto at = HeldAt(held, index);
+  if (at != held.end() && at->first == index) {
+    at->second = value;
+  } else {
+    held.insert(at, {static_cast<std::uint32_t>(index), value});
+  }
+}
+
+// Drops what a list held by entry index holds for entry `index`.
+template <typename Held>
+void Release(Held& held, std::size_t index) {
+  const auto at = HeldAt(held, index);
+  if (at != held.end() && at->first == index) held.erase(at);
 }
 
 }  // namespace
@@ -287,9 +313,11 @@ ShortName CodedNames::NameAt(std::size_t i) const {
     }
     if (const std::optional<ShortName> own = OwnShortName(hostName)) return *own;
   } else if (code == kNameAside) {
-    const auto at = std::lower_bound(aside.begin(), aside.end(), i,
-                                     [](const auto& held, std::size_t index) { return held.first < index; });
+    const auto at = HeldAt(aside, i);
     if (at != aside.end() && at->first == i) return at->second;
+  } else if (code == kAliasNumberAside) {
+    const auto at = HeldAt(asideNumbers, i);
+    if (at != asideNumbers.end() && at->first == i) return AliasFor(AliasPartsOfHost(HostNameAt(i)), at->second);
   } else if (code != kNoName) {
     return AliasFor(AliasPartsOfHost(HostNameAt(i)), code);
   }
@@ -299,17 +327,29 @@ ShortName CodedNames::NameAt(std::size_t i) const {
 void CodedNames::Give(std::size_t i, const ShortName& name) {
   const std::string_view hostName = HostNameAt(i);
   const std::optional<ShortName> own = OwnShortName(hostName);
-  if (own && own->view() == name.view()) return SetCode(i, kOwnName);
-  if (const unsigned number = AliasNumberOf(hostName, name)) return SetCode(i, static_cast<NameCode>(number));
-  const auto index = static_cast<std::uint32_t>(i);
-  const auto at = std::lower_bound(aside.begin(), aside.end(), index,
-                                   [](const auto& held, std::uint32_t wanted) { return held.first < wanted; });
-  if (at != aside.end() && at->first == index) {
-    at->second = name;
-  } else {
-    aside.insert(at, {index, name});
+  if (own && own->view() == name.view()) {
+    ReleaseAside(i);
+    return SetCode(i, kOwnName);
   }
+  if (const unsigned number = AliasNumberOf(hostName, name)) return GiveAlias(i, number);
+  if (CodeAt(i) == kAliasNumberAside) Release(asideNumbers, i);
+  Hold(aside, i, name);
   SetCode(i, kNameAside);
+}
+
+void CodedNames::GiveAlias(std::size_t i, unsigned number) {
+  if (number <= kMostAliasNumber) {
+    ReleaseAside(i);
+    return SetCode(i, static_cast<NameCode>(number));
+  }
+  if (CodeAt(i) == kNameAside) Release(aside, i);
+  Hold(asideNumbers, i, static_cast<std::uint32_t>(number));
+  SetCode(i, kAliasNumberAside);
+}
+
+void CodedNames::ReleaseAside(std::size_t i) {
+  if (CodeAt(i) == kNameAside) Release(aside, i);
+  if (CodeAt(i) == kAliasNumberAside) Release(asideNumbers, i);
 }
 
 namespace {
@@ -436,11 +476,7 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     do {
       alias = AliasFor(parts, ++number);
     } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
-    if (number <= kMostAliasNumber) {
-      entries.SetCode(i, static_cast<NameCode>(number));
-    } else {
-      entries.Give(i, alias);
-    }
+    entries.GiveAlias(i, number);
   }
 }
 

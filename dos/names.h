@@ -60,16 +60,19 @@ FoldRank RankInFold(std::string_view hostName);
 
 // A DOS name held in two bytes beside its host name, for listings of any
 // size: the entry's own 8.3 name, an alias number N (the alias BASE~N.EXT
-// made from the host name), or a name held aside.
+// made from the host name), an alias whose number is held aside (past what
+// two bytes hold), or a name held aside.
 using NameCode = std::uint16_t;
 inline constexpr NameCode kNoName = 0;  // not named yet
-inline constexpr NameCode kMostAliasNumber = 0xFFFD;
+inline constexpr NameCode kMostAliasNumber = 0xFFFC;
+inline constexpr NameCode kAliasNumberAside = 0xFFFD;
 inline constexpr NameCode kNameAside = 0xFFFE;
 inline constexpr NameCode kOwnName = 0xFFFF;
 
 // One directory's entries as the alias generator sees them: host names in
-// sorted (bytewise) order, each with a NameCode; a name no code stands for
-// is held aside by entry index.
+// sorted (bytewise) order, each with a NameCode; an alias number or a name
+// no code stands for is held aside by entry index (a number in four bytes,
+// as a directory with many names of one base has many such aliases).
 class CodedNames {
  public:
   virtual ~CodedNames() = default;
@@ -82,8 +85,15 @@ class CodedNames {
   ShortName NameAt(std::size_t i) const;
   // Gives entry `i` the DOS name `name`.
   void Give(std::size_t i, const ShortName& name);
+  // Gives entry `i` the alias numbered `number` of its host name.
+  void GiveAlias(std::size_t i, unsigned number);
 
   std::vector<std::pair<std::uint32_t, ShortName>> aside;  // sorted by index
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> asideNumbers;  // alias numbers, sorted by index
+
+ private:
+  // Entry `i` no longer held aside, where it was.
+  void ReleaseAside(std::size_t i);
 };
 
 // Names every entry not named yet: in order, its own 8.3 name where no

@@ -94,6 +94,53 @@ TEST(DosNames, ManyAliasesOfOneBaseAndNamesKeptAsGiven) {
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every name once";
 }
 
+// Entries with codes the test sets, as a listing holds them.
+struct CodedDirectory final : dos::CodedNames {
+  std::vector<std::string> hostNames;
+  std::vector<dos::NameCode> codes;
+  std::size_t Count() const override { return hostNames.size(); }
+  std::string_view HostNameAt(std::size_t i) const override { return hostNames[i]; }
+  dos::NameCode CodeAt(std::size_t i) const override { return codes[i]; }
+  void SetCode(std::size_t i, dos::NameCode code) override { codes[i] = code; }
+};
+
+TEST(DosNames, GivenNamesKeepTheirFormWhateverTheAliasNumber) {
+  struct Case {
+    const char* given;
+    dos::NameCode code;       // how the entry holds it
+    unsigned numberAside = 0;  // the alias number held aside, where one is
+  };
+  const std::vector<Case> cases = {
+      {"LO~65532.TXT", 65532},                            // the most a code holds
+      {"LO~65533.TXT", dos::kAliasNumberAside, 65533},    // past it: a number aside
+      {"LO~65536.TXT", dos::kAliasNumberAside, 65536},
+      {"~1234567.TXT", dos::kAliasNumberAside, 1234567},   // seven digits, the most there are
+      {"LO~06553.TXT", dos::kNameAside},                     // not how the alias is written
+      {"KEPT.TXT", dos::kNameAside},
+      {"LONGNA~1.TXT", 1},
+  };
+  for (const Case& c : cases) {
+    CodedDirectory directory;
+    directory.hostNames = {"longname 1.txt", "longname 2.txt"};
+    directory.codes.assign(2, dos::kNoName);
+    const dos::ShortName given = dos::ShortName::Of(c.given);
+    // Given twice over another kind of name: nothing stale is left held.
+    directory.Give(0, dos::ShortName::Of("LO~99999.TXT"));
+    directory.Give(0, dos::ShortName::Of("OTHER.TXT"));
+    directory.Give(0, given);
+    EXPECT_EQ(directory.CodeAt(0), c.code) << c.given;
+    EXPECT_EQ(directory.NameAt(0).view(), given.view()) << c.given;
+    EXPECT_EQ(directory.asideNumbers.size(), c.numberAside != 0 ? 1U : 0U) << c.given;
+    if (c.numberAside != 0 && !directory.asideNumbers.empty()) {
+      EXPECT_EQ(directory.asideNumbers[0].second, c.numberAside) << c.given;
+    }
+    EXPECT_EQ(directory.aside.size(), c.code == dos::kNameAside ? 1U : 0U) << c.given;
+    dos::AssignDosNames(directory);
+    EXPECT_EQ(directory.NameAt(0).view(), given.view()) << c.given;
+    EXPECT_NE(directory.NameAt(1).view(), given.view()) << c.given;
+  }
+}
+
 TEST(DosNames, DoNotDependOnOtherDirectoriesOrOnCalls) {
   const std::vector<std::string> hostNames = {"Alpha Beta.txt", "alpha beta.txt", "alphabeta.txt"};
   EXPECT_EQ(NamesOf(hostNames), NamesOf(hostNames));
