@@ -354,27 +354,33 @@ std::uint64_t Listing::Size(const HostEntry& entry) const {
 }
 
 const HostEntry* Listing::FindDos(std::string_view dosName) const {
+  // A DOS name as look-ups fold it, held in place as the name is.
+  const auto folded = [this](std::size_t i) {
+    ShortName name = NameAt(i);
+    for (std::uint8_t k = 0; k < name.length; ++k) name.bytes[k] = FoldCase(name.bytes[k]);
+    return name;
+  };
   if (byDosName_.size() != entries.size()) {
     // Each DOS name worked out once, then the indices sorted by them as
     // look-ups fold them.
-    std::vector<std::string> folded(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) folded[i] = FoldCase(NameAt(i).view());
+    std::vector<ShortName> foldedNames(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) foldedNames[i] = folded(i);
     byDosName_.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) byDosName_[i] = static_cast<std::uint32_t>(i);
     std::sort(byDosName_.begin(), byDosName_.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return folded[a] != folded[b] ? folded[a] < folded[b] : a < b;
+      return foldedNames[a].view() != foldedNames[b].view() ? foldedNames[a].view() < foldedNames[b].view() : a < b;
     });
   }
   const std::string wanted = FoldCase(dosName);
-  const auto found = std::lower_bound(byDosName_.begin(), byDosName_.end(), wanted, [&](std::uint32_t i, const std::string& name) {
-    return FoldCase(NameAt(i).view()) < name;
-  });
-  if (found == byDosName_.end() || FoldCase(NameAt(*found).view()) != wanted) return nullptr;
+  const auto found = std::lower_bound(byDosName_.begin(), byDosName_.end(), wanted,
+                                      [&](std::uint32_t i, const std::string& name) { return folded(i).view() < name; });
   // DOS names are unique in a directory; where two fold alike, the exact one.
-  for (auto at = found; at != byDosName_.end() && FoldCase(NameAt(*at).view()) == wanted; ++at) {
+  const HostEntry* first = nullptr;
+  for (auto at = found; at != byDosName_.end() && folded(*at).view() == wanted; ++at) {
     if (NameAt(*at).view() == dosName) return &entries[*at];
+    if (!first) first = &entries[*at];
   }
-  return &entries[*found];
+  return first;
 }
 
 const HostEntry* Listing::FindHost(std::string_view hostName) const {
