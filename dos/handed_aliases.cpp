@@ -31,6 +31,21 @@ bool IsAliasOf(std::string_view hostName, const ShortName& dosName) {
   return !own || own->view() != dos;
 }
 
+// The directory the record read, as it still is: the same directory with
+// the times it had when it was listed.
+bool StillAsListed(const DirectoryRecord& record, struct stat& now) {
+  return stat(record.hostDir.c_str(), &now) == 0 && static_cast<std::uint64_t>(now.st_dev) == record.device &&
+         static_cast<std::uint64_t>(now.st_ino) == record.inode && SameTime(record.modified, now.st_mtim) &&
+         SameTime(record.changed, now.st_ctim);
+}
+
+// Every entry of an inherited directory, as it came.
+void AppendInherited(DirectoryAliases& to, const AliasTable::Directory& from) {
+  if (const auto entries = from.Entries()) {
+    for (const auto& [hostName, alias] : *entries) to.entries.emplace_back(std::string(hostName), alias);
+  }
+}
+
 }  // namespace
 
 // An alias given out for a path: the next program gets it by name.
@@ -42,16 +57,13 @@ void NoteNamedInPath(DirectoryRecord& record, std::string_view hostName, const S
 }
 
 std::vector<DirectoryAliases> HandedOutAliases() {
-  const auto isAlias = IsAliasOf;
   std::vector<DirectoryAliases> table;
   for (const auto& [identity, record] : KnownDirectories().records) {
     DirectoryAliases directory{identity.first, identity.second, {}, std::nullopt};
     // Names the directory gives alone, of the directory as it still is:
     // its times are enough.
     struct stat now {};
-    if (record.listing && record.listing->fromDirectoryAlone && stat(record.hostDir.c_str(), &now) == 0 &&
-        static_cast<std::uint64_t>(now.st_dev) == record.device && static_cast<std::uint64_t>(now.st_ino) == record.inode &&
-        SameTime(record.modified, now.st_mtim) && SameTime(record.changed, now.st_ctim)) {
+    if (record.listing && record.listing->fromDirectoryAlone && StillAsListed(record, now)) {
       directory.asTheDirectoryGives = TimesOf(now);
       for (const std::string& hostName : record.namedInPaths) {
         if (const HostEntry* entry = record.listing->FindHost(hostName)) {
@@ -66,20 +78,18 @@ std::vector<DirectoryAliases> HandedOutAliases() {
         if (entry.dosName == kOwnName) continue;
         const std::string_view hostName = record.listing->HostName(entry);
         const ShortName dosName = record.listing->DosName(entry);
-        if (isAlias(hostName, dosName)) directory.entries.emplace_back(std::string(hostName), dosName);
+        if (IsAliasOf(hostName, dosName)) directory.entries.emplace_back(std::string(hostName), dosName);
       }
     }
     // Taken up and not looked at since: handed on as they came.
     for (const auto& [hostName, dosName] : record.pinned) {
       if (record.listing && record.listing->FindHost(hostName)) continue;
-      if (isAlias(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
+      if (IsAliasOf(hostName, dosName)) directory.entries.emplace_back(hostName, dosName);
     }
     if (const std::optional<AliasTable::Directory> inherited = InheritedAliases(record)) {
       if (inherited->AsTheDirectoryGives() && record.pinned.empty()) {
         directory.asTheDirectoryGives = inherited->AsTheDirectoryGives();
-        if (const auto entries = inherited->Entries()) {
-          for (const auto& [hostName, alias] : *entries) directory.entries.emplace_back(std::string(hostName), alias);
-        }
+        AppendInherited(directory, *inherited);
         table.push_back(std::move(directory));
         continue;
       }
@@ -100,17 +110,14 @@ std::vector<DirectoryAliases> HandedOutAliases() {
       const std::optional<AliasTable::Directory> directory = inherited->table().Find(device, inode);
       if (directory && directory->AsTheDirectoryGives()) {
         DirectoryAliases times{device, inode, {}, directory->AsTheDirectoryGives()};
-        if (const auto entries = directory->Entries()) {
-          for (const auto& [hostName, alias] : *entries) times.entries.emplace_back(std::string(hostName), alias);
-        }
+        AppendInherited(times, *directory);
         table.push_back(std::move(times));
         continue;
       }
-      const auto entries = directory ? directory->Entries() : std::nullopt;
-      if (!entries || entries->empty()) continue;
+      if (!directory) continue;
       DirectoryAliases aliases{device, inode, {}, std::nullopt};
-      for (const auto& [hostName, alias] : *entries) aliases.entries.emplace_back(std::string(hostName), alias);
-      table.push_back(std::move(aliases));
+      AppendInherited(aliases, *directory);
+      if (!aliases.entries.empty()) table.push_back(std::move(aliases));
     }
   }
   return table;
@@ -124,12 +131,8 @@ bool AnyChangedSinceHandedDown(const RunDirectories& known) {
   for (const auto& identity : known.timesOnlyHandedDown) {
     const auto found = known.records.find(identity);
     if (found == known.records.end()) continue;
-    const DirectoryRecord& record = found->second;
     struct stat now {};
-    if (stat(record.hostDir.c_str(), &now) != 0 || !SameTime(record.modified, now.st_mtim) ||
-        !SameTime(record.changed, now.st_ctim)) {
-      return true;
-    }
+    if (!StillAsListed(found->second, now)) return true;
   }
   return false;
 }
