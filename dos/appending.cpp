@@ -3,7 +3,6 @@
 #include "dos/appending.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +56,6 @@ bool StillNamed(int fd, const std::string& path) {
          named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
-void Lock(int fd) {
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-}
-
 // Cuts the file at the first end-of-file mark among its last bytes, kept
 // in `start` for a block taken back.
 int CutAtMark(int fd, std::uint64_t size, AppendStart& start) {
@@ -94,7 +88,7 @@ ErrorNumber OpenAppendHandle(const std::string& hostPath, AppendStart& start) {
     if (refusal == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
     const bool plain = refusal == 0 && S_ISREG(info.st_mode);
     if (plain) {
-      Lock(fd);
+      LockWholeFile(fd);
       if (!StillNamed(fd, hostPath)) {
         close(fd);
         continue;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,11 @@ ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& 
   }
   got = static_cast<std::size_t>(count);
   return ErrorNumber::None;
+}
+
+void LockWholeFile(int handle) {
+  while (flock(handle, LOCK_EX) != 0 && errno == EINTR) {
+  }
 }
 
 ErrorNumber WriteHandle(int handle, const char* data, std::size_t size) {

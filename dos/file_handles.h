@@ -55,6 +55,9 @@ ErrorNumber ReadHandle(int handle, char* buffer, std::size_t size, std::size_t& 
 // written stays written).
 ErrorNumber WriteHandle(int handle, const char* data, std::size_t size);
 ErrorNumber SeekHandle(int handle, std::uint64_t position);
+// Waits for an exclusive lock on the whole file (flock), however often a
+// signal breaks the wait; it lasts until the handle is closed.
+void LockWholeFile(int handle);
 ErrorNumber HandleSize(int handle, std::uint64_t& size);
 // Asks the host to put what was written on the disk (the disk reset).
 ErrorNumber CommitHandle(int handle);

@@ -4,7 +4,6 @@
 #include "dos/replace.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +37,7 @@ ErrorNumber RewriteInPlace(const std::string& path, std::string_view content) {
   const bool plain = error == 0 && S_ISREG(info.st_mode);
   if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
   if (error == 0 && plain) {
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    LockWholeFile(fd);
   }
   ErrorNumber result = ErrorFromErrno(Operation::Write, error);
   if (result == ErrorNumber::None) result = WriteHandle(fd, content.data(), content.size());
