@@ -138,9 +138,19 @@ std::optional<Text> DirectoryOfAnswerIfAny(std::string_view answer, const HeldDi
 }
 
 Text ShortestDosPath(std::string_view dosPath) {
-  const dos::Resolution resolved = dos::ResolvePath(dosPath, kResolve);
-  if (!resolved.ok() || !resolved.location.lastExists || !dos::HasDrivePrefix(dosPath)) return Text(dosPath);
+  if (!dos::HasDrivePrefix(dosPath)) return Text(dosPath);
+  // What does not exist yet has no DOS name: it stays as given, below the
+  // existing part in its shortest form.
+  constexpr dos::ResolveOptions kKeepNew{dos::NewNames::AsTyped, dos::Last::Name, false};
+  const dos::Resolution resolved = dos::ResolvePath(dosPath, kKeepNew);
+  const bool missingRest = resolved.error == dos::ResolveError::MissingDirectory;
+  if (!resolved.ok() && !missingRest) return Text(dosPath);
   std::string shortest = FullDosPath(resolved.location, Names::Shortest);
+  for (const std::string& name : resolved.missing) {
+    bool complete = false;
+    if (shortest.back() != '\\') shortest += '\\';
+    shortest += dos::HostNameToCp437(name, complete);
+  }
   return shortest.size() < dosPath.size() ? Text(shortest) : Text(dosPath);
 }
 

@@ -225,6 +225,10 @@ TEST_F(ShortFormsTest, CommandsAndRowsKeepDosLengths) {
       {"Archives Of The Long Kind\\Second Level Folder", "C:\\ARJ A C:\\ARCHIV~1\\SECOND~1\\new *.* -i2"},
       // 132 characters in long names, 52 in DOS names: it runs.
       {a + "\\" + b + "\\" + c, "C:\\ARJ A C:\\AAAAAA~1\\BBBBBB~1\\CCCCCC~1\\new *.* -i2"},
+      // Directories not made yet stay as given, below the existing part in
+      // DOS names: 146 characters in long names, 66 so.
+      {a + "\\" + b + "\\" + c + "\\Not_Yet\\Deeper",
+       "C:\\ARJ A C:\\AAAAAA~1\\BBBBBB~1\\CCCCCC~1\\Not_Yet\\Deeper\\new *.* -i2"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.archiveDir);
