@@ -25,6 +25,7 @@
 #include "terminal/keyboard.h"
 #include "terminal/keyboard_protocol.h"
 #include "terminal/mouse.h"
+#include "terminal/plain_write.h"
 #include "terminal/render.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
@@ -113,15 +114,12 @@ bool WaitWritable(int fd) {
 // (EPIPE) ends the program; a terminal that is gone takes nothing more.
 void WriteAll(int fd, std::string_view bytes) {
   if (!bytes.empty()) NoteOutputSent();  // the user may answer what this shows
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable(fd)) continue;
-    if (n < 0 && errno == EPIPE) EndOnClosedOutput();
+  for (;;) {
+    const PlainWritten sent = PlainWrite(fd, bytes.data(), bytes.size());
+    bytes.remove_prefix(sent.written);
+    if (bytes.empty()) return;
+    if ((sent.error == EAGAIN || sent.error == EWOULDBLOCK) && WaitWritable(fd)) continue;
+    if (sent.error == EPIPE) EndOnClosedOutput();
     return;  // the terminal is gone: nothing more to tell it
   }
 }
