@@ -39,7 +39,7 @@ std::string& StandardOutput() {
 
 MachineTest::MachineTest() : workingDirectory_(std::filesystem::current_path()) {
   env_.Unset("VORN_DRIVES");
-  env_.Unset("HOME");
+  env_.Set("HOME", "/");  // unset, the user database would give one
   env_.Unset("COMSPEC");
   env_.Unset(dos::kAliasTableVariable);
 }
