@@ -406,15 +406,11 @@ GatheredOutput::~GatheredOutput() {
   if (--Inner().gathering == 0) SendGathered();
 }
 
-void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink standardOutput) {
-  auto& inner = Inner();
+void WorkApartFromTerminal(OutputSink standardOutput) {
+  Internals& inner = Inner();
   inner = Internals{};
   inner.detached = true;
   inner.standardOutput = std::move(standardOutput);
-  terminal::TheScreen() = terminal::Screen{};
-  TheConsole() = ConsoleState{};
-  TheConsole().InputRedirected = inputRedirected;
-  TheConsole().OutputRedirected = outputRedirected;
 }
 
 }  // namespace console

@@ -51,13 +51,13 @@ class GatheredOutput {
 // changing the colours of the cells it covers, or to redirected output.
 void WriteStandardOutput(std::string_view text);
 
-// The console apart from the terminal, on the in-memory screen with the
-// keyboard source already set (for programs driven without a terminal:
-// tests, benchmarks, fuzzing). StartConsole and EndConsole then leave the
-// terminal alone; the screen and the console state go back to their start
-// values; standard input and output count as redirected as given, and
-// redirected output goes to `standardOutput` (dropped when empty).
+// The console apart from the terminal, on the in-memory screen alone, for
+// a program driven without one (its keyboard source set by the caller):
+// StartConsole and EndConsole then leave the terminal alone, redirected
+// standard output goes to `standardOutput` (dropped when empty), and what
+// the console kept between calls (a cursor still to be asked for, a scroll
+// owed, output gathered) starts afresh.
 using OutputSink = std::function<void(std::string_view bytes)>;
-void DetachFromTerminal(bool inputRedirected, bool outputRedirected, OutputSink standardOutput = {});
+void WorkApartFromTerminal(OutputSink standardOutput = {});
 
 }  // namespace console

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dos/directory_cache.h"
+#include "dos/home_directory.h"
 #include "dos/host_paths.h"
 #include "dos/name_lookup.h"
 #include "dos/names.h"
@@ -96,14 +97,15 @@ int DriveHolding(const DriveTable& table, std::string_view path, std::string_vie
   return best;
 }
 
-// The home drive's root: HOME where it is an absolute path to a directory
-// other than the root, links followed; none otherwise.
+// The home drive's root: the user's home (the one reading of it, which
+// "~" takes too) where it is a directory other than the root, links
+// followed; none otherwise.
 std::optional<std::string> HomeRoot() {
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') return std::nullopt;
+  const std::optional<std::string> home = HomeDirectory({});
+  if (!home) return std::nullopt;
   struct stat info {};
-  if (stat(home, &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  std::string root = Canonical(home);
+  if (stat(home->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  std::string root = Canonical(*home);
   if (root == "/") return std::nullopt;
   return root;
 }

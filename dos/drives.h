@@ -21,8 +21,9 @@ std::optional<std::string> CurrentDirectory(char drive);
 // Free space of a drive in bytes.
 std::uint64_t FreeBytes(char drive);
 
-// Reads the drive table again: C: is "/" and H: the user's home (HOME
-// where it is an absolute directory other than "/", links followed), and
+// Reads the drive table again: C: is "/" and H: the user's home (as "~"
+// reads it: HOME where it is an absolute path, else the user database's
+// entry) where it is a directory other than "/", links followed, and
 // VORN_DRIVES ("C=/,D=/mnt", letters in either case; "H=" drops H:) maps
 // drives letter by letter over these; the current drive and directory come
 // from the host working directory, on the drive whose root holds it most

@@ -12,6 +12,7 @@
 #include "dos/directory_cache.h"
 #include "dos/errors.h"
 #include "dos/listing.h"
+#include "terminal/plain_write.h"
 
 namespace dos {
 
@@ -96,16 +97,11 @@ void LockWholeFile(int handle) {
 }
 
 ErrorNumber WriteHandle(int handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t count = write(handle, data, size);
-    if (count < 0 && errno == EINTR) continue;
-    // The host wrote nothing more: a full disk (ENOSPC, or EFBIG at a size
-    // limit) is a full disk, as when DOS writes fewer bytes than asked.
-    if (count <= 0) return ErrorFromErrno(Operation::Write, count == 0 ? ENOSPC : errno);
-    data += count;
-    size -= static_cast<std::size_t>(count);
-  }
-  return ErrorNumber::None;
+  const terminal::PlainWritten sent = terminal::PlainWrite(handle, data, size);
+  if (sent.written == size) return ErrorNumber::None;
+  // The host wrote nothing more: a full disk (ENOSPC, or EFBIG at a size
+  // limit) is a full disk, as when DOS writes fewer bytes than asked.
+  return ErrorFromErrno(Operation::Write, sent.error == 0 ? ENOSPC : sent.error);
 }
 
 ErrorNumber SeekHandle(int handle, std::uint64_t position) {

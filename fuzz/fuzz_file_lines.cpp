@@ -46,7 +46,7 @@ void SetUpDrive() {
   Directory() = std::filesystem::canonical(pattern).string();
   std::atexit(RemoveDirectory);
   Check(setenv("VORN_DRIVES", ("C=" + Directory() + ",D=/").c_str(), 1) == 0);
-  console::DetachFromTerminal(false, false);
+  console::WorkApartFromTerminal();
 }
 
 void WriteInput(const std::uint8_t* data, std::size_t size) {

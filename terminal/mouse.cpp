@@ -1,6 +1,6 @@
 // The mouse driver on a terminal: the state that the terminal's mouse
-// reports leave behind, the pointer shown or hidden, and the driver calls
-// counted.
+// reports leave behind, and the pointer shown or hidden by the count of
+// hides.
 #include "terminal/mouse.h"
 
 #include <algorithm>
@@ -11,18 +11,6 @@
 namespace terminal::mouse {
 
 namespace {
-
-struct Driver {
-  bool present = false;
-  CallCounts calls;
-  State state;
-  std::uint8_t pressed = 0;  // buttons gone down since the last TakePressed
-};
-
-Driver& TheDriver() {
-  static Driver driver;
-  return driver;
-}
 
 std::function<void(bool)>& TrackingHook() {
   static std::function<void(bool)> hook;
@@ -39,29 +27,33 @@ void PlacePointer(const State& state) {
 
 }  // namespace
 
+Driver& TheDriver() {
+  static Driver driver;
+  return driver;
+}
+
 bool Present() { return TheDriver().present; }
 
 void SetPresent(bool present) { TheDriver().present = present; }
 
 int Reset() {
   Driver& driver = TheDriver();
-  ++driver.calls.reset;
   // A reset hides the pointer, as the PC's driver does.
+  driver.hideCount = 1;
   TheScreen().pointerShown = false;
   return driver.present ? 2 : 0;
 }
 
 void Show() {
-  ++TheDriver().calls.show;
-  TheScreen().pointerShown = true;
+  Driver& driver = TheDriver();
+  if (driver.hideCount > 0) --driver.hideCount;
+  TheScreen().pointerShown = driver.hideCount == 0;
 }
 
 void Hide() {
-  ++TheDriver().calls.hide;
+  ++TheDriver().hideCount;
   TheScreen().pointerShown = false;
 }
-
-CallCounts Calls() { return TheDriver().calls; }
 
 void SetTracking(bool on) {
   // Without a mouse nothing is asked of the terminal; switching off always
@@ -93,14 +85,6 @@ std::uint8_t TakePressed() {
   const std::uint8_t pressed = driver.pressed;
   driver.pressed = 0;
   return pressed;
-}
-
-void Reset_ForTests() {
-  TheDriver() = Driver{};
-  Screen& screen = TheScreen();
-  screen.pointerShown = false;
-  screen.pointerRow = -1;
-  screen.pointerColumn = -1;
 }
 
 }  // namespace terminal::mouse

@@ -1,7 +1,8 @@
 // The mouse driver: on a terminal, the terminal's mouse reporting. Keeps
 // the pointer cell and the buttons held as the last report left them, and
 // whether the pointer is shown (drawn as an inverted cell by the terminal
-// layer, once a report has told where it is).
+// layer, once a report has told where it is), as the PC's driver does: by
+// a count of hides that shows undo.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,12 @@ bool Present();
 void SetPresent(bool present);  // the terminal layer at start; tests
 
 // Driver calls, as on the PC: reset (answers the button count, 0 without a
-// mouse), show and hide the pointer. Each call is counted, so tests can tell
-// which calls reached the driver.
+// mouse; the pointer hidden once), show and hide the pointer. Hides nest:
+// each one adds to the hide count, each show takes one away down to none,
+// and the pointer shows at none, so two hides in a row need two shows.
 int Reset();
 void Show();
 void Hide();
-struct CallCounts { int reset = 0, show = 0, hide = 0; };
-CallCounts Calls();
 
 // Mouse reporting from the terminal, on while a menu box runs. The
 // terminal layer hooks in what switches it on its terminal.
@@ -48,7 +48,13 @@ bool Update(const MouseReport& report);
 // a report holds that the state did not hold before.
 std::uint8_t TakePressed();
 
-// Back to the start state (tests).
-void Reset_ForTests();
+// The driver's own state, as it starts where no program has used it yet.
+struct Driver {
+  bool present = false;
+  int hideCount = 1;  // the pointer shows at 0
+  State state;
+  std::uint8_t pressed = 0;  // buttons gone down since the last TakePressed
+};
+Driver& TheDriver();
 
 }  // namespace terminal::mouse

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "terminal/plain_write.h"
+
 namespace terminal::signals {
 namespace {
 
@@ -60,23 +62,14 @@ void Note(char what) {
   errno = saved;
 }
 
-void WriteAllNow(int fd, const char* p, std::size_t left) {
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a full non-blocking terminal: the modes below still count
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 // Every handler blocks all signals while it runs, so a second signal never
 // lands inside the restore; one that comes after it writes it again, which
 // changes nothing.
 void RestoreNow() {
   if (!g_haveTerminal || g_suspended) return;
   const RestoreText& text = g_terminal.restore[g_restoreInUse];
-  WriteAllNow(g_terminal.fd, text.bytes, text.size);
+  // A full non-blocking terminal takes what it takes: the modes below still count.
+  PlainWrite(g_terminal.fd, text.bytes, text.size);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.saved);
   g_restoreWritten = true;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "terminal/key_codes.h"
+#include "terminal/plain_write.h"
 
 namespace terminal::trace {
 
@@ -35,17 +36,7 @@ Trace& TheTrace() {
 
 // All of `text` to `fd`, as far as it goes: a full disk ends nothing
 // but the line.
-void WriteAllTo(int fd, std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n >= 0 || errno != EINTR) {
-      return;
-    }
-  }
-}
+void WriteAllTo(int fd, std::string_view text) { PlainWrite(fd, text.data(), text.size()); }
 
 // One write a line, so that two programs tracing to one file (a child
 // started with the same setting) keep their lines whole.

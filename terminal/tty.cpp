@@ -25,6 +25,7 @@
 #include "terminal/keyboard.h"
 #include "terminal/keyboard_protocol.h"
 #include "terminal/mouse.h"
+#include "terminal/plain_write.h"
 #include "terminal/render.h"
 #include "terminal/screen.h"
 #include "terminal/signals.h"
@@ -88,6 +89,10 @@ struct Terminal {
   bool mouseOn = false;
   bool cursorLocated = false;  // the terminal told where its cursor is
   bool cursorUnknown = true;   // not yet asked since the start or a child
+  // The terminal has answered a query in this run (the keyboard
+  // protocol's, a cursor report), and its last cursor query in time.
+  bool answers = false;
+  std::string eraseLine;  // to the end of the line, in the current colours
   bool earlierLinesOwed = false;  // KeepEarlierLines: not yet done
   TerminalInput* input = nullptr;  // owned by the keyboard
 };
@@ -113,15 +118,12 @@ bool WaitWritable(int fd) {
 // (EPIPE) ends the program; a terminal that is gone takes nothing more.
 void WriteAll(int fd, std::string_view bytes) {
   if (!bytes.empty()) NoteOutputSent();  // the user may answer what this shows
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable(fd)) continue;
-    if (n < 0 && errno == EPIPE) EndOnClosedOutput();
+  for (;;) {
+    const PlainWritten sent = PlainWrite(fd, bytes.data(), bytes.size());
+    bytes.remove_prefix(sent.written);
+    if (bytes.empty()) return;
+    if ((sent.error == EAGAIN || sent.error == EWOULDBLOCK) && WaitWritable(fd)) continue;
+    if (sent.error == EPIPE) EndOnClosedOutput();
     return;  // the terminal is gone: nothing more to tell it
   }
 }
@@ -285,14 +287,17 @@ std::string EndPosition(const Terminal& t, const Screen& screen) {
 }
 
 // To the start of a line of its own where the cursor stands in the middle
-// of one, else where it is, without asking the terminal where that is:
-// blanks to the end of the cursor's line, then CR. From column 1 the
-// blanks end in the last column with the wrap still pending, which CR
-// cancels: the cursor stays on that line. From any other column they wrap
-// onto the next line, where CR takes the cursor to its start (a terminal
-// that wraps at once gives an empty line at most). Where the terminal
-// does not wrap, or its width is unknown, a line end.
-std::string FreshLine(const Terminal& t) {
+// of one, else where it is. Where the cursor's column is known (`column`,
+// counted from 0), CR and erase-line at column 1, else CR LF and
+// erase-line. Otherwise, without asking the terminal: blanks to the end of
+// the cursor's line, then CR. From column 1 the blanks end in the last
+// column with the wrap still pending, which CR cancels: the cursor stays
+// on that line. From any other column they wrap onto the next line, where
+// CR takes the cursor to its start (a terminal that wraps at once gives an
+// empty line at most). Where the terminal does not wrap, or its width is
+// unknown, a line end.
+std::string FreshLine(const Terminal& t, std::optional<int> column) {
+  if (column && !t.eraseLine.empty()) return (*column == 0 ? "\r" : "\r\n") + t.eraseLine;
   if (!t.wrapsAtLineEnd || t.columns <= 0) return "\r\n";
   return std::string(static_cast<std::size_t>(t.columns), ' ') + "\r";
 }
@@ -309,6 +314,24 @@ void UpdateRestore(const Terminal& t) {
   if (signals::SetRestore("\r\n\x1b[?25h" + modes)) return;
   static_assert(sizeof kPlainRestore + sizeof kRestoreModes <= signals::kRestoreCapacity);
   signals::SetRestore(std::string(kPlainRestore) + (t.modesSaved ? kRestoreModes : ""));
+}
+
+// Asks the terminal where its cursor stands, after the modes waiting to go
+// out (none moves the cursor), and waits at most kCursorReportWait for the
+// answer: through the decoder, which keeps the keys typed ahead, or
+// straight from the terminal where the keys come from elsewhere.
+std::optional<keyboard::CursorPosition> AskCursor(Terminal& t) {
+  WriteAll(t.fd, TakePendingModes(t) + "\x1b[6n");
+  UpdateRestore(t);
+  std::optional<keyboard::CursorPosition> at;
+  if (t.input != nullptr) {
+    t.input->Decoder().ExpectCursorReport();
+    at = keyboard::WaitForCursorReport(Clock::now() + kCursorReportWait);
+  } else {
+    at = ReadCursorReportDirectly(t.fd);
+  }
+  t.answers = at.has_value();
+  return at;
 }
 
 // After SIGWINCH or SIGCONT: the size again, and everything drawn anew.
@@ -379,7 +402,10 @@ void StopAtExit() { Stop(); }
 
 // The terminal has answered the keyboard protocol query: the flags go out
 // with the next frame, recorded with their undo like every mode.
-void OfferedKeyboardProtocol() { AddMode(keyboard_protocol::kPush, keyboard_protocol::kPop); }
+void OfferedKeyboardProtocol() {
+  TheTerminal().answers = true;
+  AddMode(keyboard_protocol::kPush, keyboard_protocol::kPop);
+}
 
 InputHooks Hooks() { return InputHooks{Flush, Repaint, OfferedKeyboardProtocol}; }
 
@@ -422,6 +448,7 @@ void Start(bool keysFromStdin) {
   t.moveTo = caps.moveTo;
   t.sgr0 = terminfo::Output("sgr0");
   if (t.sgr0.empty()) t.sgr0 = "\x1b[m";
+  t.eraseLine = terminfo::Output("el");
   t.renderer = std::make_unique<Renderer>(std::move(caps));
   TakeStartScreen(t);
 
@@ -500,16 +527,8 @@ void LocateCursor() {
   Terminal& t = TheTerminal();
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown) return;
   t.cursorUnknown = false;
-  // Modes first (none moves the cursor); no cells, which would.
-  WriteAll(t.fd, TakePendingModes(t) + "\x1b[6n");
-  UpdateRestore(t);
-  std::optional<keyboard::CursorPosition> at;
-  if (t.input != nullptr) {
-    t.input->Decoder().ExpectCursorReport();
-    at = keyboard::WaitForCursorReport(Clock::now() + kCursorReportWait);
-  } else {
-    at = ReadCursorReportDirectly(t.fd);
-  }
+  // Modes first; no cells, which would move the cursor.
+  const std::optional<keyboard::CursorPosition> at = AskCursor(t);
   if (!at) return;
   t.cursorLocated = true;
   Screen& screen = TheScreen();
@@ -568,8 +587,16 @@ bool WriteLineAfterChild(std::string_view cp437) {
   if (t.fd < 0 || t.stopped || t.suspended || !t.cursorUnknown || TheScreen().cells != t.startCells) return false;
   // The modes taken back first, so that the line lands where the child's
   // output is (not on an alternate screen it left on), in plain colours,
-  // at the start of a line of its own; the terminal is asked nothing.
-  WriteAll(t.fd, TakePendingModes(t) + t.sgr0 + t.wrapOn + FreshLine(t) + Cp437ToUtf8(cp437) + "\r\n" + t.wrapOff);
+  // at the start of a line of its own. The cursor's column is asked only
+  // of a terminal that has answered in this run, with the keys read
+  // through the decoder; one that does not answer in time is asked no
+  // more, and the line starts without it.
+  std::optional<int> column;
+  if (t.answers && t.input != nullptr && !t.eraseLine.empty()) {
+    if (const auto at = AskCursor(t)) column = at->column;
+  }
+  WriteAll(t.fd, TakePendingModes(t) + t.sgr0 + t.wrapOn + FreshLine(t, column) + Cp437ToUtf8(cp437) + "\r\n" +
+                     t.wrapOff);
   t.cursorLocated = false;  // the line moved the cursor; it is still unknown
   return true;
 }

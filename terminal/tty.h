@@ -60,10 +60,12 @@ void Resume();
 // After a child program, before the program draws again: one line of text
 // (code page 437, shown as its glyphs) on the terminal where the child left
 // the cursor, at the start of a line of its own, as the child's own output
-// would stand, so that what the child left stays in view. Nothing is asked
-// of the terminal, so a terminal that never answers costs no wait. False,
-// and nothing written, without a terminal or once the program has drawn
-// since the child.
+// would stand, so that what the child left stays in view. Where the
+// terminal has answered in this run, its cursor's column is asked (CR and
+// erase-line then do, from any column); a terminal that has not is asked
+// nothing, so one that never answers costs no wait, and one that does not
+// answer in time is asked no more. False, and nothing written, without a
+// terminal or once the program has drawn since the child.
 bool WriteLineAfterChild(std::string_view cp437);
 
 // The process group of the child program that has the terminal now (0:

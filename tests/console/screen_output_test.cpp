@@ -178,6 +178,19 @@ TEST_F(ConsoleTest, StartOnRow25MovesToRow24AndScrollsAtTheFirstWrite) {
   EXPECT_EQ(Row(1), std::string(80, 'B'));
 }
 
+// A console taken apart from the terminal again starts afresh: the scroll
+// that the last start owed is not paid by the next console's first write.
+TEST_F(ConsoleTest, AConsoleApartFromTheTerminalOwesNoScrollOfAnEarlierStart) {
+  terminal::TheScreen().cursorRow = 24;  // row 25: the first write owes a scroll
+  console::StartConsole();
+  console::WorkApartFromTerminal();
+  MarkRows();
+  TheConsole().CursorRow = 3;
+  console::WriteText("q");
+  EXPECT_EQ(Row(1), std::string(80, 'A'));
+  EXPECT_EQ(Row(3), "q" + std::string(79, 'C'));
+}
+
 TEST_F(ConsoleTest, StartKeepsTheCursorAndSetsTheColours) {
   terminal::TheScreen().cursorRow = 6;
   terminal::TheScreen().cursorColumn = 0;

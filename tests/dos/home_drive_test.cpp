@@ -1,7 +1,9 @@
-// The home drive: H: is the user's home where HOME names an absolute
-// directory other than the root, a host path is written on the drive whose
+// The home drive: H: is the user's home, as "~" reads it (HOME where it
+// is an absolute path, else the user database's entry), where that is a
+// directory other than the root; a host path is written on the drive whose
 // root holds it most closely, and VORN_DRIVES maps over both defaults.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/home_directory.h"
 #include "dos/resolver.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
@@ -17,6 +20,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Drive H:'s root where HOME does not say: the user database's home,
+// through its links, where it is a directory other than the root.
+std::optional<std::string> HomeDriveFromTheUserDatabase() {
+  const passwd* entry = getpwuid(getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return std::nullopt;
+  std::error_code error;
+  if (!fs::is_directory(entry->pw_dir, error)) return std::nullopt;
+  const std::string root = fs::canonical(entry->pw_dir, error).string();
+  if (error || root == "/") return std::nullopt;
+  return root;
+}
 
 class HomeDriveTest : public test_support::MachineTest {
  protected:
@@ -41,20 +56,25 @@ class HomeDriveTest : public test_support::MachineTest {
 
 TEST_F(HomeDriveTest, HomeIsDriveHWhereItNamesADirectory) {
   const std::string tmp = fs::canonical(dir_.path()).string();
+  dir_.WriteFile("afile", "");
   struct Case {
     std::optional<std::string> home;
     std::optional<std::string> drives;
     std::optional<std::string> rootOfH;
   };
+  // Where HOME does not say (unset, empty, relative), the user database
+  // does, for "~" and H: alike; a HOME that says, says it alone.
+  const std::optional<std::string> fromDatabase = HomeDriveFromTheUserDatabase();
   const Case cases[] = {
       {home_, std::nullopt, home_},
       {home_ + "/", std::nullopt, home_},
       {tmp + "/homelink", std::nullopt, home_},  // a link: where it leads
-      {std::nullopt, std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
-      {"home/abcdefgh", std::nullopt, std::nullopt},  // relative
+      {std::nullopt, std::nullopt, fromDatabase},
+      {"", std::nullopt, fromDatabase},
+      {"home/abcdefgh", std::nullopt, fromDatabase},  // relative
       {"/", std::nullopt, std::nullopt},
       {tmp + "/nosuch", std::nullopt, std::nullopt},
+      {tmp + "/afile", std::nullopt, std::nullopt},
       {home_, "H=" + tmp + "/elsewhere", tmp + "/elsewhere"},  // VORN_DRIVES names H: itself
       {home_, "h=", std::nullopt},                                 // and drops it
       {home_, "D=" + tmp, home_},
@@ -63,9 +83,13 @@ TEST_F(HomeDriveTest, HomeIsDriveHWhereItNamesADirectory) {
     Load(c.home, c.drives);
     EXPECT_EQ(dos::DriveRoot('H'), c.rootOfH) << c.home.value_or("(unset)") << " " << c.drives.value_or("");
     EXPECT_EQ(dos::DriveRoot('C'), std::optional<std::string>("/"));
+    // "~" is the same home: H:'s root wherever H: is the home.
+    if (c.rootOfH && !c.drives) {
+      EXPECT_EQ(dos::HomeExpanded("~"), std::optional<std::string>("H:\\")) << c.home.value_or("(unset)");
+    }
   }
   // A setting that drops every drive still leaves the host root.
-  Load(std::nullopt, "C=");
+  Load("/", "C=");
   EXPECT_EQ(dos::DriveRoot('C'), std::optional<std::string>("/"));
 }
 

@@ -38,10 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, KitStartTest,
 
 TEST_F(KitTest, StartLooksAtNeitherScreenNorMouse) {
   terminal::mouse::SetPresent(true);
+  terminal::mouse::Show();  // a reset would hide it
   std::int16_t mode = 4;
   kit::KitStart(mode);
   EXPECT_EQ(FirstDifference(terminal::TheScreen(), PatternScreen()), "");
-  EXPECT_EQ(terminal::mouse::Calls().reset, 0);
+  EXPECT_TRUE(terminal::TheScreen().pointerShown);
   EXPECT_FALSE(kit::TheKit().MouseFound);
 }
 

@@ -291,7 +291,8 @@ TEST_P(MenuBoxMouseCases, EndAsTheReportsSay) {
   if (c.mouse) {
     EXPECT_FALSE(kit::TheKit().PointerHidden);  // left shown for the caller to hide
   } else {
-    EXPECT_EQ(terminal::mouse::Calls().show, 0);
+    EXPECT_FALSE(terminal::TheScreen().pointerShown);
+    EXPECT_EQ(terminal::mouse::TheDriver().hideCount, 1);  // nothing reached the driver
   }
 }
 

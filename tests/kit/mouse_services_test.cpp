@@ -9,41 +9,48 @@ namespace {
 using kit::MousePlace;
 namespace mouse = terminal::mouse;
 
+bool PointerShown() { return terminal::TheScreen().pointerShown; }
+
 TEST_F(KitTest, WithoutAMousePointerCallsDoNothing) {
+  mouse::Show();  // a pointer on the screen: a reset or a hide reaching the driver would take it away
   for (int i = 0; i < 3; ++i) {
     kit::ShowMouse();
     kit::HideMouse();
   }
   EXPECT_FALSE(kit::MousePresent());
-  EXPECT_EQ(mouse::Calls().reset, 0);
-  EXPECT_EQ(mouse::Calls().show, 0);
-  EXPECT_EQ(mouse::Calls().hide, 0);
+  EXPECT_TRUE(PointerShown());
+  EXPECT_EQ(mouse::TheDriver().hideCount, 0);
 }
 
 TEST_F(KitTest, MouseIsFoundOnceAndThenKept) {
   EXPECT_FALSE(kit::MousePresent());
   mouse::SetPresent(true);
+  mouse::Show();
   EXPECT_TRUE(kit::MousePresent());  // the test runs again until found
+  EXPECT_FALSE(PointerShown());      // the driver was reset
+  mouse::Show();
   EXPECT_TRUE(kit::MousePresent());
-  EXPECT_EQ(mouse::Calls().reset, 1);
+  EXPECT_TRUE(PointerShown());       // and not reset again
   EXPECT_TRUE(kit::TheKit().PointerHidden);
   EXPECT_EQ(kit::TheKit().MouseButtons, 2);
   mouse::SetPresent(false);
   EXPECT_TRUE(kit::MousePresent());  // found never goes back
 }
 
+// The driver's hides nest: a second hide that reached it would keep the
+// pointer hidden after the next show.
 TEST_F(KitTest, SecondShowOrHideInARowDoesNotReachTheDriver) {
   mouse::SetPresent(true);
   kit::HideMouse();  // hidden after the reset already
-  EXPECT_EQ(mouse::Calls().hide, 0);
   kit::ShowMouse();
+  EXPECT_TRUE(PointerShown());
   kit::ShowMouse();
-  EXPECT_EQ(mouse::Calls().show, 1);
   kit::HideMouse();
+  EXPECT_FALSE(PointerShown());
   kit::HideMouse();
-  EXPECT_EQ(mouse::Calls().hide, 1);
   kit::ShowMouse();
-  EXPECT_EQ(mouse::Calls().show, 2);
+  EXPECT_TRUE(PointerShown());
+  EXPECT_EQ(mouse::TheDriver().hideCount, 0);
 }
 
 struct PlaceCase {
@@ -97,7 +104,7 @@ TEST_F(KitTest, MouseInWindowShowsThePointerAndKnowsNoGuessedPlace) {
   EXPECT_EQ(reading->Row, 0);
   EXPECT_EQ(reading->Column, 0);
   EXPECT_EQ(reading->Buttons, 0);
-  EXPECT_EQ(mouse::Calls().show, 1);
+  EXPECT_TRUE(PointerShown());
   EXPECT_FALSE(kit::TheKit().PointerHidden);
 }
 

@@ -11,17 +11,22 @@
 #include "dos/drives.h"
 #include "kit/kit_state.h"
 #include "menu/program_state.h"
-#include "terminal/mouse.h"
+#include "terminal/screen.h"
+#include "tests/support/mouse_driver.h"
 
 namespace test_support {
 
 void ResetMachine(std::unique_ptr<terminal::InputSource> keyboard, bool inputRedirected, bool outputRedirected) {
   dos::ResetDosView();
   StandardOutput().clear();
-  console::DetachFromTerminal(inputRedirected, outputRedirected,
-                              [](std::string_view bytes) { StandardOutput().append(bytes); });
+  // The console on a blank in-memory screen, its state at the start.
+  console::WorkApartFromTerminal([](std::string_view bytes) { StandardOutput().append(bytes); });
+  terminal::TheScreen() = {};
+  console::TheConsole() = {};
+  console::TheConsole().InputRedirected = inputRedirected;
+  console::TheConsole().OutputRedirected = outputRedirected;
   console::ResetErrorTrap();
-  terminal::mouse::Reset_ForTests();
+  ResetMouseDriver();
   kit::TheKit() = {};
   menu::TheProgram() = {};
   terminal::keyboard::SetSource(std::move(keyboard));
@@ -34,7 +39,7 @@ std::string& StandardOutput() {
 
 MachineTest::MachineTest() : workingDirectory_(std::filesystem::current_path()) {
   env_.Unset("VORN_DRIVES");
-  env_.Unset("HOME");
+  env_.Set("HOME", "/");  // unset, the user database would give one
   env_.Unset("COMSPEC");
   env_.Unset(dos::kAliasTableVariable);
 }

@@ -27,8 +27,8 @@ void ResetMachine(std::unique_ptr<terminal::InputSource> keyboard, bool inputRed
 std::string& StandardOutput();
 
 // A fixture on that machine. The settings the machine reads (VORN_DRIVES,
-// HOME, COMSPEC, VORN_ALIAS_TABLE) are removed for the test, so C: is the
-// host root, there is no home drive, and COMSPEC the
+// COMSPEC, VORN_ALIAS_TABLE) are removed for the test and HOME is "/", so
+// C: is the host root, there is no home drive, "~" is C:\ and COMSPEC the
 // bundled interpreter, whatever the test run was started with; they, and
 // the working directory, are put back after the test.
 class MachineTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "terminal/mouse.h"
+#include "tests/support/mouse_driver.h"
 #include "tests/support/scripted_input.h"
 
 namespace terminal::keyboard {
@@ -17,14 +18,14 @@ using namespace std::chrono_literals;
 class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mouse::Reset_ForTests();
+    test_support::ResetMouseDriver();
     auto owned = std::make_unique<test_support::ScriptedInput>();
     script = owned.get();
     SetSource(std::move(owned));
   }
   void TearDown() override {
     SetSource(nullptr);
-    mouse::Reset_ForTests();
+    test_support::ResetMouseDriver();
   }
 
   TimePoint At(std::chrono::milliseconds ms) const { return script->Start() + ms; }

@@ -1,18 +1,19 @@
 // The mouse state: what changes it, where the pointer is drawn, the presses
-// remembered between looks, and the driver calls counted.
+// remembered between looks, and the driver's hides nesting as on the PC.
 #include "terminal/mouse.h"
 
 #include <gtest/gtest.h>
 
 #include "terminal/screen.h"
+#include "tests/support/mouse_driver.h"
 
 namespace terminal::mouse {
 namespace {
 
 class MouseTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset_ForTests(); }
-  void TearDown() override { Reset_ForTests(); }
+  void SetUp() override { test_support::ResetMouseDriver(); }
+  void TearDown() override { test_support::ResetMouseDriver(); }
 };
 
 TEST_F(MouseTest, StartsUnknownWithNoPointerPlace) {
@@ -77,31 +78,43 @@ TEST_F(MouseTest, PressesAreRememberedUntilTaken) {
   EXPECT_EQ(TakePressed(), 2);
 }
 
-TEST_F(MouseTest, DriverCallsAreCountedAndMoveThePointer) {
+TEST_F(MouseTest, DriverCallsShowThePointerOnceEveryHideIsUndone) {
   EXPECT_EQ(Reset(), 0);  // no mouse: no buttons
   SetPresent(true);
   EXPECT_EQ(Reset(), 2);
-  Show();
-  EXPECT_TRUE(TheScreen().pointerShown);
-  Hide();
-  EXPECT_FALSE(TheScreen().pointerShown);
-  Show();
-  Reset();  // a reset hides the pointer
-  EXPECT_FALSE(TheScreen().pointerShown);
-  const CallCounts calls = Calls();
-  EXPECT_EQ(calls.reset, 3);
-  EXPECT_EQ(calls.show, 2);
-  EXPECT_EQ(calls.hide, 1);
+  struct Step {
+    const char* call;
+    void (*make)();
+    bool shown;
+  };
+  const Step steps[] = {
+      {"show after the reset", Show, true},
+      {"hide", Hide, false},
+      {"show", Show, true},
+      {"show while shown", Show, true},
+      {"hide after two shows", Hide, false},  // a show while shown counts for nothing
+      {"second hide", Hide, false},
+      {"show after two hides", Show, false},
+      {"second show", Show, true},
+      {"hide", Hide, false},
+      {"hide again", Hide, false},
+      {"reset", [] { Reset(); }, false},
+      {"show after the reset", Show, true},  // the reset forgot the two hides
+  };
+  for (const Step& step : steps) {
+    step.make();
+    EXPECT_EQ(TheScreen().pointerShown, step.shown) << step.call;
+  }
 }
 
-TEST_F(MouseTest, ResetForTestsForgetsEverything) {
+TEST_F(MouseTest, TheTestsResetForgetsEverything) {
   SetPresent(true);
   Show();
   Update({3, 3, 1});
-  Reset_ForTests();
+  test_support::ResetMouseDriver();
   EXPECT_FALSE(Present());
   EXPECT_FALSE(Current().known);
-  EXPECT_EQ(Calls().show, 0);
+  EXPECT_EQ(TheDriver().hideCount, 1);
   EXPECT_EQ(TakePressed(), 0);
   EXPECT_FALSE(TheScreen().pointerShown);
   EXPECT_EQ(TheScreen().pointerRow, -1);
