@@ -6,7 +6,7 @@
 #include "dos/drives.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
-#include "terminal/tty.h"
+#include "terminal/terminal_clear.h"
 #include "shell/command_line.h"
 #include "shell/output.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/tty.h"
+#include "terminal/terminal_clear.h"
 #include "terminal/terminfo.h"
 
 namespace terminal::tty {

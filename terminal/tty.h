@@ -88,10 +88,4 @@ bool StandardOutputIsTerminal();
 // at the other end (EPIPE) puts the terminal back and ends the program.
 void WriteStandardOutput(std::string_view bytes);
 
-// Clears the user's terminal for a line-mode program (the command
-// interpreter's CLS): terminfo's clear string where standard output is a
-// terminal, ANSI home and erase where terminfo has none; nothing when
-// standard output is redirected.
-void ClearTerminal();
-
 }  // namespace terminal::tty
