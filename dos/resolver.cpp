@@ -64,29 +64,31 @@ struct Walk {
   bool checkRules() const { return options.newNames == NewNames::ShortNames; }
   HostLocation& location() { return result.location; }
   // `hostName` is the first component that is missing.
-  void Missing(std::string hostName, const PathComponent& part) {
+  void Missing(std::string hostName, std::string dosName) {
     result.error = ResolveError::MissingDirectory;
     missing = 1;
     result.missing.assign(1, std::move(hostName));
-    result.missingDosNames.assign(1, DosForm(part));
+    result.missingDosNames.assign(1, std::move(dosName));
   }
   // Past a missing directory, or a drive that is not mapped: what the
   // component would be called.
   void KeepMissing(const PathComponent& part) {
     ++missing;
     result.missing.push_back(NewHostName(part));
-    result.missingDosNames.push_back(DosForm(part));
+    result.missingDosNames.push_back(DosForm(part).value_or(part.upper));
   }
   void TakeBackMissing() {
     result.missing.pop_back();
     result.missingDosNames.pop_back();
     if (--missing == 0 && result.error == ResolveError::MissingDirectory) result.error = ResolveError::None;
   }
-  // The DOS name a component that names nothing stands for.
-  std::string DosForm(const PathComponent& part) const {
+  // The DOS name a missing component stands for: the rules' cut where they
+  // take it, as typed where they do not apply; none where they refuse it.
+  std::optional<std::string> DosForm(const PathComponent& part) const {
+    if (!checkRules()) return part.upper;
     std::string cut;
-    if (checkRules() && CutToShortName(part.typed, cut)) return cut;
-    return part.upper;
+    if (CutToShortName(part.typed, cut)) return cut;
+    return std::nullopt;
   }
   // The host name a component that names nothing stands for.
   std::string NewHostName(const PathComponent& part) const {
@@ -191,13 +193,15 @@ Step LookUp(Walk& walk, const PathComponent& part, bool last) {
       // A file on the way is no directory: missing as a directory.
       std::string file = std::move(location.components.back());
       location.components.pop_back();
-      walk.Missing(std::move(file), part);
+      // The rules' form of the name, else the entry's own DOS name.
+      std::string dosName = walk.DosForm(part).value_or(std::string(DosNameOf(hostDir, file).view()));
+      walk.Missing(std::move(file), std::move(dosName));
     }
   } else if (mayBeNew) {
     location.components.push_back(newName);
     location.lastExists = false;
   } else {
-    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName, part);
+    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName, walk.DosForm(part).value_or(part.upper));
   }
   return Step::Next;
 }
@@ -208,7 +212,13 @@ Step TakeComponent(Walk& walk, const PathComponent& part, bool last) {
   if (IsDots(part.typed)) return TakeDots(walk, part);
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
   if (!last && part.wildcard) {
-    walk.Missing(walk.NewHostName(part), part);
+    // Wildcards name no directory; the rules still hold for the name.
+    std::string cut;
+    if (walk.checkRules() && !CutToShortName(part.typed, cut)) {
+      walk.result.error = ResolveError::BadName;
+      return Step::Done;
+    }
+    walk.Missing(walk.NewHostName(part), walk.DosForm(part).value_or(part.upper));
     return Step::Next;
   }
   return LookUp(walk, part, last);
