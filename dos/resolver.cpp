@@ -330,10 +330,17 @@ Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
   return ResolvePath(TypedPath(typed), options);
 }
 
-std::optional<std::string> HostPathAsTyped(const TypedPath& path) {
+std::optional<TypedHostPath> LocateAsTyped(const TypedPath& path) {
   const Resolution resolved = ResolvePath(path, {NewNames::AsTyped, Last::Name, false});
-  if (!resolved.ok()) return std::nullopt;
-  return resolved.location.hostPath();
+  std::optional<std::string> hostPath = resolved.HostPathWithMissing();
+  if (!hostPath) return std::nullopt;
+  return TypedHostPath{std::move(*hostPath), resolved.ok() && resolved.location.lastExists, !resolved.ok()};
+}
+
+std::optional<std::string> HostPathAsTyped(const TypedPath& path) {
+  std::optional<TypedHostPath> located = LocateAsTyped(path);
+  if (!located || located->directoryMissing) return std::nullopt;
+  return std::move(located->hostPath);
 }
 
 std::optional<std::string> HostPathAsTyped(std::string_view typed) { return HostPathAsTyped(TypedPath(typed)); }

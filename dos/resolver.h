@@ -110,9 +110,18 @@ Resolution ResolvePath(const TypedPath& path, const ResolveOptions& options);
 // The same for text as typed, taken apart here.
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);
 
-// Host path for a path typed as a program's argument: components match
-// whole host names or DOS names in any case; a new last name is kept as
-// typed. None where a directory is missing.
+// Where a path typed as a program's argument leads: components match
+// whole host names or DOS names in any case; a new name is kept as typed,
+// also below a directory that is missing. None for a drive that is not
+// mapped or a ".." above the root.
+struct TypedHostPath {
+  std::string hostPath;
+  bool exists = false;         // an entry has that path
+  bool directoryMissing = false;
+};
+std::optional<TypedHostPath> LocateAsTyped(const TypedPath& path);
+
+// Its host path, none where a directory is missing.
 std::optional<std::string> HostPathAsTyped(const TypedPath& path);
 std::optional<std::string> HostPathAsTyped(std::string_view typed);
 

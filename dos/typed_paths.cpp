@@ -23,14 +23,6 @@ bool HasDrivePrefix(std::string_view typed) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-std::size_t LastComponentStart(std::string_view typed) {
-  const std::size_t separator = typed.find_last_of(kSeparators);
-  if (separator != std::string_view::npos) return separator + 1;
-  return HasDrivePrefix(typed) ? 2 : 0;
-}
-
-bool WildcardInLastComponent(std::string_view typed) { return HasWildcard(typed.substr(LastComponentStart(typed))); }
-
 TypedPath::TypedPath(std::string_view typed) {
   TakeKinds(typed);
   if (HasDrivePrefix(typed)) {
@@ -41,6 +33,7 @@ TypedPath::TypedPath(std::string_view typed) {
     root_ = !drive_ && typed.front() == '/' ? Rooted::HostRoot : Rooted::DriveRoot;
   }
   namesNoEntry_ = typed.empty() || IsPathSeparator(typed.back());
+  hasDirectory_ = drive_ || HasPathSeparator(typed);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= typed.size(); ++i) {
     if (i < typed.size() && !IsPathSeparator(typed[i])) continue;
@@ -76,7 +69,11 @@ const PathComponent* TypedPath::Last() const {
 
 TypedPath TypedPath::Directory() const {
   TypedPath directory = *this;
-  if (Last()) directory.components_.pop_back();
+  if (const PathComponent* last = Last()) {
+    const std::string_view word = word_;
+    if (word.ends_with(last->typed)) directory.TakeKinds(word.substr(0, word.size() - last->typed.size()));
+    directory.components_.pop_back();
+  }
   directory.namesNoEntry_ = true;
   return directory;
 }

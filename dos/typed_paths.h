@@ -25,13 +25,6 @@ bool HasDrivePrefix(std::string_view typed);
 // A * or ? in `text`.
 bool HasWildcard(std::string_view text);
 
-// Where the last component starts: after the last separator, or after the
-// drive of "X:NAME".
-std::size_t LastComponentStart(std::string_view typed);
-
-// A * or ? in the last component ("T*\X" has none there).
-bool WildcardInLastComponent(std::string_view typed);
-
 // Where a typed path starts.
 enum class Rooted {
   Here,       // the drive's current directory ("X", "C:X")
@@ -61,6 +54,8 @@ class TypedPath {
   Rooted Root() const { return root_; }
   // Neither a drive nor a separator in front: below a directory.
   bool IsRelative() const { return !drive_ && root_ == Rooted::Here; }
+  // A drive or a separator anywhere: a path, not a bare name.
+  bool HasDirectory() const { return hasDirectory_; }
   // "." and ".." are components too; empty ones ("A\\B") are none.
   const std::vector<PathComponent>& Components() const { return components_; }
   // Nothing after the drive, or a separator at the end ("C:", "X\"): the
@@ -70,7 +65,8 @@ class TypedPath {
   // where the path names no entry.
   const PathComponent* Last() const;
   bool WildcardInLast() const { return Last() && Last()->wildcard; }
-  // The path without its last component: the directory that holds it.
+  // The path without its last component: the directory that holds it
+  // (its word cut before that component).
   TypedPath Directory() const;
   // The same path below `base` (a directory), where it is relative.
   TypedPath Under(const TypedPath& base) const;
@@ -96,6 +92,7 @@ class TypedPath {
   Rooted root_ = Rooted::Here;
   std::vector<PathComponent> components_;
   bool namesNoEntry_ = true;
+  bool hasDirectory_ = false;
   bool switch_ = false;
   bool dosPath_ = false;
   bool endsInSeparator_ = false;
