@@ -24,11 +24,9 @@ bool HasDrivePrefix(std::string_view typed) {
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 TypedPath::TypedPath(std::string_view typed) {
-  TakeKinds(typed);
-  if (HasDrivePrefix(typed)) {
-    drive_ = UpperAscii(typed.front());
-    typed.remove_prefix(2);
-  }
+  if (HasDrivePrefix(typed)) drive_ = UpperAscii(typed.front());
+  TakeKinds(typed, drive_.has_value());
+  if (drive_) typed.remove_prefix(2);
   if (!typed.empty() && IsPathSeparator(typed.front())) {
     root_ = !drive_ && typed.front() == '/' ? Rooted::HostRoot : Rooted::DriveRoot;
   }
@@ -45,10 +43,10 @@ TypedPath::TypedPath(std::string_view typed) {
   }
 }
 
-void TypedPath::TakeKinds(std::string_view word) {
+void TypedPath::TakeKinds(std::string_view word, bool driveGiven) {
   word_ = word;
   switch_ = !word.empty() && (word[0] == '-' || (word[0] == '/' && !HasPathSeparator(word.substr(1))));
-  dosPath_ = HasDrivePrefix(word) || word.find('\\') != std::string_view::npos ||
+  dosPath_ = driveGiven || word.find('\\') != std::string_view::npos ||
              (word.size() > 1 && word.find('/', 1) != std::string_view::npos);
   endsInSeparator_ = !word.empty() && IsPathSeparator(word.back());
   fromHere_ = word.size() > 2 && word[0] == '.' && IsPathSeparator(word[1]);
@@ -58,7 +56,7 @@ TypedPath TypedPath::AsShellReads(std::string_view word) {
   const std::optional<std::string> home = HomeExpanded(word);
   if (!home) return TypedPath(word);
   TypedPath path(*home);
-  path.TakeKinds(word);
+  path.TakeKinds(word, false);  // "~" is no drive
   path.home_ = true;
   return path;
 }
@@ -71,7 +69,9 @@ TypedPath TypedPath::Directory() const {
   TypedPath directory = *this;
   if (const PathComponent* last = Last()) {
     const std::string_view word = word_;
-    if (word.ends_with(last->typed)) directory.TakeKinds(word.substr(0, word.size() - last->typed.size()));
+    if (word.ends_with(last->typed)) {
+      directory.TakeKinds(word.substr(0, word.size() - last->typed.size()), drive_ && !home_);
+    }
     directory.components_.pop_back();
   }
   directory.namesNoEntry_ = true;

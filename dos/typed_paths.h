@@ -85,7 +85,8 @@ class TypedPath {
   bool TypedFromHere() const { return fromHere_; }
 
  private:
-  void TakeKinds(std::string_view word);
+  // The kinds of `word`, whose drive (if `driveGiven`) is taken already.
+  void TakeKinds(std::string_view word, bool driveGiven);
 
   std::string word_;
   std::optional<char> drive_;
