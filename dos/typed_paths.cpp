@@ -86,6 +86,7 @@ TypedPath TypedPath::Under(const TypedPath& base) const {
   below.components_ = base.components_;
   below.components_.insert(below.components_.end(), components_.begin(), components_.end());
   if (components_.empty()) below.namesNoEntry_ = base.namesNoEntry_;
+  below.hasDirectory_ = base.hasDirectory_ || hasDirectory_;
   return below;
 }
 
@@ -93,7 +94,7 @@ TypedPath TypedPath::WithSuffix(std::string_view suffix) const {
   // "~" and a suffix is no longer the home.
   if (home_) return AsShellReads(word_ + std::string(suffix));
   TypedPath longer = *this;
-  longer.word_ += suffix;
+  longer.TakeKinds(word_ + std::string(suffix), drive_.has_value());
   if (longer.namesNoEntry_ || longer.components_.empty()) {
     longer.components_.push_back({});
     longer.namesNoEntry_ = false;

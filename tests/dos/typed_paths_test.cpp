@@ -127,7 +127,10 @@ TEST(TypedPath, DirectoryBaseAndSuffixWithoutTakingItApartAgain) {
   EXPECT_EQ(archive.Word(), "dir\\backup.ARJ");
   EXPECT_EQ(archive.Last()->typed, "backup.ARJ");
   EXPECT_EQ(archive.Last()->upper, "BACKUP.ARJ");
-  EXPECT_EQ(TypedPath("out\\").WithSuffix(".ARJ").Last()->typed, ".ARJ");
+  const TypedPath inDirectory = TypedPath("out\\").WithSuffix(".ARJ");
+  EXPECT_EQ(inDirectory.Last()->typed, ".ARJ");
+  EXPECT_FALSE(inDirectory.EndsInSeparator());  // the word is "out\.ARJ"
+  EXPECT_TRUE(TypedPath("new").Under(base).HasDirectory());
   EXPECT_TRUE(TypedPath("a*").WithSuffix(".ARJ").WildcardInLast());
 }
 
