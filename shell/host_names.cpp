@@ -17,17 +17,22 @@ std::optional<std::string> BaseDirectory(const TypedBase& base) {
 
 dos::TypedPath Below(const dos::TypedPath& word, const TypedBase& base) { return base ? word.Under(*base) : word; }
 
+// What a relative word's host paths are made relative to: its base
+// directory with a slash after it; none for a word that is not relative.
+std::optional<std::string> RelativeTo(const dos::TypedPath& word, const TypedBase& base) {
+  if (!word.IsRelative()) return std::nullopt;
+  std::optional<std::string> directory = BaseDirectory(base);
+  if (directory && (directory->empty() || directory->back() != '/')) *directory += '/';
+  return directory;
+}
+
 // A path typed relative stays relative for the host too, so that a
 // program such as an archiver records the names as the user gave them;
 // a ".\" typed in front stays in front.
-std::string AsTypedRelative(std::string hostPath, const dos::TypedPath& word, const TypedBase& base) {
-  if (!word.IsRelative()) return hostPath;
-  const std::optional<std::string> directory = BaseDirectory(base);
-  if (!directory) return hostPath;
-  std::string prefix = *directory;
-  if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  if (hostPath.size() > prefix.size() && hostPath.compare(0, prefix.size(), prefix) == 0) {
-    hostPath.erase(0, prefix.size());
+std::string AsTypedRelative(std::string hostPath, const dos::TypedPath& word, const std::optional<std::string>& prefix) {
+  if (!prefix) return hostPath;
+  if (hostPath.size() > prefix->size() && hostPath.compare(0, prefix->size(), *prefix) == 0) {
+    hostPath.erase(0, prefix->size());
     if (word.TypedFromHere()) hostPath.insert(0, "./");
   }
   return hostPath;
@@ -42,7 +47,8 @@ std::optional<std::string> EntryOfHostDirectory(const std::string& hostDirectory
 std::optional<HostForm> HostFormOf(const dos::TypedPath& word, const TypedBase& base) {
   const std::optional<dos::TypedHostPath> located = dos::LocateAsTyped(Below(word, base));
   if (!located) return std::nullopt;
-  HostForm form{AsTypedRelative(located->hostPath, word, base), located->hostPath, located->exists};
+  HostForm form{AsTypedRelative(located->hostPath, word, RelativeTo(word, base)), located->hostPath,
+                located->exists};
   if (word.EndsInSeparator() && (form.text.empty() || form.text.back() != '/')) form.text += '/';
   return form;
 }
@@ -66,9 +72,10 @@ void EachMatchingFile(const dos::TypedPath& pattern, const TypedBase& base,
       dos::ErrorNumber::None) {
     return;
   }
+  const std::optional<std::string> prefix = RelativeTo(pattern, base);
   for (const dos::DirEntry& entry : entries) {
     if (entry.attributes & dos::kDirectory) continue;
-    take(AsTypedRelative(entry.hostPath, pattern, base));
+    take(AsTypedRelative(entry.hostPath, pattern, prefix));
   }
 }
 
