@@ -71,11 +71,11 @@ struct Walk {
     result.missingDosNames.assign(1, std::move(dosName));
   }
   // Past a missing directory, or a drive that is not mapped: what the
-  // component would be called.
-  void KeepMissing(const PathComponent& part) {
+  // component would be called (`dosName`: its DosForm).
+  void KeepMissing(const PathComponent& part, std::string dosName) {
     ++missing;
-    result.missing.push_back(NewHostName(part));
-    result.missingDosNames.push_back(DosForm(part).value_or(part.upper));
+    result.missing.push_back(HostNameOf(part, dosName));
+    result.missingDosNames.push_back(std::move(dosName));
   }
   void TakeBackMissing() {
     result.missing.pop_back();
@@ -90,11 +90,10 @@ struct Walk {
     if (CutToShortName(part.typed, cut)) return cut;
     return std::nullopt;
   }
-  // The host name a component that names nothing stands for.
-  std::string NewHostName(const PathComponent& part) const {
-    std::string cut;
-    if (checkRules() && CutToShortName(part.typed, cut)) return Cp437ToHostName(cut);
-    return Cp437ToHostName(part.typed);
+  // The host name a component that names nothing stands for, from its
+  // DosForm where the rules cut it.
+  std::string HostNameOf(const PathComponent& part, const std::string& dosName) const {
+    return Cp437ToHostName(checkRules() ? std::string_view(dosName) : std::string_view(part.typed));
   }
 };
 
@@ -149,12 +148,12 @@ Step TakeDots(Walk& walk, const PathComponent& part) {
 
 // Past a missing directory (or drive) only the rules are left to check.
 Step CheckPastMissing(Walk& walk, const PathComponent& part) {
-  std::string cut;
-  if (walk.checkRules() && !CutToShortName(part.typed, cut)) {
+  std::optional<std::string> dosName = walk.DosForm(part);
+  if (!dosName) {
     walk.result.error = ResolveError::BadName;
     return Step::Done;
   }
-  if (walk.missing > 0 || walk.result.error == ResolveError::NoDrive) walk.KeepMissing(part);
+  if (walk.missing > 0 || walk.result.error == ResolveError::NoDrive) walk.KeepMissing(part, std::move(*dosName));
   return Step::Next;
 }
 
@@ -201,7 +200,8 @@ Step LookUp(Walk& walk, const PathComponent& part, bool last) {
     location.components.push_back(newName);
     location.lastExists = false;
   } else {
-    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName, walk.DosForm(part).value_or(part.upper));
+    // FindComponent gave the name a new entry would have.
+    walk.Missing(std::move(newName), walk.DosForm(part).value_or(part.upper));
   }
   return Step::Next;
 }
@@ -213,12 +213,12 @@ Step TakeComponent(Walk& walk, const PathComponent& part, bool last) {
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
   if (!last && part.wildcard) {
     // Wildcards name no directory; the rules still hold for the name.
-    std::string cut;
-    if (walk.checkRules() && !CutToShortName(part.typed, cut)) {
+    std::optional<std::string> dosName = walk.DosForm(part);
+    if (!dosName) {
       walk.result.error = ResolveError::BadName;
       return Step::Done;
     }
-    walk.Missing(walk.NewHostName(part), walk.DosForm(part).value_or(part.upper));
+    walk.Missing(walk.HostNameOf(part, *dosName), std::move(*dosName));
     return Step::Next;
   }
   return LookUp(walk, part, last);
