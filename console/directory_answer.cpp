@@ -85,8 +85,9 @@ std::optional<Text> MeantDirectory(std::string_view answer, const HeldDirectory&
   const std::size_t lead = answer.find_first_not_of(' ');
   if (lead == std::string_view::npos) return Text(answer);
   const std::string_view typed = answer.substr(lead);
+  const dos::TypedPath path(typed);
   const bool home = typed.front() == '~' && !IsBareAlias(typed);
-  const bool relative = !home && !dos::HasDrivePrefix(typed) && !dos::IsPathSeparator(typed.front());
+  const bool relative = !home && path.IsRelative();
   if (!home && !relative && program.empty()) return Text(answer);
 
   // What the DOS view makes of the answer, and the answer joined to its
@@ -103,15 +104,15 @@ std::optional<Text> MeantDirectory(std::string_view answer, const HeldDirectory&
   } else if (relative) {
     // Below `base`, whichever directory is current now.
     const InDirectory inBase(base, where);
-    resolved = dos::ResolvePath(typed, kResolve);
+    resolved = dos::ResolvePath(path, kResolve);
     if (!resolved.ok()) joined = JoinPath(FullDosPath(dos::ResolvePath(".", kResolve).location), typed);
   } else {
-    resolved = dos::ResolvePath(typed, kResolve);
+    resolved = dos::ResolvePath(path, kResolve);
   }
   if (resolved.error == dos::ResolveError::AboveRoot) return std::nullopt;
 
   // A trailing separator names a directory, never the program's file.
-  if (resolved.ok() && !dos::IsPathSeparator(typed.back()) && IsProgramFile(resolved, program)) {
+  if (resolved.ok() && !path.EndsInSeparator() && IsProgramFile(resolved, program)) {
     resolved.location.components.pop_back();
     return Text(FullDosPath(resolved.location));
   }
@@ -138,11 +139,12 @@ std::optional<Text> DirectoryOfAnswerIfAny(std::string_view answer, const HeldDi
 }
 
 Text ShortestDosPath(std::string_view dosPath) {
-  if (!dos::HasDrivePrefix(dosPath)) return Text(dosPath);
+  const dos::TypedPath path(dosPath);
+  if (!path.Drive()) return Text(dosPath);
   // What does not exist yet has no DOS name: it stays as given, below the
   // existing part in its shortest form.
   constexpr dos::ResolveOptions kKeepNew{dos::NewNames::AsTyped, dos::Last::Name, false};
-  const dos::Resolution resolved = dos::ResolvePath(dosPath, kKeepNew);
+  const dos::Resolution resolved = dos::ResolvePath(path, kKeepNew);
   const bool missingRest = resolved.error == dos::ResolveError::MissingDirectory;
   if (!resolved.ok() && !missingRest) return Text(dosPath);
   std::string shortest = FullDosPath(resolved.location, Names::Shortest);

@@ -15,14 +15,14 @@
 namespace console {
 
 void DeleteFiles(std::string_view pattern, std::source_location where) {
-  const FilePattern filePattern = LocateFilePattern(pattern, where);
+  const FilePattern filePattern = LocateFilePattern(dos::TypedPath(pattern), where);
   if (!filePattern.directory) Fail(dos::MissingDirectoryError(dos::Operation::Find), where);
   // Normal search attributes: hidden, system and directory entries stay.
   std::vector<dos::DirEntry> found;
   FailOnError(dos::FindFilesIn(*filePattern.directory, filePattern.pattern, 0, false, found), where);
   if (found.empty()) Fail(ErrorNumber::FileNotFound, where);
 
-  const char drive = filePattern.full.front();
+  const char drive = filePattern.drive;
   // In the order found; the first failure stops, what was deleted stays so.
   for (const dos::DirEntry& entry : found) {
     if (IsOpenOnChannel(drive, entry.hostPath)) Fail(ErrorNumber::FileAlreadyOpen, where);

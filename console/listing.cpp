@@ -39,22 +39,17 @@ EntryText EntryTextOf(std::string_view name, std::uint8_t attributes) {
   return text;
 }
 
-bool NamesTheCurrentDirectory(std::string_view pattern) {
-  if (pattern.size() == 2 && pattern[1] == ':') return true;
-  return pattern.empty() || dos::IsPathSeparator(pattern.back());
-}
-
 }  // namespace
 
 void ListFiles(std::string_view pattern, std::source_location where) {
   // A directory alone lists all of it.
-  const std::string text = NamesTheCurrentDirectory(pattern) ? std::string(pattern) + "*.*" : std::string(pattern);
-  const FilePattern filePattern = LocateFilePattern(text, where);
+  const dos::TypedPath typed(pattern);
+  const FilePattern filePattern = LocateFilePattern(typed.NamesNoEntry() ? typed.WithSuffix("*.*") : typed, where);
 
   // A long listing to redirected output goes out in large writes.
   const GatheredOutput gathered;
   // The heading shows the drive's current directory, whatever the pattern.
-  const char drive = filePattern.full.front();
+  const char drive = filePattern.drive;
   const std::optional<std::string> current = dos::CurrentDirectory(drive);
   if (!current) Fail(ErrorNumber::DeviceUnavailable, where);
   WriteText(std::string{drive} + ":\\" + *current);

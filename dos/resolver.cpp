@@ -16,44 +16,6 @@ namespace dos {
 
 namespace {
 
-// A typed path taken apart once, where it enters: the drive, whether it
-// starts at the root, and its components, each as typed and upper-cased.
-// Below this, the upper-cased form is never made again.
-struct TypedComponent {
-  std::string_view typed;
-  std::string upper;
-};
-
-struct ParsedPath {
-  std::optional<char> drive;  // upper-cased; none: the current drive
-  bool fromRoot = false;
-  bool fromHostRoot = false;  // no drive and a leading slash: a host path
-  bool endsInSeparator = false;  // also where nothing follows the drive
-  std::vector<TypedComponent> components;
-};
-
-ParsedPath ParseTyped(std::string_view typed) {
-  ParsedPath parsed;
-  if (HasDrivePrefix(typed)) {
-    parsed.drive = UpperAscii(typed.front());
-    typed.remove_prefix(2);
-  }
-  parsed.fromRoot = !typed.empty() && IsPathSeparator(typed.front());
-  parsed.fromHostRoot = !parsed.drive && !typed.empty() && typed.front() == '/';
-  parsed.endsInSeparator = typed.empty() || IsPathSeparator(typed.back());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= typed.size(); ++i) {
-    if (i == typed.size() || IsPathSeparator(typed[i])) {
-      if (i > start) {
-        const std::string_view part = typed.substr(start, i - start);
-        parsed.components.push_back({part, UpperAscii(part)});
-      }
-      start = i + 1;
-    }
-  }
-  return parsed;
-}
-
 bool IsDots(std::string_view part) { return part == "." || part == ".."; }
 
 bool IsHostDirectory(const std::string& hostPath) {
@@ -64,7 +26,7 @@ bool IsHostDirectory(const std::string& hostPath) {
 // The entry `part` names in `hostDir`: whole, then by its DOS name (as
 // typed, or cut to 8.3 first). `newName` gets the name a new entry would
 // have. False with `bad` set where the rules refuse the name.
-std::optional<std::string> FindComponent(const std::string& hostDir, const TypedComponent& part, NewNames newNames,
+std::optional<std::string> FindComponent(const std::string& hostDir, const PathComponent& part, NewNames newNames,
                                          std::string& newName, bool& bad) {
   bad = false;
   if (std::optional<std::string> whole = FindWholeName(hostDir, part.typed, part.upper)) return whole;
@@ -102,16 +64,36 @@ struct Walk {
   bool checkRules() const { return options.newNames == NewNames::ShortNames; }
   HostLocation& location() { return result.location; }
   // `hostName` is the first component that is missing.
-  void Missing(std::string hostName) {
+  void Missing(std::string hostName, std::string dosName) {
     result.error = ResolveError::MissingDirectory;
     missing = 1;
     result.missing.assign(1, std::move(hostName));
+    result.missingDosNames.assign(1, std::move(dosName));
   }
-  // The host name a component that names nothing stands for.
-  std::string NewHostName(const TypedComponent& part) const {
+  // Past a missing directory, or a drive that is not mapped: what the
+  // component would be called (`dosName`: its DosForm).
+  void KeepMissing(const PathComponent& part, std::string dosName) {
+    ++missing;
+    result.missing.push_back(HostNameOf(part, dosName));
+    result.missingDosNames.push_back(std::move(dosName));
+  }
+  void TakeBackMissing() {
+    result.missing.pop_back();
+    result.missingDosNames.pop_back();
+    if (--missing == 0 && result.error == ResolveError::MissingDirectory) result.error = ResolveError::None;
+  }
+  // The DOS name a missing component stands for: the rules' cut where they
+  // take it, as typed where they do not apply; none where they refuse it.
+  std::optional<std::string> DosForm(const PathComponent& part) const {
+    if (!checkRules()) return part.upper;
     std::string cut;
-    if (checkRules() && CutToShortName(part.typed, cut)) return Cp437ToHostName(cut);
-    return Cp437ToHostName(part.typed);
+    if (CutToShortName(part.typed, cut)) return cut;
+    return std::nullopt;
+  }
+  // The host name a component that names nothing stands for, from its
+  // DosForm where the rules cut it.
+  std::string HostNameOf(const PathComponent& part, const std::string& dosName) const {
+    return Cp437ToHostName(checkRules() ? std::string_view(dosName) : std::string_view(part.typed));
   }
 };
 
@@ -120,13 +102,13 @@ struct Walk {
 enum class Step { Next, Done };
 
 // The drive and where the walk starts: its root, or its current directory.
-void StartWalk(const ParsedPath& parsed, Resolution& result) {
+void StartWalk(const TypedPath& path, Resolution& result) {
   HostLocation& location = result.location;
-  location.drive = parsed.drive.value_or(CurrentDrive());
+  location.drive = path.Drive().value_or(CurrentDrive());
   // "/usr/bin" as a Linux user types it is the host's, whichever drive is
   // current: it starts at the drive whose root is the host root, where
   // there is one ("\\X" is the current drive's root, as on DOS).
-  if (parsed.fromHostRoot) {
+  if (path.Root() == Rooted::HostRoot) {
     if (const std::optional<char> hostRoot = HostRootDrive()) location.drive = *hostRoot;
   }
   if (const std::optional<std::string> root = DriveRoot(location.drive)) {
@@ -134,12 +116,12 @@ void StartWalk(const ParsedPath& parsed, Resolution& result) {
   } else {
     result.error = ResolveError::NoDrive;
   }
-  if (!parsed.fromRoot) location.components = CurrentHostComponents(location.drive);
+  if (path.Root() == Rooted::Here) location.components = CurrentHostComponents(location.drive);
 }
 
 // A last component that is a pattern of wildcards, or "." or "..":
 // matched by find first/next, cut by the rules where they apply.
-Step TakeWildcardPattern(Walk& walk, const TypedComponent& part) {
+Step TakeWildcardPattern(Walk& walk, const PathComponent& part) {
   if (!walk.checkRules()) {
     walk.result.pattern = part.upper;
   } else if (!CutToShortName(part.typed, walk.result.pattern)) {
@@ -149,11 +131,10 @@ Step TakeWildcardPattern(Walk& walk, const TypedComponent& part) {
 }
 
 // "." stays; ".." takes back the component before it.
-Step TakeDots(Walk& walk, const TypedComponent& part) {
+Step TakeDots(Walk& walk, const PathComponent& part) {
   if (part.typed == ".") return Step::Next;
   if (walk.missing > 0) {
-    walk.result.missing.pop_back();
-    if (--walk.missing == 0) walk.result.error = ResolveError::None;
+    walk.TakeBackMissing();
     return Step::Next;
   }
   std::vector<std::string>& components = walk.location().components;
@@ -166,23 +147,20 @@ Step TakeDots(Walk& walk, const TypedComponent& part) {
 }
 
 // Past a missing directory (or drive) only the rules are left to check.
-Step CheckPastMissing(Walk& walk, const TypedComponent& part) {
-  std::string cut;
-  if (walk.checkRules() && !CutToShortName(part.typed, cut)) {
+Step CheckPastMissing(Walk& walk, const PathComponent& part) {
+  std::optional<std::string> dosName = walk.DosForm(part);
+  if (!dosName) {
     walk.result.error = ResolveError::BadName;
     return Step::Done;
   }
-  if (walk.missing > 0) {
-    ++walk.missing;
-    walk.result.missing.push_back(walk.NewHostName(part));
-  }
+  if (walk.missing > 0 || walk.result.error == ResolveError::NoDrive) walk.KeepMissing(part, std::move(*dosName));
   return Step::Next;
 }
 
 // A plain last name as a pattern is the entry it names; find first/next
 // then finds it by its DOS name.
 void TakeNamedPattern(Walk& walk, const std::string& hostDir, const std::optional<std::string>& found,
-                      const TypedComponent& part) {
+                      const PathComponent& part) {
   std::string& pattern = walk.result.pattern;
   if (found) {
     pattern = DosNameOf(hostDir, *found).view();
@@ -193,7 +171,7 @@ void TakeNamedPattern(Walk& walk, const std::string& hostDir, const std::optiona
 
 // A component looked up in the directory reached so far: an entry, a new
 // last name, or a directory that is missing.
-Step LookUp(Walk& walk, const TypedComponent& part, bool last) {
+Step LookUp(Walk& walk, const PathComponent& part, bool last) {
   HostLocation& location = walk.location();
   const std::string hostDir = location.hostPath();
   std::string newName;
@@ -214,24 +192,33 @@ Step LookUp(Walk& walk, const TypedComponent& part, bool last) {
       // A file on the way is no directory: missing as a directory.
       std::string file = std::move(location.components.back());
       location.components.pop_back();
-      walk.Missing(std::move(file));
+      // The rules' form of the name, else the entry's own DOS name.
+      std::string dosName = walk.DosForm(part).value_or(std::string(DosNameOf(hostDir, file).view()));
+      walk.Missing(std::move(file), std::move(dosName));
     }
   } else if (mayBeNew) {
     location.components.push_back(newName);
     location.lastExists = false;
   } else {
-    walk.Missing(newName.empty() ? walk.NewHostName(part) : newName);
+    // FindComponent gave the name a new entry would have.
+    walk.Missing(std::move(newName), walk.DosForm(part).value_or(part.upper));
   }
   return Step::Next;
 }
 
-Step TakeComponent(Walk& walk, const TypedComponent& part, bool last) {
+Step TakeComponent(Walk& walk, const PathComponent& part, bool last) {
   const bool isPattern = last && walk.patternGiven;
-  if (isPattern && (HasWildcard(part.typed) || IsDots(part.typed))) return TakeWildcardPattern(walk, part);
+  if (isPattern && (part.wildcard || IsDots(part.typed))) return TakeWildcardPattern(walk, part);
   if (IsDots(part.typed)) return TakeDots(walk, part);
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
-  if (!last && HasWildcard(part.typed)) {
-    walk.Missing(walk.NewHostName(part));
+  if (!last && part.wildcard) {
+    // Wildcards name no directory; the rules still hold for the name.
+    std::optional<std::string> dosName = walk.DosForm(part);
+    if (!dosName) {
+      walk.result.error = ResolveError::BadName;
+      return Step::Done;
+    }
+    walk.Missing(walk.HostNameOf(part, *dosName), std::move(*dosName));
     return Step::Next;
   }
   return LookUp(walk, part, last);
@@ -303,30 +290,60 @@ std::string Resolution::DosPath() {
   CompleteDosNames();
   std::string path{location.drive};
   path += ":\\";
-  for (std::size_t i = 0; i < dosNames.size(); ++i) {
-    if (i > 0) path += '\\';
-    path += dosNames[i];
+  bool first = true;
+  for (const std::vector<std::string>* names : {&dosNames, &missingDosNames}) {
+    for (const std::string& name : *names) {
+      if (!first) path += '\\';
+      path += name;
+      first = false;
+    }
   }
   return path;
 }
 
-Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
-  const ParsedPath parsed = ParseTyped(typed);
+std::pair<std::size_t, std::size_t> Resolution::FullNameLength() const {
+  const std::size_t tail = (directoryNamed && !dosNames.empty() ? 1 : 0) + pattern.size();
+  const auto [least, most] = DosPathLength();
+  return {least + tail, most + tail};
+}
+
+std::string Resolution::FullName() {
+  std::string full = DosPath();
+  if (directoryNamed && full.back() != '\\') full += '\\';
+  return full + pattern;
+}
+
+Resolution ResolvePath(const TypedPath& path, const ResolveOptions& options) {
   Resolution result;
-  StartWalk(parsed, result);
-  Walk walk{options, result, options.last == Last::Pattern && !parsed.endsInSeparator};
-  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
-    if (TakeComponent(walk, parsed.components[i], i + 1 == parsed.components.size()) == Step::Done) break;
+  result.directoryNamed = options.last == Last::Pattern || path.NamesNoEntry();
+  StartWalk(path, result);
+  Walk walk{options, result, options.last == Last::Pattern && !path.NamesNoEntry()};
+  const std::vector<PathComponent>& components = path.Components();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (TakeComponent(walk, components[i], i + 1 == components.size()) == Step::Done) break;
   }
-  if (options.dosNames && result.ok()) FillDosNames(result);
+  if (options.dosNames && (result.ok() || result.error == ResolveError::MissingDirectory)) FillDosNames(result);
   return result;
 }
 
-std::optional<std::string> HostPathAsTyped(std::string_view typed) {
-  const Resolution resolved = ResolvePath(typed, {NewNames::AsTyped, Last::Name, false});
-  if (!resolved.ok()) return std::nullopt;
-  return resolved.location.hostPath();
+Resolution ResolvePath(std::string_view typed, const ResolveOptions& options) {
+  return ResolvePath(TypedPath(typed), options);
 }
+
+std::optional<TypedHostPath> LocateAsTyped(const TypedPath& path) {
+  const Resolution resolved = ResolvePath(path, {NewNames::AsTyped, Last::Name, false});
+  std::optional<std::string> hostPath = resolved.HostPathWithMissing();
+  if (!hostPath) return std::nullopt;
+  return TypedHostPath{std::move(*hostPath), resolved.ok() && resolved.location.lastExists, !resolved.ok()};
+}
+
+std::optional<std::string> HostPathAsTyped(const TypedPath& path) {
+  std::optional<TypedHostPath> located = LocateAsTyped(path);
+  if (!located || located->directoryMissing) return std::nullopt;
+  return std::move(located->hostPath);
+}
+
+std::optional<std::string> HostPathAsTyped(std::string_view typed) { return HostPathAsTyped(TypedPath(typed)); }
 
 std::optional<std::string> FindHostEntry(const std::string& hostDir, std::string_view name) {
   std::optional<std::string> found = FindCommonSpelling(hostDir, name);

@@ -64,8 +64,13 @@ struct Resolution {
   std::string pattern;    // Last::Pattern: the last component (cut), "" for none
   // MissingDirectory: the host names from the first component that is
   // missing on, below the location (as typed, or cut by the rules), so
-  // that the path still names where it would be.
+  // that the path still names where it would be; NoDrive: those below the
+  // drive's root. `missingDosNames` holds the same names in DOS form.
   std::vector<std::string> missing;
+  std::vector<std::string> missingDosNames;
+  // A pattern, or a path that names a directory and no entry in it ("C:",
+  // "X"): its full name holds a backslash after the directory.
+  bool directoryNamed = false;
   // With `dosNames` asked for: the DOS name of each component of the
   // location ("C:\" and these, joined by backslashes, is the DOS path),
   // empty where only a listing of its directory tells it (an alias).
@@ -76,7 +81,14 @@ struct Resolution {
   // The fewest and the most characters the DOS path can have, before the
   // names left empty are known (exact once they are).
   std::pair<std::size_t, std::size_t> DosPathLength() const;
-  std::string DosPath();  // "C:\DIR\NAME", with every name completed
+  // "C:\DIR\NAME", with every name completed; with a missing directory
+  // (or drive), the missing names after what exists.
+  std::string DosPath();
+  // The full name the file name rules give: the DOS path, then a backslash
+  // where a directory is named, and the pattern; and its fewest and most
+  // characters before the names left empty are known.
+  std::string FullName();
+  std::pair<std::size_t, std::size_t> FullNameLength() const;
   // The host path, the missing components included; none for no drive, a
   // bad name or a path above the root.
   std::optional<std::string> HostPathWithMissing() const;
@@ -88,18 +100,29 @@ struct ResolveOptions {
   bool dosNames = false;
 };
 
-// Resolves `typed`: an optional drive ("D:"), then components separated
-// by backslashes or slashes, relative to the drive's current directory
-// unless it starts with one; without a drive, a leading slash starts at
-// the host root (the drive whose root it is), a leading backslash at the
-// current drive's root. The file name rules (ShortNames) are checked
-// on every component that names no entry, also past a missing directory,
-// so that a bad name is reported before a missing path.
+// Resolves a typed path: at its drive (or the current one), from where it
+// is rooted: the drive's current directory, its root, or for a leading
+// slash without a drive the host root (the drive whose root it is). The
+// file name rules (ShortNames) are checked on every component that names
+// no entry, also past a missing directory, so that a bad name is reported
+// before a missing path.
+Resolution ResolvePath(const TypedPath& path, const ResolveOptions& options);
+// The same for text as typed, taken apart here.
 Resolution ResolvePath(std::string_view typed, const ResolveOptions& options);
 
-// Host path for text typed as a path (a program's arguments): components
-// match whole host names or DOS names in any case; a new last name is kept
-// as typed. None where a directory is missing.
+// Where a path typed as a program's argument leads: components match
+// whole host names or DOS names in any case; a new name is kept as typed,
+// also below a directory that is missing. None for a drive that is not
+// mapped or a ".." above the root.
+struct TypedHostPath {
+  std::string hostPath;
+  bool exists = false;         // an entry has that path
+  bool directoryMissing = false;
+};
+std::optional<TypedHostPath> LocateAsTyped(const TypedPath& path);
+
+// Its host path, none where a directory is missing.
+std::optional<std::string> HostPathAsTyped(const TypedPath& path);
 std::optional<std::string> HostPathAsTyped(std::string_view typed);
 
 // The entry of host directory `hostDir` (a host PATH entry) that `name`

@@ -1,17 +1,21 @@
 // Fuzz target for the file name rules: the input is a name as typed, seen
-// from drive C: whose current directory is DIR\SUB (other drives at their
-// root, drive Z: with none known). Whatever comes, the rules must not
-// fault, and a name they accept must come out as a full path of 8.3
-// components without a forbidden character, which the rules then take as
-// it stands.
+// from drive C: (the fuzz tree) whose current directory is DIR\\SUB, a
+// directory that holds nothing. Whatever comes, the rules must not fault,
+// and a name they accept must come out as a full path of 8.3 components
+// without a forbidden character, which the rules then take as it stands,
+// whichever directory is current.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
+#include "console/error.h"
 #include "console/file_names.h"
+#include "dos/resolver.h"
+#include "fuzz/fuzz_tree.h"
 
 namespace {
 
@@ -19,10 +23,30 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::optional<std::string> CurrentDirectory(char drive) {
-  if (drive == 'C') return std::string("DIR\\SUB");
-  if (drive == 'Z') return std::nullopt;
-  return std::string();
+// C: current at DIR\\SUB, made once.
+void EnterSubdirectory() {
+  static const bool entered = [] {
+    const std::string& root = fuzz::TreeRoot();
+    mkdir((root + "/DIR").c_str(), 0755);
+    mkdir((root + "/DIR/SUB").c_str(), 0755);
+    return dos::ChangeDirectory("C:\\DIR\\SUB") == dos::ErrorNumber::None;
+  }();
+  Check(entered);
+}
+
+// The full name of `name` as the rules give it; false where they refuse it.
+bool FullName(std::string_view name, std::string& full) {
+  try {
+    console::LocateHostFile(name, std::source_location::current());
+  } catch (const console::DosError& error) {
+    Check(error.number() == console::ErrorNumber::BadFileName);
+    return false;
+  }
+  dos::Resolution resolved = dos::ResolvePath(name, {dos::NewNames::ShortNames, dos::Last::Name, true});
+  full = resolved.FullName();
+  // Past a missing directory the length is the operation's to refuse.
+  Check(!resolved.ok() || full.size() <= console::kMaxFullName);
+  return true;
 }
 
 bool IsForbidden(unsigned char c) {
@@ -45,7 +69,7 @@ void CheckComponent(std::string_view component) {
 }
 
 void CheckFullName(const std::string& full) {
-  Check(full.size() >= 3 && full.size() <= console::kMaxFullName);
+  Check(full.size() >= 3);
   Check(full[0] >= 'A' && full[0] <= 'Z');
   Check(full[1] == ':' && full[2] == '\\');
   std::size_t start = 3;
@@ -70,21 +94,19 @@ void CheckFullName(const std::string& full) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EnterSubdirectory();
   const std::string_view name(reinterpret_cast<const char*>(data), size);
-  const console::CurrentDirectoryOf currentDirectory = CurrentDirectory;
   std::string full;
-  const console::ErrorNumber error = console::BuildFullName(name, 'C', currentDirectory, full);
-  if (error != console::ErrorNumber::None) {
-    Check(error == console::ErrorNumber::BadFileName);
-    return 0;
-  }
+  if (!FullName(name, full)) return 0;
   CheckFullName(full);
   std::string again;
-  Check(console::BuildFullName(full, 'C', currentDirectory, again) == console::ErrorNumber::None);
+  Check(FullName(full, again));
   Check(again == full);
-  // From another current drive the full path means the same.
+  // From another current directory the full path means the same.
+  Check(dos::ChangeDirectory("C:\\") == dos::ErrorNumber::None);
   std::string elsewhere;
-  Check(console::BuildFullName(full, 'Z', currentDirectory, elsewhere) == console::ErrorNumber::None);
-  Check(elsewhere == full);
+  const bool taken = FullName(full, elsewhere);
+  Check(dos::ChangeDirectory("C:\\DIR\\SUB") == dos::ErrorNumber::None);
+  Check(taken && elsewhere == full);
   return 0;
 }

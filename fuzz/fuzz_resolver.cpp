@@ -1,11 +1,12 @@
 // Fuzz target for the one resolver: the input is a path as typed (its
-// first byte picks the options), resolved on drive C: over a small tree of
-// troublesome names. Whatever comes, the resolver must not fault; a path
-// it resolves stays below the drive's root, is made of host names (no
-// slash, no NUL, no "." or ".."), names an existing entry where it says
-// so, and its DOS path is a drive and valid 8.3 names that resolve to the
-// same place again; one with missing directories is the host path of what
-// exists and the missing names below it; and the case fold is stable.
+// first byte picks the options), taken apart once and resolved on drive C:
+// over a small tree of troublesome names. Whatever comes, the resolver must
+// not fault; the path's components are whole names, each upper-cased once;
+// a path it resolves stays below the drive's root, is made of host names
+// (no slash, no NUL, no "." or ".."), names an existing entry where it
+// says so, and its DOS path is a drive and valid 8.3 names that resolve to
+// the same place again; one with missing directories is the host path of
+// what exists and the missing names below it; and the case fold is stable.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -48,6 +49,18 @@ void CheckDosPath(const std::string& path) {
   }
 }
 
+// The path taken apart: components that are neither empty nor hold a
+// separator, each upper-cased a to z alone; a last one only where the
+// path names an entry.
+void CheckTypedPath(const dos::TypedPath& path) {
+  for (const dos::PathComponent& component : path.Components()) {
+    Check(!component.typed.empty() && !dos::HasPathSeparator(component.typed));
+    Check(component.upper == dos::UpperAscii(component.typed));
+    Check(component.wildcard == dos::HasWildcard(component.typed));
+  }
+  Check(path.Last() == nullptr ? path.NamesNoEntry() : path.Last() == &path.Components().back());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const dos::ResolveOptions options{choice & 1 ? dos::NewNames::AsTyped : dos::NewNames::ShortNames,
                                     choice & 2 ? dos::Last::Pattern : dos::Last::Name, (choice & 4) != 0};
   const bool typedNul = typed.find('\0') != std::string_view::npos;
-  dos::Resolution resolved = dos::ResolvePath(typed, options);
+  const dos::TypedPath path(typed);
+  CheckTypedPath(path);
+  dos::Resolution resolved = dos::ResolvePath(path, options);
   if (resolved.ok()) {
     CheckLocation(resolved.location, typedNul);
     if (options.last == dos::Last::Name && resolved.location.lastExists) {

@@ -29,7 +29,7 @@ std::string ProgramForm(const Argument& argument) {
   // A typed word leaves the interpreter as host text; a name is a host
   // name already.
   if (!argument.name) return dos::Cp437ToHostText(argument.text);
-  if (argument.listFile) return "!" + argument.text;
+  if (argument.listFile) return "!" + AsName(argument.text);
   return AsName(argument.matched ? LiteralPattern(argument.text) : argument.text);
 }
 

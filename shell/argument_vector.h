@@ -20,7 +20,7 @@ struct Argument {
   // program takes that one entry. A pattern the user typed that matched
   // nothing is a name without it.
   bool matched = false;
-  // A host name given as arj's list file: "!" in front, nothing else added.
+  // A host name given as arj's list file: "!" in front of it as a name.
   bool listFile = false;
 
   static Argument Typed(std::string text) { return {std::move(text), false, false, false}; }

@@ -2,10 +2,7 @@
 #include "shell/arguments.h"
 
 #include "dos/drives.h"
-#include "dos/typed_paths.h"
-#include "shell/host_names.h"
 #include "shell/refusal.h"
-#include "shell/words.h"
 
 namespace shell {
 
@@ -16,46 +13,57 @@ bool NamesDirectoryItself(std::string_view word) { return word == "." || word ==
 
 }  // namespace
 
-Argument HostArgument(std::string_view word, std::string_view typedBase) {
-  const std::optional<HostForm> host = HostFormOf(word, typedBase);
-  if (!host && IsDosPath(word)) {
-    const bool noDrive = dos::HasDrivePrefix(word) && !dos::DriveExists(word.front());
-    throw Refusal{std::string(noDrive ? "Invalid drive specification" : "Path not found") + " - " + std::string(word)};
+Argument HostArgument(const dos::TypedPath& word, const TypedBase& base) {
+  const std::optional<HostForm> host = HostFormOf(word, base);
+  if (!host && word.IsDosPath()) {
+    const bool noDrive = word.Drive() && !dos::DriveExists(*word.Drive());
+    throw Refusal{std::string(noDrive ? "Invalid drive specification" : "Path not found") + " - " + word.Word()};
   }
   // A bare word that names nothing: as typed.
-  if (host && (dos::WildcardInLastComponent(word) || IsDosPath(word) || host->exists)) return Argument::Name(host->text);
-  return Argument::Typed(std::string(word));
+  if (host && (word.WildcardInLast() || word.IsDosPath() || host->exists)) return Argument::Name(host->text);
+  return Argument::Typed(word.Word());
 }
 
-void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out, Marking marking) {
+void AddHostArguments(const dos::TypedPath& word, const TypedBase& base, ArgumentList& out, Marking marking) {
   const bool oneEntryEach = marking == Marking::OneEntryEach;
-  const bool pattern = dos::WildcardInLastComponent(word);
+  const bool pattern = word.WildcardInLast();
   if (pattern) {
     // Each match goes into the arguments as it comes.
     const std::size_t before = out.size();
-    EachMatchingFile(word, typedBase, [&](std::string match) {
+    EachMatchingFile(word, base, [&](std::string match) {
       Argument argument = Argument::Name(std::move(match));
       argument.matched = oneEntryEach;
       out.Add(std::move(argument));
     });
     if (out.size() != before) return;
   }
-  Argument argument = HostArgument(word, typedBase);
+  Argument argument = HostArgument(word, base);
   // The user's own pattern that matched nothing stays a pattern.
   argument.matched = oneEntryEach && argument.name && !pattern;
   out.Add(std::move(argument));
 }
 
-std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room) {
+std::vector<Argument> HostArguments(const std::vector<dos::TypedPath>& words, std::size_t room) {
   ArgumentList arguments(room);
-  for (const std::string& word : words) {
-    if (word.empty() || IsOption(word) || NamesDirectoryItself(word)) {
-      arguments.Add(Argument::Typed(word));
+  for (const dos::TypedPath& word : words) {
+    if (word.Word().empty() || word.IsSwitch() || NamesDirectoryItself(word.Word())) {
+      arguments.Add(Argument::Typed(word.Word()));
       continue;
     }
-    AddHostArguments(word, {}, arguments);
+    AddHostArguments(word, std::nullopt, arguments);
   }
   return std::move(arguments.held());
+}
+
+std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room) {
+  return HostArguments(TypedWords(words), room);
+}
+
+std::vector<dos::TypedPath> TypedWords(const std::vector<std::string>& words) {
+  std::vector<dos::TypedPath> typed;
+  typed.reserve(words.size());
+  for (const std::string& word : words) typed.push_back(dos::TypedPath::AsShellReads(word));
+  return typed;
 }
 
 }  // namespace shell

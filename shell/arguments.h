@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/typed_paths.h"
 #include "shell/argument_vector.h"
+#include "shell/host_names.h"
 
 namespace shell {
 
@@ -21,7 +23,7 @@ namespace shell {
 // takes it); else the word as typed, and the program says so. A DOS path
 // that has no host path (no such drive, ".." above the root) is refused
 // (shell::Refusal): no program gets a name holding a backslash.
-Argument HostArgument(std::string_view word, std::string_view typedBase = {});
+Argument HostArgument(const dos::TypedPath& word, const TypedBase& base = std::nullopt);
 
 // How the names a word gives are marked: as they are, or as names of one
 // entry each where the program matches names as patterns (Argument::matched).
@@ -29,10 +31,15 @@ enum class Marking { AsNames, OneEntryEach };
 
 // The files a word names: every match of a wildcard (as names), else its
 // HostArgument.
-void AddHostArguments(std::string_view word, std::string_view typedBase, ArgumentList& out,
+void AddHostArguments(const dos::TypedPath& word, const TypedBase& base, ArgumentList& out,
                       Marking marking = Marking::AsNames);
 
-// The arguments of a program that is not arj, held to `room`.
+// The arguments of a program that is not arj, held to `room`: each word
+// taken apart once, where it enters.
+std::vector<Argument> HostArguments(const std::vector<dos::TypedPath>& words, std::size_t room);
 std::vector<Argument> HostArguments(const std::vector<std::string>& words, std::size_t room);
+
+// The words of a command line as paths, "~" read as the home.
+std::vector<dos::TypedPath> TypedWords(const std::vector<std::string>& words);
 
 }  // namespace shell

@@ -12,7 +12,6 @@
 #include "shell/arguments.h"
 #include "shell/host_names.h"
 #include "shell/refusal.h"
-#include "shell/words.h"
 
 namespace shell {
 
@@ -38,16 +37,16 @@ bool OneOf(const std::array<std::string_view, N>& names, std::string_view name) 
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool HasExtension(std::string_view word) {
-  return word.substr(dos::LastComponentStart(word)).find('.') != std::string_view::npos;
+bool HasExtension(const dos::TypedPath& word) {
+  return word.Last() && word.Last()->typed.find('.') != std::string::npos;
 }
 
 // The archives an archive name names, one run each; `asPattern`: arj
 // matches the name it gets.
-std::vector<Argument> Archives(std::string_view word, bool asPattern) {
-  const std::string archive = HasExtension(word) ? std::string(word) : std::string(word) + ".ARJ";
+std::vector<Argument> Archives(const dos::TypedPath& word, bool asPattern) {
+  const dos::TypedPath archive = HasExtension(word) ? word : word.WithSuffix(".ARJ");
   std::vector<Argument> archives;
-  if (dos::WildcardInLastComponent(word)) {
+  if (word.WildcardInLast()) {
     for (const std::string& match : MatchingFiles(archive)) archives.push_back(Argument::Name(match));
     if (archives.empty()) return {HostArgument(word)};  // arj says it finds none
   } else if (const std::optional<HostForm> host = HostFormOf(archive);
@@ -66,11 +65,13 @@ std::vector<Argument> Archives(std::string_view word, bool asPattern) {
 bool IsListFile(std::string_view word) { return word.front() == '!'; }
 
 // The list file NAME of "!NAME", found as every name is found (any case,
-// long name, alias); as typed where it names no file.
+// long name, alias); as typed where it names no file. The name after the
+// mark is a word of its own.
 Argument ListFileArgument(std::string_view word) {
   const std::string_view name = word.substr(1);
   if (!name.empty()) {
-    if (const std::optional<HostForm> host = HostFormOf(name); host && host->exists && IsHostFile(host->hostPath)) {
+    if (const std::optional<HostForm> host = HostFormOf(dos::TypedPath::AsShellReads(name));
+        host && host->exists && IsHostFile(host->hostPath)) {
       return Argument::ListFile(host->text);
     }
   }
@@ -124,17 +125,19 @@ std::vector<Argument> Runs::Run(std::size_t i) const {
   return run;
 }
 
-Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
+Runs ArjRuns(const std::vector<std::string>& typedWords, std::size_t room) {
   enum class Place { Command, Archive, BaseOrName, Name };
   Place place = Place::Command;
   bool adding = false;
   bool literalArchive = false;
   bool writes = false;
-  std::string typedBase;
+  TypedBase base;
   Runs runs;
   ArgumentList arguments(room);
-  for (const std::string& word : words) {
-    if (word.empty() || IsOption(word)) {
+  const std::vector<dos::TypedPath> paths = TypedWords(typedWords);
+  for (const dos::TypedPath& path : paths) {
+    const std::string& word = path.Word();
+    if (word.empty() || path.IsSwitch()) {
       arguments.Add(Argument::Typed(word));
       continue;
     }
@@ -146,14 +149,14 @@ Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
         writes = !OneOf(kReadingCommands, command);
         // Not an ARJ command (a response file, a typing error): the rules
         // of every other program.
-        if (!adding && !OneOf(kMemberCommands, command)) return Runs{HostArguments(words, room), {}, {}};
+        if (!adding && !OneOf(kMemberCommands, command)) return Runs{HostArguments(paths, room), {}, {}};
         arguments.Add(Argument::Typed(word));
         place = Place::Archive;
         break;
       }
       case Place::Archive: {
         runs.archiveAt = arguments.size();
-        runs.archives = Archives(word, !literalArchive);
+        runs.archives = Archives(path, !literalArchive);
         std::size_t longest = 0;
         for (Argument& archive : runs.archives) {
           HoldToArjLimits(archive, writes);
@@ -166,9 +169,9 @@ Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
       }
       case Place::BaseOrName:
         place = Place::Name;
-        if (EndsInSeparator(word)) {
-          typedBase = word;
-          arguments.Add(HostArgument(word));
+        if (path.EndsInSeparator()) {
+          base = path;
+          arguments.Add(HostArgument(path));
           break;
         }
         [[fallthrough]];
@@ -176,7 +179,7 @@ Runs ArjRuns(const std::vector<std::string>& words, std::size_t room) {
         if (IsListFile(word)) {
           arguments.Add(ListFileArgument(word));
         } else if (adding) {
-          AddHostArguments(word, typedBase, arguments, Marking::OneEntryEach);
+          AddHostArguments(path, base, arguments, Marking::OneEntryEach);
         } else {
           arguments.Add(Argument::Typed(word));  // a member name
         }

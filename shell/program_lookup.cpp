@@ -29,24 +29,29 @@ struct Candidate {
   Program::Kind kind;
 };
 
+// The extension of a component, upper-cased; empty for none.
+std::string_view UpperExtension(const dos::PathComponent& component) {
+  const std::size_t dot = component.upper.rfind('.');
+  return dot == std::string::npos ? std::string_view() : std::string_view(component.upper).substr(dot + 1);
+}
+
 // The file names to try for a command word's last component, in order.
-std::vector<Candidate> CandidatesFor(std::string_view base) {
+std::vector<Candidate> CandidatesFor(const dos::PathComponent& last) {
+  const std::string& base = last.typed;
   const std::size_t dot = base.rfind('.');
-  if (dot == std::string_view::npos) {
-    const std::string name(base);
-    return {{name + ".COM", Program::Kind::Executable},
-            {name + ".EXE", Program::Kind::Executable},
-            {name + ".BAT", Program::Kind::Batch},
-            {name, Program::Kind::Executable}};
+  if (dot == std::string::npos) {
+    return {{base + ".COM", Program::Kind::Executable},
+            {base + ".EXE", Program::Kind::Executable},
+            {base + ".BAT", Program::Kind::Batch},
+            {base, Program::Kind::Executable}};
   }
-  const std::string extension = dos::UpperAscii(base.substr(dot + 1));
-  if (extension == "BAT") return {{std::string(base), Program::Kind::Batch}};
+  const std::string_view extension = UpperExtension(last);
+  if (extension == "BAT") return {{base, Program::Kind::Batch}};
   if (extension == "COM" || extension == "EXE") {
     // A DOS program name on a host that keeps its programs without one.
-    return {{std::string(base), Program::Kind::Executable},
-            {std::string(base.substr(0, dot)), Program::Kind::Executable}};
+    return {{base, Program::Kind::Executable}, {base.substr(0, dot), Program::Kind::Executable}};
   }
-  return {{std::string(base), Program::Kind::Executable}};
+  return {{base, Program::Kind::Executable}};
 }
 
 bool Fits(const std::optional<std::string>& hostPath, Program::Kind kind) {
@@ -114,44 +119,36 @@ SearchPath ReadSearchPath() {
   return path;
 }
 
-bool HasPath(std::string_view name) { return dos::HasPathSeparator(name) || dos::HasDrivePrefix(name); }
-
-bool HasBatchExtension(std::string_view name) {
-  const std::string_view last = name.substr(dos::LastComponentStart(name));
-  const std::size_t dot = last.rfind('.');
-  return dot != std::string_view::npos && dos::UpperAscii(last.substr(dot + 1)) == "BAT";
-}
+bool HasBatchExtension(const dos::TypedPath& path) { return path.Last() && UpperExtension(*path.Last()) == "BAT"; }
 
 }  // namespace
 
 std::optional<std::string> FindBatchFile(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  const std::string typed = HasBatchExtension(name) ? std::string(name) : std::string(name) + ".BAT";
-  const std::optional<std::string> hostPath = dos::HostPathAsTyped(typed);
+  const dos::TypedPath path(name);
+  const std::optional<std::string> hostPath =
+      dos::HostPathAsTyped(HasBatchExtension(path) ? path : path.WithSuffix(".BAT"));
   if (!Fits(hostPath, Program::Kind::Batch)) return std::nullopt;
   return hostPath;
 }
 
 std::optional<Program> FindProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  if (HasPath(name)) {
-    const std::size_t cut = dos::LastComponentStart(name);
-    const std::string directory(name.substr(0, cut));
-    const std::string_view base = name.substr(cut);
-    if (base.empty()) return std::nullopt;
-    return FindIn(CandidatesFor(base), [&](const std::string& file) {
-      return dos::HostPathAsTyped(directory + file);
-    });
+  const dos::TypedPath typed(name);
+  if (!typed.Last()) return std::nullopt;
+  const dos::TypedPath directory = typed.Directory();
+  const std::vector<Candidate> candidates = CandidatesFor(*typed.Last());
+  if (typed.HasDirectory()) {
+    return FindIn(candidates, [&](const std::string& file) { return dos::HostPathAsTyped(directory.WithSuffix(file)); });
   }
 
-  const std::vector<Candidate> candidates = CandidatesFor(name);
   // The current directory, as DOS searches it, only where nobody else can
   // have put a program there, and only its files that nobody else can
   // write: a shared directory is left out.
   if (dos::OnlyUserCanWrite(".")) {
     // Read whole only where it is small (a current directory may hold
     // anything); else through the DOS view, which asks for spellings.
-    const auto here = [](const std::string& file) { return dos::HostPathAsTyped(file); };
+    const auto here = [&](const std::string& file) { return dos::HostPathAsTyped(directory.WithSuffix(file)); };
     if (auto found = FindInHostDirectory(candidates, dos::HostWorkingDirectory(), here, kSmallDirectoryNames, true)) {
       return found;
     }
@@ -164,11 +161,8 @@ std::optional<Program> FindProgram(std::string_view name) {
     searched.push_back(entry);
     std::optional<Program> found;
     if (path.dosForm) {
-      std::string directory = entry;
-      if (!dos::IsPathSeparator(directory.back())) directory += '\\';
-      found = FindIn(candidates, [&](const std::string& file) {
-        return dos::HostPathAsTyped(directory + file);
-      });
+      const dos::TypedPath entryPath(dos::IsPathSeparator(entry.back()) ? entry : entry + '\\');
+      found = FindIn(candidates, [&](const std::string& file) { return dos::HostPathAsTyped(entryPath.WithSuffix(file)); });
     } else {
       found = FindInHostDirectory(candidates, entry,
                                   [&](const std::string& file) { return EntryOfHostDirectory(entry, file); });

@@ -1,11 +1,14 @@
 // The file name rules as a table: drive, current directory, upper case,
-// "." and "..", 8.3, and every case of error 64.
+// "." and "..", 8.3, and every case of error 64, as every operation takes
+// a name (what names nothing yet, below directories that are missing).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+#include <vector>
 
-#include "console/file_names.h"
+#include "dos/resolver.h"
+#include "tests/support/dos_fixture.h"
+#include "tests/support/file_name.h"
 
 namespace {
 
@@ -14,32 +17,38 @@ struct NameCase {
   std::string full;  // expected full path; empty: fails with 64
 };
 
-// C: is current at C:\WORK\SUB; D: is at its root; E: has no current
-// directory (no such drive).
-int Build(const std::string& name, std::string& full) {
-  const std::map<char, std::string> current = {{'C', "WORK\\SUB"}, {'D', ""}};
-  const auto currentOf = [&](char drive) -> std::optional<std::string> {
-    const auto found = current.find(drive);
-    if (found == current.end()) return std::nullopt;
-    return found->second;
-  };
-  return static_cast<int>(console::BuildFullName(name, 'C', currentOf, full));
-}
+// C: is current at C:\WORK\SUB, which holds nothing; D: is at its root;
+// E: is no drive. C:'s root holds 13 nested directories ABCDEFGH.
+class FileNames : public dos_test::DosTest {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    std::string deep;
+    for (int i = 0; i < 13; ++i) deep += "ABCDEFGH/";
+    MakeDir(deep);
+    MakeDir("WORK/SUB");
+    ASSERT_EQ(dos::ChangeDirectory("C:\\WORK\\SUB"), dos::ErrorNumber::None);
+  }
 
-void ExpectCases(const std::vector<NameCase>& cases) {
-  for (const NameCase& c : cases) {
-    std::string full;
-    const int error = Build(c.name, full);
-    if (c.full.empty()) {
-      EXPECT_EQ(error, 64) << "name \"" << c.name << "\" gave " << full;
-    } else {
-      EXPECT_EQ(error, 0) << "name \"" << c.name << "\"";
-      EXPECT_EQ(full, c.full) << "name \"" << c.name << "\"";
+  static int Build(const std::string& name, std::string& full) {
+    return dos_test::FailureOf([&] { full = test_support::LocateFileName(name).full; });
+  }
+
+  static void ExpectCases(const std::vector<NameCase>& cases) {
+    for (const NameCase& c : cases) {
+      std::string full;
+      const int error = Build(c.name, full);
+      if (c.full.empty()) {
+        EXPECT_EQ(error, 64) << "name \"" << c.name << "\" gave " << full;
+      } else {
+        EXPECT_EQ(error, 0) << "name \"" << c.name << "\"";
+        EXPECT_EQ(full, c.full) << "name \"" << c.name << "\"";
+      }
     }
   }
-}
+};
 
-TEST(FileNames, DriveDirectoryAndCase) {
+TEST_F(FileNames, DriveDirectoryAndCase) {
   ExpectCases({
       {"vornarj.cfg", "C:\\WORK\\SUB\\VORNARJ.CFG"},
       {"C:vornarj.cfg", "C:\\WORK\\SUB\\VORNARJ.CFG"},
@@ -60,7 +69,7 @@ TEST(FileNames, DriveDirectoryAndCase) {
   });
 }
 
-TEST(FileNames, DotAndDotDot) {
+TEST_F(FileNames, DotAndDotDot) {
   ExpectCases({
       {".", "C:\\WORK\\SUB"},
       {"..", "C:\\WORK"},
@@ -74,7 +83,7 @@ TEST(FileNames, DotAndDotDot) {
   });
 }
 
-TEST(FileNames, EightDotThree) {
+TEST_F(FileNames, EightDotThree) {
   ExpectCases({
       {"\\abcdefgh", "C:\\ABCDEFGH"},
       {"\\abcdefghi", "C:\\ABCDEFGH.I"},        // a dot before the ninth character
@@ -89,7 +98,7 @@ TEST(FileNames, EightDotThree) {
   });
 }
 
-TEST(FileNames, EveryBadCharacter) {
+TEST_F(FileNames, EveryBadCharacter) {
   for (const char bad : std::string("\"+,:;<=>[]|")) {
     for (const std::string& name : {std::string("\\A") + bad + "B", std::string(1, bad),
                                     std::string("\\ABC.T") + bad, std::string("\\ABCDEFGHIJK") + bad}) {
@@ -107,11 +116,11 @@ TEST(FileNames, EveryBadCharacter) {
   ExpectCases({{"\\a!#$%&'()-@^_`{}~", "C:\\A!#$%&'(.)-@"}, {"\\\x7f\xff", "C:\\\x7f\xff"}});
 }
 
-TEST(FileNames, DriveLetterNeedsALetter) {
+TEST_F(FileNames, DriveLetterNeedsALetter) {
   ExpectCases({{"1:x", ""}, {"::x", ""}, {"ab:c", ""}});
 }
 
-TEST(FileNames, LengthLimitIs129Characters) {
+TEST_F(FileNames, LengthLimitIs129Characters) {
   std::string base;
   for (int i = 0; i < 13; ++i) base += "\\ABCDEFGH";  // "C:" + 117 characters
   ExpectCases({

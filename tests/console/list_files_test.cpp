@@ -103,6 +103,12 @@ TEST_F(ListFilesTest, Errors) {
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(FailureOf([] { console::ListFiles("A|B"); }), 64);
   EXPECT_EQ(FailureOf([] { console::ListFiles("NODIR\\"); }), 53);
+  // A missing directory whose full name would pass 129 characters is still
+  // on its drive: the heading, then the missing path.
+  std::string deep;
+  for (int i = 0; i < 15; ++i) deep += "\\NODIRXYZ";
+  EXPECT_EQ(FailureOf([&] { console::ListFiles(deep + "\\"); }), 53);
+  EXPECT_EQ(Row(1), "C:\\");
 }
 
 TEST_F(ListFilesTest, ManyEntriesScrollInsideTheTextWindow) {

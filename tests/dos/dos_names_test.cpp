@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/file_names.h"
 #include "dos/names.h"
 #include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
@@ -161,10 +160,9 @@ TEST(DosNames, EveryNameIsUniqueAndPassesTheFileNameRules) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_TRUE(dos::IsValidShortName(names[i])) << names[i];
     // The file name rules give the same name back, so a listed name opens.
-    std::string full;
-    ASSERT_EQ(console::BuildFullName("\\" + names[i], 'C', [](char) { return std::string(); }, full), dos::ErrorNumber::None)
-        << names[i] << " from " << hostNames[i];
-    EXPECT_EQ(full, "C:\\" + names[i]);
+    std::string cut;
+    ASSERT_TRUE(dos::CutToShortName(names[i], cut)) << names[i] << " from " << hostNames[i];
+    EXPECT_EQ(cut, names[i]);
   }
 }
 

@@ -11,13 +11,13 @@
 #include <map>
 
 #include "console/file_commands.h"
-#include "console/file_names.h"
 #include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
 #include "tests/support/dos_fixture.h"
 #include "tests/support/dos_view.h"
 #include "tests/support/error_number_printer.h"
+#include "tests/support/file_name.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class ResolverTest : public DosTest {
   // The host path (below C:'s root) and full DOS path a name resolves to
   // through the file name rules; "-" for no host path.
   static std::pair<std::string, std::string> Located(std::string_view name, const std::string& root) {
-    const console::FileName located = console::LocateFileName(name, std::source_location::current());
+    const test_support::FileName located = test_support::LocateFileName(name);
     std::string host = "-";
     if (located.host) host = located.host->size() > root.size() ? located.host->substr(root.size() + 1) : "";
     return {host, located.full};
@@ -101,8 +101,8 @@ TEST_F(ResolverTest, FileNameRulesTable) {
   }
   // The rules still refuse what names nothing.
   for (const char* bad : {"bad+name", "x\\a,b", "nodir\\two.dots.here", "..\\..", "\\..", "nope\\..\\..",
-                          "bad;dir\\..\\a.txt"}) {
-    EXPECT_EQ(FailureOf([&] { console::LocateFileName(bad, std::source_location::current()); }), 64) << bad;
+                          "bad;dir\\..\\a.txt", "t*;\\x"}) {
+    EXPECT_EQ(FailureOf([&] { test_support::LocateFileName(bad); }), 64) << bad;
   }
 }
 

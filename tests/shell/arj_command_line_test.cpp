@@ -177,6 +177,7 @@ TEST_F(ArjCommandLineTest, PathsNamesAndListFilesAsArjTakesThem) {
   Write("list.txt");
   Write("a*b.arj");
   Write("s*d/in[1]");
+  Write("-list");
   struct Case {
     const char* line;
     Runs runs;
@@ -200,6 +201,7 @@ TEST_F(ArjCommandLineTest, PathsNamesAndListFilesAsArjTakesThem) {
       {"ARJ A NEW !LIST.TXT", {{"A", "NEW", "!list.txt"}}},
       {"ARJ A NEW !C:\\LIST.TXT", {{"A", "NEW", "!@/list.txt"}}},
       {"ARJ E ONE !NONE.TXT", {{"E", "one.arj", "!NONE.TXT"}}},
+      {"ARJ A NEW !-LIST", {{"A", "NEW", "!./-list"}}},  // a name after the mark, never a switch
   };
   for (const Case& c : cases) EXPECT_EQ(ArgumentsOf(c.line, "arj"), Expected(c.runs)) << c.line;
 }
