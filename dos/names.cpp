@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -155,9 +157,18 @@ bool IsRefusedInName(std::uint8_t c) {
 }
 
 bool IsDosNameChar(std::uint8_t c) {
-  if (c <= ' ' || c == 127 || c == 255 || IsRefusedInName(c)) return false;
-  // Wildcards, separators and the dot stand between names, never in one.
-  return std::string_view("*?/\\.").find(static_cast<char>(c)) == std::string_view::npos;
+  // Asked of every character of every name read: one look in a table.
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> nameChar{};
+    for (int i = 0; i < 256; ++i) {
+      const auto b = static_cast<std::uint8_t>(i);
+      // Wildcards, separators and the dot stand between names, never in one.
+      nameChar[b] = b > ' ' && b != 127 && b != 255 && !IsRefusedInName(b) &&
+                    std::string_view("*?/\\.").find(static_cast<char>(b)) == std::string_view::npos;
+    }
+    return nameChar;
+  }();
+  return table[c];
 }
 
 namespace {
@@ -368,9 +379,17 @@ class TakenNames {
     slots_.resize(capacity_ * width_);
     tags_.assign(capacity_, kEmpty);
   }
+  static std::size_t Hash(const ShortName& name) { return std::hash<std::string_view>{}(name.view()); }
+  // Fetches where `name` of `hash` goes ahead of taking it: a large
+  // directory's set is far bigger than the cache.
+  void FetchAhead(std::size_t hash) const {
+    const std::size_t slot = hash % capacity_;
+    __builtin_prefetch(&tags_[slot]);
+    __builtin_prefetch(&slots_[slot * width_], 1);
+  }
   // Takes `name` for entry `index`; false when another holds it already.
-  bool Take(const ShortName& name, std::uint32_t index) {
-    const std::size_t hash = std::hash<std::string_view>{}(name.view());
+  bool Take(const ShortName& name, std::uint32_t index) { return Take(name, Hash(name), index); }
+  bool Take(const ShortName& name, std::size_t hash, std::uint32_t index) {
     // 1 to 255: 0 marks a free slot.
     const auto tag = static_cast<std::uint8_t>(1 + (hash >> (sizeof hash * 8 - 8)) % 255);
     std::size_t slot = hash % capacity_;
@@ -439,13 +458,17 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     }
     return low < count && entries.HostNameAt(low) == lower;
   };
-  const auto takeOwn = [&](std::size_t i) {
-    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+  // Entry `i` takes its own name `own` (of `hash`) where it may.
+  const auto takeOwnName = [&](std::size_t i, const std::optional<ShortName>& own, std::size_t hash) {
     if (!own || lowerTwinFollows(i)) return false;
     entries.SetCode(i, kOwnName);
-    if (taken.Take(*own, static_cast<std::uint32_t>(i))) return true;
+    if (taken.Take(*own, hash, static_cast<std::uint32_t>(i))) return true;
     entries.SetCode(i, kNoName);
     return false;
+  };
+  const auto takeOwn = [&](std::size_t i) {
+    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+    return takeOwnName(i, own, own ? TakenNames::Hash(*own) : 0);
   };
 
   // Every entry's own 8.3 name comes before any alias. Only an own name
@@ -462,21 +485,69 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
       if (entries.CodeAt(i) == kNoName && entries.HostNameAt(i).find('~') != std::string_view::npos) takeOwn(i);
     }
   }
-  constexpr std::size_t kAhead = 8;  // names fetched ahead of the walk
+  // The next alias number of each base and extension; names in order
+  // mostly share theirs with the name before.
   std::unordered_map<std::string, unsigned> nextNumber;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(entries.HostNameAt(i + kAhead).data());
-    if (entries.CodeAt(i) != kNoName || takeOwn(i)) continue;
-    const AliasParts parts = AliasPartsOfHost(entries.HostNameAt(i));
-    std::string key(parts.base.view());
+  std::string key, lastKey;
+  unsigned* lastNumber = nullptr;
+  const auto keyOf = [&key](const AliasParts& parts) -> const std::string& {
+    key.assign(parts.base.view());
     key += '.';
     key += parts.ext.view();
-    unsigned& number = nextNumber[key];
-    ShortName alias;
-    do {
-      alias = AliasFor(parts, ++number);
-    } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
-    entries.GiveAlias(i, number);
+    return key;
+  };
+  const auto numberOf = [&](const AliasParts& parts) -> unsigned& {
+    if (!lastNumber || keyOf(parts) != lastKey) {
+      lastKey = keyOf(parts);
+      lastNumber = &nextNumber[lastKey];  // stays where it is as the map grows
+    }
+    return *lastNumber;
+  };
+  // The walk goes a block at a time: first each entry's own name, or its
+  // alias parts, and the place in the set of the name it will likely take
+  // fetched; then, in order, each takes its name.
+  struct Ahead {
+    std::optional<ShortName> own;
+    AliasParts parts;
+    std::size_t hash = 0;
+  };
+  constexpr std::size_t kBlock = 64;
+  std::array<Ahead, kBlock> ahead;
+  for (std::size_t from = 0; from < count; from += kBlock) {
+    const std::size_t to = std::min(count, from + kBlock);
+    std::string likelyKey;
+    unsigned likelyNumber = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      if (entries.CodeAt(i) != kNoName) continue;
+      Ahead& next = ahead[i - from];
+      const std::string_view hostName = entries.HostNameAt(i);
+      next.own = OwnShortName(hostName);
+      if (next.own) {
+        next.hash = TakenNames::Hash(*next.own);
+        taken.FetchAhead(next.hash);
+        continue;
+      }
+      next.parts = AliasPartsOfHost(hostName);
+      // Likely the number after the last of its base and extension.
+      if (likelyKey.empty() || keyOf(next.parts) != likelyKey) {
+        likelyKey = keyOf(next.parts);
+        const auto known = nextNumber.find(likelyKey);
+        likelyNumber = known == nextNumber.end() ? 0 : known->second;
+      }
+      taken.FetchAhead(TakenNames::Hash(AliasFor(next.parts, ++likelyNumber)));
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (entries.CodeAt(i) != kNoName) continue;
+      Ahead& next = ahead[i - from];
+      if (takeOwnName(i, next.own, next.hash)) continue;
+      if (next.own) next.parts = AliasPartsOfHost(entries.HostNameAt(i));
+      unsigned& number = numberOf(next.parts);
+      ShortName alias;
+      do {
+        alias = AliasFor(next.parts, ++number);
+      } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
+      entries.GiveAlias(i, number);
+    }
   }
 }
 
