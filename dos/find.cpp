@@ -2,6 +2,7 @@
 #include "dos/find.h"
 
 #include <cerrno>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -31,19 +32,20 @@ std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPatte
                                      std::size_t from, std::size_t to) {
   constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
   std::vector<ShortName> names(to - from);
+  CodedNames::Walk walk;
   for (std::size_t i = from; i < to; ++i) {
     if (i + kAhead < to) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
     const HostEntry& entry = listing.entries[i];
     if (!Wanted(entry.attributes, attributes)) continue;
-    const ShortName dosName = listing.DosName(entry);
+    const ShortName dosName = listing.NameAt(i, walk);
     if (wildcard.Matches(dosName.view())) names[i - from] = dosName;
   }
   return names;
 }
 
 // The entries of a listing whose DOS names match `pattern`, in its order,
-// each with its DOS name. In a large listing another thread works out the
-// names of the next part while this one hands out those of the last.
+// each with its DOS name. In a large listing a few other threads work out
+// the names of the next parts while this one hands out those of the last.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
                const std::function<void(const HostEntry&, std::string_view dosName)>& each) {
   if (!HasWildcard(pattern)) {
@@ -56,28 +58,39 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   const WildcardPattern wildcard(pattern);
   const std::size_t count = listing.entries.size();
   constexpr std::size_t kPart = 8192;
-  const bool shared = count > 2 * kPart && std::thread::hardware_concurrency() > 1;
-  const std::size_t part = shared ? kPart : count;
-  std::vector<ShortName> names = MatchingNames(listing, wildcard, attributes, 0, std::min(part, count));
+  const unsigned cores = count > 2 * kPart ? std::thread::hardware_concurrency() : 1;
+  const std::size_t part = cores > 1 ? kPart : count;
+  const std::size_t mostAhead = std::min(3u, cores > 1 ? cores - 1 : 0u);
+  // The parts being worked out, in order; a part no thread could be had
+  // for is worked out here when its turn comes.
+  std::deque<std::future<std::vector<ShortName>>> ahead;
+  std::size_t queuedTo = 0;
+  const auto queueParts = [&] {
+    while (queuedTo < count && ahead.size() < mostAhead) {
+      const std::size_t to = std::min(queuedTo + part, count);
+      try {
+        ahead.push_back(std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard),
+                                   attributes, queuedTo, to));
+      } catch (const std::system_error&) {
+        return;
+      }
+      queuedTo = to;
+    }
+  };
   for (std::size_t from = 0; from < count; from += part) {
     const std::size_t to = std::min(from + part, count);
-    const std::size_t nextTo = std::min(to + part, count);
-    std::future<std::vector<ShortName>> next;
-    if (to < count) {
-      try {
-        next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
-                          nextTo);
-      } catch (const std::system_error&) {
-        // No thread to be had: the next part is worked out here, below.
-      }
+    queueParts();
+    std::vector<ShortName> names;
+    if (!ahead.empty()) {
+      names = ahead.front().get();
+      ahead.pop_front();
+    } else {
+      names = MatchingNames(listing, wildcard, attributes, from, to);
+      queuedTo = to;
     }
+    queueParts();
     for (std::size_t i = from; i < to; ++i) {
       if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
-    }
-    if (next.valid()) {
-      names = next.get();
-    } else if (to < count) {
-      names = MatchingNames(listing, wildcard, attributes, to, nextTo);
     }
   }
 }

@@ -313,6 +313,24 @@ void Release(Held& held, std::size_t index) {
 }  // namespace
 
 ShortName CodedNames::NameAt(std::size_t i) const {
+  Walk walk{Walk::kUnknown, Walk::kUnknown};
+  return NameAt(i, walk);
+}
+
+ShortName CodedNames::NameAt(std::size_t i, Walk& walk) const {
+  // What is held aside for entry `i`, stepping on from `at`.
+  const auto heldFor = [i](const auto& held, std::size_t& at) -> const auto* {
+    // A few steps on; else (or back, or from nowhere) looked up.
+    constexpr std::size_t kSteps = 8;
+    std::size_t steps = 0;
+    if (at <= held.size() && (at == 0 || held[at - 1].first < i)) {
+      while (at < held.size() && held[at].first < i && steps++ < kSteps) ++at;
+    }
+    if (at > held.size() || (at > 0 && held[at - 1].first >= i) || (at < held.size() && held[at].first < i)) {
+      at = static_cast<std::size_t>(HeldAt(held, i) - held.begin());
+    }
+    return at < held.size() && held[at].first == i ? &held[at].second : nullptr;
+  };
   const NameCode code = CodeAt(i);
   if (code == kOwnName) {
     const std::string_view hostName = HostNameAt(i);
@@ -324,11 +342,11 @@ ShortName CodedNames::NameAt(std::size_t i) const {
     }
     if (const std::optional<ShortName> own = OwnShortName(hostName)) return *own;
   } else if (code == kNameAside) {
-    const auto at = HeldAt(aside, i);
-    if (at != aside.end() && at->first == i) return at->second;
+    if (const ShortName* name = heldFor(aside, walk.aside)) return *name;
   } else if (code == kAliasNumberAside) {
-    const auto at = HeldAt(asideNumbers, i);
-    if (at != asideNumbers.end() && at->first == i) return AliasFor(AliasPartsOfHost(HostNameAt(i)), at->second);
+    if (const std::uint32_t* number = heldFor(asideNumbers, walk.asideNumbers)) {
+      return AliasFor(AliasPartsOfHost(HostNameAt(i)), *number);
+    }
   } else if (code != kNoName) {
     return AliasFor(AliasPartsOfHost(HostNameAt(i)), code);
   }
