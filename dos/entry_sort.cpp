@@ -121,14 +121,14 @@ void MergeRuns(ByName byName, HostEntry* from, HostEntry* middle, HostEntry* to,
 void MergeAll(ByName byName, std::vector<HostEntry>& entries) {
   const std::size_t count = entries.size();
   if (count <= kRun) return;
-  // The smaller run of each pair is at most half of it: half the entries
-  // hold the room for a level.
-  std::vector<HostEntry> room(count / 2 + 1);
   struct Pair {
     std::size_t from, middle, to, room;
   };
+  // The pairs of runs of a level, each with its place in the room, which
+  // holds the smaller run of each (at most half the entries); answers the
+  // room the level needs.
   std::vector<Pair> pairs;
-  for (std::size_t width = kRun; width < count; width *= 2) {
+  const auto pairsOfLevel = [&](std::size_t width) {
     pairs.clear();
     std::size_t used = 0;
     for (std::size_t from = 0; from + width < count; from += 2 * width) {
@@ -136,6 +136,13 @@ void MergeAll(ByName byName, std::vector<HostEntry>& entries) {
       pairs.push_back({from, middle, to, used});
       used += std::min(middle - from, to - middle);
     }
+    return used;
+  };
+  std::size_t roomNeeded = 0;
+  for (std::size_t width = kRun; width < count; width *= 2) roomNeeded = std::max(roomNeeded, pairsOfLevel(width));
+  std::vector<HostEntry> room(roomNeeded);
+  for (std::size_t width = kRun; width < count; width *= 2) {
+    pairsOfLevel(width);
     std::atomic<std::size_t> next{0};
     const auto mergePairs = [&] {
       for (std::size_t i = next++; i < pairs.size(); i = next++) {

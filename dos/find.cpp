@@ -1,18 +1,17 @@
 // Find first/next over DOS names.
 #include "dos/find.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "dos/host_paths.h"
 #include "dos/listing.h"
 #include "dos/names.h"
+#include "dos/parts_ahead.h"
 #include "dos/typed_paths.h"
 #include "dos/wildcard.h"
 
@@ -59,38 +58,13 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   const std::size_t count = listing.entries.size();
   constexpr std::size_t kPart = 8192;
   const unsigned cores = count > 2 * kPart ? std::thread::hardware_concurrency() : 1;
-  const std::size_t part = cores > 1 ? kPart : count;
-  const std::size_t mostAhead = std::min(3u, cores > 1 ? cores - 1 : 0u);
-  // The parts being worked out, in order; a part no thread could be had
-  // for is worked out here when its turn comes.
-  std::deque<std::future<std::vector<ShortName>>> ahead;
-  std::size_t queuedTo = 0;
-  const auto queueParts = [&] {
-    while (queuedTo < count && ahead.size() < mostAhead) {
-      const std::size_t to = std::min(queuedTo + part, count);
-      try {
-        ahead.push_back(std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard),
-                                   attributes, queuedTo, to));
-      } catch (const std::system_error&) {
-        return;
-      }
-      queuedTo = to;
-    }
-  };
-  for (std::size_t from = 0; from < count; from += part) {
-    const std::size_t to = std::min(from + part, count);
-    queueParts();
-    std::vector<ShortName> names;
-    if (!ahead.empty()) {
-      names = ahead.front().get();
-      ahead.pop_front();
-    } else {
-      names = MatchingNames(listing, wildcard, attributes, from, to);
-      queuedTo = to;
-    }
-    queueParts();
-    for (std::size_t i = from; i < to; ++i) {
-      if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
+  PartsAhead parts(count, cores > 1 ? kPart : count, std::min(3u, cores > 1 ? cores - 1 : 0u),
+                   [&](std::size_t from, std::size_t to) { return MatchingNames(listing, wildcard, attributes, from, to); });
+  while (parts.More()) {
+    const std::size_t from = parts.From();
+    const std::vector<ShortName> names = parts.Next();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!names[i].empty()) each(listing.entries[from + i], names[i].view());
     }
   }
 }

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
+#include "dos/parts_ahead.h"
 #include "terminal/cp437.h"
 
 namespace dos {
@@ -295,6 +297,11 @@ auto HeldAt(Held& held, std::size_t index) {
 // Holds `value` for entry `index` in a list held by entry index.
 template <typename Held, typename Value>
 void Hold(Held& held, std::size_t index, const Value& value) {
+  // Entries are mostly named in order: past the last, no search.
+  if (held.empty() || held.back().first < index) {
+    held.push_back({static_cast<std::uint32_t>(index), value});
+    return;
+  }
   const auto at = HeldAt(held, index);
   if (at != held.end() && at->first == index) {
     at->second = value;
@@ -521,50 +528,85 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     }
     return *lastNumber;
   };
-  // The walk goes a block at a time: first each entry's own name, or its
-  // alias parts, and the place in the set of the name it will likely take
-  // fetched; then, in order, each takes its name.
+  // What the walk needs of each entry not named yet, worked out by a few
+  // other threads a part ahead of it: the entry's own name and its hash,
+  // or else its alias parts.
   struct Ahead {
     std::optional<ShortName> own;
     AliasParts parts;
     std::size_t hash = 0;
   };
-  constexpr std::size_t kBlock = 64;
-  std::array<Ahead, kBlock> ahead;
-  for (std::size_t from = 0; from < count; from += kBlock) {
-    const std::size_t to = std::min(count, from + kBlock);
-    std::string likelyKey;
-    unsigned likelyNumber = 0;
+  const auto workOut = [&entries](std::size_t from, std::size_t to) {
+    std::vector<Ahead> part(to - from);
     for (std::size_t i = from; i < to; ++i) {
       if (entries.CodeAt(i) != kNoName) continue;
-      Ahead& next = ahead[i - from];
+      Ahead& next = part[i - from];
       const std::string_view hostName = entries.HostNameAt(i);
       next.own = OwnShortName(hostName);
       if (next.own) {
         next.hash = TakenNames::Hash(*next.own);
-        taken.FetchAhead(next.hash);
-        continue;
+      } else {
+        next.parts = AliasPartsOfHost(hostName);
       }
-      next.parts = AliasPartsOfHost(hostName);
-      // Likely the number after the last of its base and extension.
-      if (likelyKey.empty() || keyOf(next.parts) != likelyKey) {
-        likelyKey = keyOf(next.parts);
-        const auto known = nextNumber.find(likelyKey);
-        likelyNumber = known == nextNumber.end() ? 0 : known->second;
-      }
-      taken.FetchAhead(TakenNames::Hash(AliasFor(next.parts, ++likelyNumber)));
     }
-    for (std::size_t i = from; i < to; ++i) {
-      if (entries.CodeAt(i) != kNoName) continue;
-      Ahead& next = ahead[i - from];
-      if (takeOwnName(i, next.own, next.hash)) continue;
-      if (next.own) next.parts = AliasPartsOfHost(entries.HostNameAt(i));
-      unsigned& number = numberOf(next.parts);
-      ShortName alias;
-      do {
-        alias = AliasFor(next.parts, ++number);
-      } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
-      entries.GiveAlias(i, number);
+    return part;
+  };
+  constexpr std::size_t kPart = 2048;
+  const unsigned cores = count > 8 * kPart ? std::thread::hardware_concurrency() : 1;
+  PartsAhead parts(count, cores > 1 ? kPart : count, std::min(3u, cores > 1 ? cores - 1 : 0u), workOut);
+  // Each part goes a block at a time: first the place in the set of the
+  // name each entry will likely take is fetched (its own name, or the
+  // alias after the last of its base and extension); then, in order, each
+  // takes its name.
+  constexpr std::size_t kBlock = 64;
+  struct Likely {
+    unsigned number = 0;
+    ShortName alias;
+    std::size_t hash = 0;
+  };
+  std::array<Likely, kBlock> likely;
+  while (parts.More()) {
+    const std::size_t partFrom = parts.From();
+    const std::vector<Ahead> part = parts.Next();
+    for (std::size_t blockFrom = 0; blockFrom < part.size(); blockFrom += kBlock) {
+      const std::size_t blockTo = std::min(part.size(), blockFrom + kBlock);
+      std::string likelyKey;
+      unsigned likelyNumber = 0;
+      for (std::size_t k = blockFrom; k < blockTo; ++k) {
+        if (entries.CodeAt(partFrom + k) != kNoName) continue;
+        const Ahead& next = part[k];
+        if (next.own) {
+          taken.FetchAhead(next.hash);
+          continue;
+        }
+        if (likelyKey.empty() || keyOf(next.parts) != likelyKey) {
+          likelyKey = keyOf(next.parts);
+          const auto known = nextNumber.find(likelyKey);
+          likelyNumber = known == nextNumber.end() ? 0 : known->second;
+        }
+        Likely& guess = likely[k - blockFrom];
+        guess.number = ++likelyNumber;
+        guess.alias = AliasFor(next.parts, guess.number);
+        guess.hash = TakenNames::Hash(guess.alias);
+        taken.FetchAhead(guess.hash);
+      }
+      for (std::size_t k = blockFrom; k < blockTo; ++k) {
+        const std::size_t i = partFrom + k;
+        if (entries.CodeAt(i) != kNoName) continue;
+        const Ahead& next = part[k];
+        if (takeOwnName(i, next.own, next.hash)) continue;
+        const AliasParts aliasParts = next.own ? AliasPartsOfHost(entries.HostNameAt(i)) : next.parts;
+        const Likely guess = next.own ? Likely{} : likely[k - blockFrom];
+        unsigned& number = numberOf(aliasParts);
+        for (;;) {
+          ++number;
+          const bool took = number == guess.number
+                                ? taken.Take(guess.alias, guess.hash, static_cast<std::uint32_t>(i))
+                                : taken.Take(AliasFor(aliasParts, number), static_cast<std::uint32_t>(i));
+          if (took) break;
+        }
+        entries.GiveAlias(i, number);
+      }
     }
   }
 }
