@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "dos/host_paths.h"
@@ -57,8 +56,7 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   const WildcardPattern wildcard(pattern);
   const std::size_t count = listing.entries.size();
   constexpr std::size_t kPart = 8192;
-  const unsigned cores = count > 2 * kPart ? std::thread::hardware_concurrency() : 1;
-  PartsAhead parts(count, cores > 1 ? kPart : count, std::min(3u, cores > 1 ? cores - 1 : 0u),
+  PartsAhead parts(count, kPart,
                    [&](std::size_t from, std::size_t to) { return MatchingNames(listing, wildcard, attributes, from, to); });
   while (parts.More()) {
     const std::size_t from = parts.From();

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "dos/parts_ahead.h"
@@ -552,8 +551,7 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     return part;
   };
   constexpr std::size_t kPart = 2048;
-  const unsigned cores = count > 8 * kPart ? std::thread::hardware_concurrency() : 1;
-  PartsAhead parts(count, cores > 1 ? kPart : count, std::min(3u, cores > 1 ? cores - 1 : 0u), workOut);
+  PartsAhead parts(count, kPart, workOut);
   // Each part goes a block at a time: first the place in the set of the
   // name each entry will likely take is fetched (its own name, or the
   // alias after the last of its base and extension); then, in order, each

@@ -1,8 +1,10 @@
 // A walk in order through a long range whose parts are worked out ahead by
 // a few other threads: the parts [0, part), [part, 2 part), ... of
-// [0, count) are each worked out by `work(from, to)`, up to `mostAhead` at
-// once, and taken in order; a part no thread could be had for is worked
-// out by the taker when its turn comes.
+// [0, count) are each worked out by `work(from, to)` and taken in order.
+// Where the range holds a few parts and the host has the cores, up to
+// three are worked out at once by other threads; a part no thread works
+// out is worked out by the taker when its turn comes. What is held is a
+// few parts, however long the range.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <deque>
 #include <future>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace dos {
@@ -19,8 +22,9 @@ class PartsAhead {
  public:
   using Part = decltype(std::declval<Work&>()(std::size_t{}, std::size_t{}));
 
-  PartsAhead(std::size_t count, std::size_t part, std::size_t mostAhead, Work work)
-      : count_(count), part_(std::max<std::size_t>(1, part)), mostAhead_(mostAhead), work_(std::move(work)) {}
+  PartsAhead(std::size_t count, std::size_t part, Work work)
+      : count_(count), part_(std::max<std::size_t>(1, part)), mostAhead_(HelpersFor(count_, part_)),
+        work_(std::move(work)) {}
 
   // Whether a part is left to take.
   bool More() const { return takenTo_ < count_; }
@@ -52,6 +56,13 @@ class PartsAhead {
       }
       queuedTo_ = to;
     }
+  }
+
+  static std::size_t HelpersFor(std::size_t count, std::size_t part) {
+    constexpr std::size_t kFewParts = 4;
+    if (count / part < kFewParts) return 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(3u, cores - 1) : 0;
   }
 
   std::size_t count_, part_, mostAhead_;
