@@ -26,10 +26,10 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 
 // The DOS names of entries [from, to) that are wanted and match, in
 // order; an empty name for each of the others.
-std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes,
-                                     std::size_t from, std::size_t to) {
+void MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes, std::size_t from,
+                   std::size_t to, std::vector<ShortName>& names) {
   constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
-  std::vector<ShortName> names(to - from);
+  names.assign(to - from, ShortName{});
   CodedNames::Walk walk;
   for (std::size_t i = from; i < to; ++i) {
     if (i + kAhead < to) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
@@ -38,7 +38,6 @@ std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPatte
     const ShortName dosName = listing.NameAt(i, walk);
     if (wildcard.Matches(dosName.view())) names[i - from] = dosName;
   }
-  return names;
 }
 
 // The entries of a listing whose DOS names match `pattern`, in its order,
@@ -56,11 +55,13 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   const WildcardPattern wildcard(pattern);
   const std::size_t count = listing.entries.size();
   constexpr std::size_t kPart = 8192;
-  PartsAhead parts(count, kPart,
-                   [&](std::size_t from, std::size_t to) { return MatchingNames(listing, wildcard, attributes, from, to); });
+  const auto match = [&](std::size_t from, std::size_t to, std::vector<ShortName>& names) {
+    MatchingNames(listing, wildcard, attributes, from, to, names);
+  };
+  PartsAhead<std::vector<ShortName>, decltype(match)> parts(count, kPart, match);
   while (parts.More()) {
     const std::size_t from = parts.From();
-    const std::vector<ShortName> names = parts.Next();
+    const std::vector<ShortName>& names = parts.Next();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!names[i].empty()) each(listing.entries[from + i], names[i].view());
     }

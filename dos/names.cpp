@@ -535,8 +535,8 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     AliasParts parts;
     std::size_t hash = 0;
   };
-  const auto workOut = [&entries](std::size_t from, std::size_t to) {
-    std::vector<Ahead> part(to - from);
+  const auto workOut = [&entries](std::size_t from, std::size_t to, std::vector<Ahead>& part) {
+    part.assign(to - from, Ahead{});
     for (std::size_t i = from; i < to; ++i) {
       if (entries.CodeAt(i) != kNoName) continue;
       Ahead& next = part[i - from];
@@ -548,10 +548,9 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
         next.parts = AliasPartsOfHost(hostName);
       }
     }
-    return part;
   };
   constexpr std::size_t kPart = 2048;
-  PartsAhead parts(count, kPart, workOut);
+  PartsAhead<std::vector<Ahead>, decltype(workOut)> parts(count, kPart, workOut);
   // Each part goes a block at a time: first the place in the set of the
   // name each entry will likely take is fetched (its own name, or the
   // alias after the last of its base and extension); then, in order, each
@@ -565,7 +564,7 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
   std::array<Likely, kBlock> likely;
   while (parts.More()) {
     const std::size_t partFrom = parts.From();
-    const std::vector<Ahead> part = parts.Next();
+    const std::vector<Ahead>& part = parts.Next();
     for (std::size_t blockFrom = 0; blockFrom < part.size(); blockFrom += kBlock) {
       const std::size_t blockTo = std::min(part.size(), blockFrom + kBlock);
       std::string likelyKey;
