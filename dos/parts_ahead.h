@@ -4,7 +4,8 @@
 // order. Where the range holds a few parts and the host has the cores, up
 // to three are worked out at once by other threads; a part no thread works
 // out is worked out by the taker when its turn comes. What is held is a
-// few parts, in the same few buffers all the way, however long the range.
+// few parts, in the same few buffers all the way, however long the range
+// (`Part` a vector).
 #pragma once
 
 #include <algorithm>
@@ -24,7 +25,11 @@ class PartsAhead {
   PartsAhead(std::size_t count, std::size_t part, Work work)
       : count_(count), part_(std::max<std::size_t>(1, part)), mostAhead_(HelpersFor(count_, part_)),
         work_(std::move(work)), buffers_(mostAhead_ + 1) {
-    for (std::size_t i = 0; i < buffers_.size(); ++i) free_.push_back(i);
+    for (std::size_t i = 0; i < buffers_.size(); ++i) {
+      // Room made here, by the taker's allocator, not by the threads'.
+      buffers_[i].reserve(std::min(count_, part_));
+      free_.push_back(i);
+    }
   }
 
   // Whether a part is left to take.
