@@ -54,6 +54,32 @@ void SortRange(ByName byName, HostEntry* from, HostEntry* to, int depth) {
   if (left.joinable()) left.join();
 }
 
+// Memory of its own for the while of a sort, mapped and given back at
+// once: memory freed through an allocator would stay with the program
+// (another thread's, or past the size the allocator maps from then on).
+class Scratch {
+ public:
+  explicit Scratch(std::size_t bytes) : bytes_(bytes) {
+    if (bytes == 0) return;
+    void* const mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped != MAP_FAILED) at_ = mapped;
+  }
+  ~Scratch() {
+    if (at_) munmap(at_, bytes_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  // None where the host has no memory to map.
+  template <typename T>
+  T* As() const {
+    return static_cast<T*>(at_);
+  }
+
+ private:
+  std::size_t bytes_;
+  void* at_ = nullptr;
+};
+
 // Sorts the run [first, last) of entries read one after another, whose
 // names lie one after another in `names`, and then lays out their names
 // in the run's new order, so that walks in order read them in sequence.
@@ -62,12 +88,9 @@ void SortRun(char* names, HostEntry* first, HostEntry* last) {
   const std::size_t from = first->nameOffset;
   const std::size_t to = last[-1].nameOffset + last[-1].nameLength;
   std::sort(first, last, ByName{names});
-  // The names in order are gathered in memory of their own, mapped and
-  // given back at once: memory freed by another thread's allocator would
-  // stay with the program.
-  void* const mapped = mmap(nullptr, to - from, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return;  // sorted, its names where they were read
-  char* const inOrder = static_cast<char*>(mapped);
+  const Scratch scratch(to - from);
+  char* const inOrder = scratch.As<char>();
+  if (!inOrder) return;  // sorted, its names where they were read
   std::size_t at = 0;
   for (HostEntry* entry = first; entry != last; ++entry) {
     std::memcpy(inOrder + at, names + entry->nameOffset, entry->nameLength);
@@ -75,7 +98,6 @@ void SortRun(char* names, HostEntry* first, HostEntry* last) {
     at += entry->nameLength;
   }
   std::memcpy(names + from, inOrder, at);
-  munmap(mapped, to - from);
 }
 
 // Threads that sort or merge side by side: as many as there are cores, up
@@ -139,7 +161,13 @@ void MergeAll(ByName byName, std::vector<HostEntry>& entries) {
   };
   std::size_t roomNeeded = 0;
   for (std::size_t width = kRun; width < count; width *= 2) roomNeeded = std::max(roomNeeded, pairsOfLevel(width));
-  std::vector<HostEntry> room(roomNeeded);
+  const Scratch scratch(roomNeeded * sizeof(HostEntry));
+  HostEntry* const room = scratch.As<HostEntry>();
+  if (!room) {
+    // No room to be had: sorted whole, in place.
+    std::sort(entries.begin(), entries.end(), byName);
+    return;
+  }
   for (std::size_t width = kRun; width < count; width *= 2) {
     pairsOfLevel(width);
     std::atomic<std::size_t> next{0};
@@ -147,7 +175,7 @@ void MergeAll(ByName byName, std::vector<HostEntry>& entries) {
       for (std::size_t i = next++; i < pairs.size(); i = next++) {
         const Pair& pair = pairs[i];
         HostEntry* const base = entries.data();
-        MergeRuns(byName, base + pair.from, base + pair.middle, base + pair.to, room.data() + pair.room);
+        MergeRuns(byName, base + pair.from, base + pair.middle, base + pair.to, room + pair.room);
       }
     };
     std::vector<std::thread> helpers;
