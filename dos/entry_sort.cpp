@@ -180,6 +180,7 @@ void MergeAll(ByName byName, std::vector<HostEntry>& entries) {
     };
     std::vector<std::thread> helpers;
     const std::size_t helpersWanted = std::min<std::size_t>(Workers(), pairs.size()) - 1;
+    helpers.reserve(helpersWanted);  // no thread started is left unjoined by a failed growth
     for (std::size_t i = 0; i < helpersWanted; ++i) {
       try {
         helpers.emplace_back(mergePairs);
