@@ -1,17 +1,16 @@
 // Find first/next over DOS names.
 #include "dos/find.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <future>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "dos/host_paths.h"
 #include "dos/listing.h"
 #include "dos/names.h"
+#include "dos/parts_ahead.h"
 #include "dos/typed_paths.h"
 #include "dos/wildcard.h"
 
@@ -27,23 +26,23 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) { return (entry & kSearchabl
 
 // The DOS names of entries [from, to) that are wanted and match, in
 // order; an empty name for each of the others.
-std::vector<ShortName> MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes,
-                                     std::size_t from, std::size_t to) {
+void MatchingNames(const Listing& listing, const WildcardPattern& wildcard, std::uint8_t attributes, std::size_t from,
+                   std::size_t to, std::vector<ShortName>& names) {
   constexpr std::size_t kAhead = 8;  // host names fetched ahead of the walk
-  std::vector<ShortName> names(to - from);
+  names.assign(to - from, ShortName{});
+  CodedNames::Walk walk;
   for (std::size_t i = from; i < to; ++i) {
     if (i + kAhead < to) __builtin_prefetch(listing.HostName(listing.entries[i + kAhead]).data());
     const HostEntry& entry = listing.entries[i];
     if (!Wanted(entry.attributes, attributes)) continue;
-    const ShortName dosName = listing.DosName(entry);
+    const ShortName dosName = listing.NameAt(i, walk);
     if (wildcard.Matches(dosName.view())) names[i - from] = dosName;
   }
-  return names;
 }
 
 // The entries of a listing whose DOS names match `pattern`, in its order,
-// each with its DOS name. In a large listing another thread works out the
-// names of the next part while this one hands out those of the last.
+// each with its DOS name. In a large listing a few other threads work out
+// the names of the next parts while this one hands out those of the last.
 void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t attributes,
                const std::function<void(const HostEntry&, std::string_view dosName)>& each) {
   if (!HasWildcard(pattern)) {
@@ -56,28 +55,15 @@ void EachMatch(const Listing& listing, std::string_view pattern, std::uint8_t at
   const WildcardPattern wildcard(pattern);
   const std::size_t count = listing.entries.size();
   constexpr std::size_t kPart = 8192;
-  const bool shared = count > 2 * kPart && std::thread::hardware_concurrency() > 1;
-  const std::size_t part = shared ? kPart : count;
-  std::vector<ShortName> names = MatchingNames(listing, wildcard, attributes, 0, std::min(part, count));
-  for (std::size_t from = 0; from < count; from += part) {
-    const std::size_t to = std::min(from + part, count);
-    const std::size_t nextTo = std::min(to + part, count);
-    std::future<std::vector<ShortName>> next;
-    if (to < count) {
-      try {
-        next = std::async(std::launch::async, MatchingNames, std::cref(listing), std::cref(wildcard), attributes, to,
-                          nextTo);
-      } catch (const std::system_error&) {
-        // No thread to be had: the next part is worked out here, below.
-      }
-    }
-    for (std::size_t i = from; i < to; ++i) {
-      if (!names[i - from].empty()) each(listing.entries[i], names[i - from].view());
-    }
-    if (next.valid()) {
-      names = next.get();
-    } else if (to < count) {
-      names = MatchingNames(listing, wildcard, attributes, to, nextTo);
+  const auto match = [&](std::size_t from, std::size_t to, std::vector<ShortName>& names) {
+    MatchingNames(listing, wildcard, attributes, from, to, names);
+  };
+  PartsAhead<std::vector<ShortName>, decltype(match)> parts(count, kPart, match);
+  while (parts.More()) {
+    const std::size_t from = parts.From();
+    const std::vector<ShortName>& names = parts.Next();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!names[i].empty()) each(listing.entries[from + i], names[i].view());
     }
   }
 }

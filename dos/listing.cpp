@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
@@ -20,6 +19,7 @@
 
 #include "dos/alias_table.h"
 #include "dos/directory_cache.h"
+#include "dos/entry_sort.h"
 #include "dos/find.h"
 
 namespace dos {
@@ -119,67 +119,6 @@ void DropGone(Listing& listing, const std::vector<char>& gone) {
   if (!listing.sizes.empty()) listing.sizes.resize(kept);
 }
 
-// Bytewise order of two host names, eight bytes at a time; the names
-// buffer ends in kNamePadding bytes, so a load never reads past it.
-constexpr std::size_t kNamePadding = 8;
-
-std::uint64_t BigEndianAt(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return __builtin_bswap64(word);
-}
-
-bool NameBefore(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
-  const std::size_t common = std::min(aLength, bLength);
-  std::size_t i = 0;
-  for (; i + 8 <= common; i += 8) {
-    const std::uint64_t x = BigEndianAt(a + i), y = BigEndianAt(b + i);
-    if (x != y) return x < y;
-  }
-  if (i < common) {
-    // The bytes that remain, in the high end of the words.
-    const std::uint64_t keep = ~std::uint64_t{0} << (8 * (8 - (common - i)));
-    const std::uint64_t x = BigEndianAt(a + i) & keep, y = BigEndianAt(b + i) & keep;
-    if (x != y) return x < y;
-  }
-  return aLength < bLength;
-}
-
-// Sorts entries [from, to) by host name; a large range is split around
-// its middle element and the two halves sorted by two threads at once,
-// `depth` times over, in place.
-void SortRange(const Listing& listing, HostEntry* from, HostEntry* to, int depth) {
-  const char* names = listing.names.data();
-  const auto byName = [names](const HostEntry& a, const HostEntry& b) {
-    return NameBefore(names + a.nameOffset, a.nameLength, names + b.nameOffset, b.nameLength);
-  };
-  constexpr std::ptrdiff_t kSplitAbove = 16384;
-  if (depth == 0 || to - from <= kSplitAbove) {
-    std::sort(from, to, byName);
-    return;
-  }
-  HostEntry* middle = from + (to - from) / 2;
-  std::nth_element(from, middle, to, byName);
-  std::thread left;
-  try {
-    left = std::thread(SortRange, std::cref(listing), from, middle, depth - 1);
-  } catch (const std::system_error&) {
-    SortRange(listing, from, middle, 0);  // no thread to be had: here
-  }
-  SortRange(listing, middle, to, depth - 1);
-  if (left.joinable()) left.join();
-}
-
-void SortByHostName(Listing& listing) {
-  // Sorting is most of the work on a large directory after reading it.
-  int depth = 0;
-  if (listing.entries.size() > 16384) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    depth = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
-  }
-  SortRange(listing, listing.entries.data(), listing.entries.data() + listing.entries.size(), depth);
-}
-
 constexpr std::uint8_t kKindBits = 0x0F;   // DT_UNKNOWN 0 to DT_WHT 14
 constexpr std::uint8_t kTildeMark = 0x80;
 
@@ -212,24 +151,28 @@ int Load(const std::string& hostDir, Detail detail, const DirectoryRecord& recor
   // the directory gives (DT_DIR, DT_REG, ...; DT_UNKNOWN if it does not
   // say), and kTildeMark where the name holds a tilde (the alias generator
   // asks which do, and the name is at hand now).
+  EntrySort sort(listing);
   errno = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
+    sort.BeforeAppend(name.size());
     HostEntry& read = listing.entries.emplace_back();
     read.nameOffset = static_cast<std::uint32_t>(listing.names.size());
     read.nameLength = static_cast<std::uint8_t>(name.size());
     read.attributes = static_cast<std::uint8_t>(entry->d_type & kKindBits);
     if (name.find('~') != std::string_view::npos) read.attributes |= kTildeMark;
     listing.names.append(name);
+    sort.Appended();
   }
   const int readError = errno;
   if (readError != 0) {
     closedir(dir);
     return readError;
   }
+  sort.BeforeAppend(kNamePadding);
   listing.names.append(kNamePadding, '\0');
-  SortByHostName(listing);
+  sort.Finish();
 
   // The DOS names of every name read, whether or not its entry is still
   // there when it is looked at. Both listings are sorted by host name: one

@@ -46,7 +46,7 @@ struct Listing final : CodedNames {
   // Every name as the directory gives it alone, from its sorted entries:
   // another program that reads the directory unchanged names it alike.
   bool fromDirectoryAlone = false;
-  std::string names;               // the host names, in the order the host gave them
+  std::string names;               // the host names, where the sort laid them out
   std::vector<HostEntry> entries;  // sorted by host name, bytewise
   std::vector<std::uint64_t> sizes;  // of each entry in a full listing (0 but for files)
 

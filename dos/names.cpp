@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "dos/parts_ahead.h"
 #include "terminal/cp437.h"
 
 namespace dos {
@@ -155,9 +158,18 @@ bool IsRefusedInName(std::uint8_t c) {
 }
 
 bool IsDosNameChar(std::uint8_t c) {
-  if (c <= ' ' || c == 127 || c == 255 || IsRefusedInName(c)) return false;
-  // Wildcards, separators and the dot stand between names, never in one.
-  return std::string_view("*?/\\.").find(static_cast<char>(c)) == std::string_view::npos;
+  // Asked of every character of every name read: one look in a table.
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> nameChar{};
+    for (int i = 0; i < 256; ++i) {
+      const auto b = static_cast<std::uint8_t>(i);
+      // Wildcards, separators and the dot stand between names, never in one.
+      nameChar[b] = b > ' ' && b != 127 && b != 255 && !IsRefusedInName(b) &&
+                    std::string_view("*?/\\.").find(static_cast<char>(b)) == std::string_view::npos;
+    }
+    return nameChar;
+  }();
+  return table[c];
 }
 
 namespace {
@@ -284,6 +296,11 @@ auto HeldAt(Held& held, std::size_t index) {
 // Holds `value` for entry `index` in a list held by entry index.
 template <typename Held, typename Value>
 void Hold(Held& held, std::size_t index, const Value& value) {
+  // Entries are mostly named in order: past the last, no search.
+  if (held.empty() || held.back().first < index) {
+    held.push_back({static_cast<std::uint32_t>(index), value});
+    return;
+  }
   const auto at = HeldAt(held, index);
   if (at != held.end() && at->first == index) {
     at->second = value;
@@ -302,6 +319,24 @@ void Release(Held& held, std::size_t index) {
 }  // namespace
 
 ShortName CodedNames::NameAt(std::size_t i) const {
+  Walk walk{Walk::kUnknown, Walk::kUnknown};
+  return NameAt(i, walk);
+}
+
+ShortName CodedNames::NameAt(std::size_t i, Walk& walk) const {
+  // What is held aside for entry `i`, stepping on from `at`.
+  const auto heldFor = [i](const auto& held, std::size_t& at) -> const auto* {
+    // A few steps on; else (or back, or from nowhere) looked up.
+    constexpr std::size_t kSteps = 8;
+    std::size_t steps = 0;
+    if (at <= held.size() && (at == 0 || held[at - 1].first < i)) {
+      while (at < held.size() && held[at].first < i && steps++ < kSteps) ++at;
+    }
+    if (at > held.size() || (at > 0 && held[at - 1].first >= i) || (at < held.size() && held[at].first < i)) {
+      at = static_cast<std::size_t>(HeldAt(held, i) - held.begin());
+    }
+    return at < held.size() && held[at].first == i ? &held[at].second : nullptr;
+  };
   const NameCode code = CodeAt(i);
   if (code == kOwnName) {
     const std::string_view hostName = HostNameAt(i);
@@ -313,11 +348,11 @@ ShortName CodedNames::NameAt(std::size_t i) const {
     }
     if (const std::optional<ShortName> own = OwnShortName(hostName)) return *own;
   } else if (code == kNameAside) {
-    const auto at = HeldAt(aside, i);
-    if (at != aside.end() && at->first == i) return at->second;
+    if (const ShortName* name = heldFor(aside, walk.aside)) return *name;
   } else if (code == kAliasNumberAside) {
-    const auto at = HeldAt(asideNumbers, i);
-    if (at != asideNumbers.end() && at->first == i) return AliasFor(AliasPartsOfHost(HostNameAt(i)), at->second);
+    if (const std::uint32_t* number = heldFor(asideNumbers, walk.asideNumbers)) {
+      return AliasFor(AliasPartsOfHost(HostNameAt(i)), *number);
+    }
   } else if (code != kNoName) {
     return AliasFor(AliasPartsOfHost(HostNameAt(i)), code);
   }
@@ -368,9 +403,17 @@ class TakenNames {
     slots_.resize(capacity_ * width_);
     tags_.assign(capacity_, kEmpty);
   }
+  static std::size_t Hash(const ShortName& name) { return std::hash<std::string_view>{}(name.view()); }
+  // Fetches where `name` of `hash` goes ahead of taking it: a large
+  // directory's set is far bigger than the cache.
+  void FetchAhead(std::size_t hash) const {
+    const std::size_t slot = hash % capacity_;
+    __builtin_prefetch(&tags_[slot]);
+    __builtin_prefetch(&slots_[slot * width_], 1);
+  }
   // Takes `name` for entry `index`; false when another holds it already.
-  bool Take(const ShortName& name, std::uint32_t index) {
-    const std::size_t hash = std::hash<std::string_view>{}(name.view());
+  bool Take(const ShortName& name, std::uint32_t index) { return Take(name, Hash(name), index); }
+  bool Take(const ShortName& name, std::size_t hash, std::uint32_t index) {
     // 1 to 255: 0 marks a free slot.
     const auto tag = static_cast<std::uint8_t>(1 + (hash >> (sizeof hash * 8 - 8)) % 255);
     std::size_t slot = hash % capacity_;
@@ -439,13 +482,17 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
     }
     return low < count && entries.HostNameAt(low) == lower;
   };
-  const auto takeOwn = [&](std::size_t i) {
-    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+  // Entry `i` takes its own name `own` (of `hash`) where it may.
+  const auto takeOwnName = [&](std::size_t i, const std::optional<ShortName>& own, std::size_t hash) {
     if (!own || lowerTwinFollows(i)) return false;
     entries.SetCode(i, kOwnName);
-    if (taken.Take(*own, static_cast<std::uint32_t>(i))) return true;
+    if (taken.Take(*own, hash, static_cast<std::uint32_t>(i))) return true;
     entries.SetCode(i, kNoName);
     return false;
+  };
+  const auto takeOwn = [&](std::size_t i) {
+    const std::optional<ShortName> own = OwnShortName(entries.HostNameAt(i));
+    return takeOwnName(i, own, own ? TakenNames::Hash(*own) : 0);
   };
 
   // Every entry's own 8.3 name comes before any alias. Only an own name
@@ -462,21 +509,102 @@ void AssignDosNames(CodedNames& entries, const std::vector<std::uint32_t>* withT
       if (entries.CodeAt(i) == kNoName && entries.HostNameAt(i).find('~') != std::string_view::npos) takeOwn(i);
     }
   }
-  constexpr std::size_t kAhead = 8;  // names fetched ahead of the walk
+  // The next alias number of each base and extension; names in order
+  // mostly share theirs with the name before.
   std::unordered_map<std::string, unsigned> nextNumber;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(entries.HostNameAt(i + kAhead).data());
-    if (entries.CodeAt(i) != kNoName || takeOwn(i)) continue;
-    const AliasParts parts = AliasPartsOfHost(entries.HostNameAt(i));
-    std::string key(parts.base.view());
+  std::string key, lastKey;
+  unsigned* lastNumber = nullptr;
+  const auto keyOf = [&key](const AliasParts& parts) -> const std::string& {
+    key.assign(parts.base.view());
     key += '.';
     key += parts.ext.view();
-    unsigned& number = nextNumber[key];
+    return key;
+  };
+  const auto numberOf = [&](const AliasParts& parts) -> unsigned& {
+    if (!lastNumber || keyOf(parts) != lastKey) {
+      lastKey = keyOf(parts);
+      lastNumber = &nextNumber[lastKey];  // stays where it is as the map grows
+    }
+    return *lastNumber;
+  };
+  // What the walk needs of each entry not named yet, worked out by a few
+  // other threads a part ahead of it: the entry's own name and its hash,
+  // or else its alias parts.
+  struct Ahead {
+    std::optional<ShortName> own;
+    AliasParts parts;
+    std::size_t hash = 0;
+  };
+  const auto workOut = [&entries](std::size_t from, std::size_t to, std::vector<Ahead>& part) {
+    part.assign(to - from, Ahead{});
+    for (std::size_t i = from; i < to; ++i) {
+      if (entries.CodeAt(i) != kNoName) continue;
+      Ahead& next = part[i - from];
+      const std::string_view hostName = entries.HostNameAt(i);
+      next.own = OwnShortName(hostName);
+      if (next.own) {
+        next.hash = TakenNames::Hash(*next.own);
+      } else {
+        next.parts = AliasPartsOfHost(hostName);
+      }
+    }
+  };
+  constexpr std::size_t kPart = 2048;
+  PartsAhead<std::vector<Ahead>, decltype(workOut)> parts(count, kPart, workOut);
+  // Each part goes a block at a time: first the place in the set of the
+  // name each entry will likely take is fetched (its own name, or the
+  // alias after the last of its base and extension); then, in order, each
+  // takes its name.
+  constexpr std::size_t kBlock = 64;
+  struct Likely {
+    unsigned number = 0;
     ShortName alias;
-    do {
-      alias = AliasFor(parts, ++number);
-    } while (!taken.Take(alias, static_cast<std::uint32_t>(i)));
-    entries.GiveAlias(i, number);
+    std::size_t hash = 0;
+  };
+  std::array<Likely, kBlock> likely;
+  while (parts.More()) {
+    const std::size_t partFrom = parts.From();
+    const std::vector<Ahead>& part = parts.Next();
+    for (std::size_t blockFrom = 0; blockFrom < part.size(); blockFrom += kBlock) {
+      const std::size_t blockTo = std::min(part.size(), blockFrom + kBlock);
+      std::string likelyKey;
+      unsigned likelyNumber = 0;
+      for (std::size_t k = blockFrom; k < blockTo; ++k) {
+        if (entries.CodeAt(partFrom + k) != kNoName) continue;
+        const Ahead& next = part[k];
+        if (next.own) {
+          taken.FetchAhead(next.hash);
+          continue;
+        }
+        if (likelyKey.empty() || keyOf(next.parts) != likelyKey) {
+          likelyKey = keyOf(next.parts);
+          const auto known = nextNumber.find(likelyKey);
+          likelyNumber = known == nextNumber.end() ? 0 : known->second;
+        }
+        Likely& guess = likely[k - blockFrom];
+        guess.number = ++likelyNumber;
+        guess.alias = AliasFor(next.parts, guess.number);
+        guess.hash = TakenNames::Hash(guess.alias);
+        taken.FetchAhead(guess.hash);
+      }
+      for (std::size_t k = blockFrom; k < blockTo; ++k) {
+        const std::size_t i = partFrom + k;
+        if (entries.CodeAt(i) != kNoName) continue;
+        const Ahead& next = part[k];
+        if (takeOwnName(i, next.own, next.hash)) continue;
+        const AliasParts aliasParts = next.own ? AliasPartsOfHost(entries.HostNameAt(i)) : next.parts;
+        const Likely guess = next.own ? Likely{} : likely[k - blockFrom];
+        unsigned& number = numberOf(aliasParts);
+        for (;;) {
+          ++number;
+          const bool took = number == guess.number
+                                ? taken.Take(guess.alias, guess.hash, static_cast<std::uint32_t>(i))
+                                : taken.Take(AliasFor(aliasParts, number), static_cast<std::uint32_t>(i));
+          if (took) break;
+        }
+        entries.GiveAlias(i, number);
+      }
+    }
   }
 }
 

@@ -83,6 +83,13 @@ class CodedNames {
 
   // The DOS name of entry `i` (named).
   ShortName NameAt(std::size_t i) const;
+  // The same for a walk through the entries in order, which finds what is
+  // held aside by stepping on from where the last look left it.
+  struct Walk {
+    static constexpr std::size_t kUnknown = SIZE_MAX;
+    std::size_t aside = kUnknown, asideNumbers = kUnknown;  // where the walk stands in each
+  };
+  ShortName NameAt(std::size_t i, Walk& walk) const;
   // Gives entry `i` the DOS name `name`.
   void Give(std::size_t i, const ShortName& name);
   // Gives entry `i` the alias numbered `number` of its host name.

@@ -93,6 +93,43 @@ TEST(DosNames, ManyAliasesOfOneBaseAndNamesKeptAsGiven) {
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every name once";
 }
 
+// A large directory is named in parts, the likely names worked out
+// ahead: the names are those of the rule, entry by entry, wherever a guess
+// is wrong (an alias number taken by an own name with a tilde, a case
+// twin's own name taken by the upper-case one).
+TEST(DosNames, ALargeDirectoryIsNamedByTheRuleThroughout) {
+  const auto alias = [](const std::string& base, unsigned number, const std::string& ext) {
+    const std::string tail = "~" + std::to_string(number);
+    return base.substr(0, 8 - tail.size()) + tail + "." + ext;
+  };
+  const auto fiveDigits = [](int i) { return std::to_string(100000 + i).substr(1); };
+  std::vector<std::pair<std::string, std::string>> expected;  // host name, DOS name
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 3 == 0) expected.emplace_back("F" + fiveDigits(i) + ".TXT", "F" + fiveDigits(i) + ".TXT");
+    expected.emplace_back("f" + fiveDigits(i) + ".txt",
+                          i % 3 == 0 ? alias("F" + fiveDigits(i), 1, "TXT") : "F" + fiveDigits(i) + ".TXT");
+  }
+  expected.emplace_back("LONGFI~3.TEX", "LONGFI~3.TEX");
+  std::vector<std::string> longNames;
+  for (int i = 0; i < 20000; ++i) longNames.push_back("long file name " + fiveDigits(i) + ".text");
+  for (std::size_t k = 0; k < longNames.size(); ++k) {
+    const auto number = static_cast<unsigned>(k + 1 < 3 ? k + 1 : k + 2);  // 3 is an own name
+    expected.emplace_back(longNames[k], alias("LONGFI", number, "TEX"));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> hostNames;
+  for (const auto& [hostName, dosName] : expected) hostNames.push_back(hostName);
+  const std::vector<std::string> names = NamesOf(hostNames);
+  ASSERT_EQ(names.size(), expected.size());
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != expected[i].second && ++wrong <= 5) {
+      ADD_FAILURE() << expected[i].first << ": " << names[i] << ", not " << expected[i].second;
+    }
+  }
+  EXPECT_EQ(wrong, 0U);
+}
+
 // Entries with codes the test sets, as a listing holds them.
 struct CodedDirectory final : dos::CodedNames {
   std::vector<std::string> hostNames;
