@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "dos/drives.h"
 #include "dos/errors.h"
@@ -101,15 +103,41 @@ struct Walk {
 // (the pattern taken, or an error that ends it).
 enum class Step { Next, Done };
 
+// A host path typed from the host root where no drive has that root: the
+// drive whose root holds its leading components most closely, and how
+// many of them that root takes up; none where no drive holds it.
+std::optional<std::pair<char, std::size_t>> DriveHoldingTyped(const TypedPath& path) {
+  std::string host;
+  std::size_t plain = 0;
+  for (const PathComponent& part : path.Components()) {
+    if (part.typed == "." || part.typed == "..") break;
+    host += '/';
+    host += Cp437ToHostName(part.typed);
+    ++plain;
+  }
+  std::vector<std::string> below;
+  const std::optional<char> drive = DriveHoldingHost(host.empty() ? "/" : host, below);
+  if (!drive) return std::nullopt;
+  return std::pair{*drive, plain - below.size()};
+}
+
 // The drive and where the walk starts: its root, or its current directory.
-void StartWalk(const TypedPath& path, Resolution& result) {
+// Answers how many leading components the drive's root took up.
+std::size_t StartWalk(const TypedPath& path, Resolution& result) {
   HostLocation& location = result.location;
   location.drive = path.Drive().value_or(CurrentDrive());
+  std::size_t taken = 0;
   // "/usr/bin" as a Linux user types it is the host's, whichever drive is
   // current: it starts at the drive whose root is the host root, where
-  // there is one ("\\X" is the current drive's root, as on DOS).
+  // there is one, else at the drive whose root holds it; a path no drive
+  // holds starts at the current drive's root, as "\\X" does on DOS.
   if (path.Root() == Rooted::HostRoot) {
-    if (const std::optional<char> hostRoot = HostRootDrive()) location.drive = *hostRoot;
+    if (const std::optional<char> hostRoot = HostRootDrive()) {
+      location.drive = *hostRoot;
+    } else if (const auto holding = DriveHoldingTyped(path)) {
+      location.drive = holding->first;
+      taken = holding->second;
+    }
   }
   if (const std::optional<std::string> root = DriveRoot(location.drive)) {
     location.root = *root;
@@ -117,6 +145,7 @@ void StartWalk(const TypedPath& path, Resolution& result) {
     result.error = ResolveError::NoDrive;
   }
   if (path.Root() == Rooted::Here) location.components = CurrentHostComponents(location.drive);
+  return taken;
 }
 
 // A last component that is a pattern of wildcards, or "." or "..":
@@ -316,10 +345,10 @@ std::string Resolution::FullName() {
 Resolution ResolvePath(const TypedPath& path, const ResolveOptions& options) {
   Resolution result;
   result.directoryNamed = options.last == Last::Pattern || path.NamesNoEntry();
-  StartWalk(path, result);
+  const std::size_t taken = StartWalk(path, result);
   Walk walk{options, result, options.last == Last::Pattern && !path.NamesNoEntry()};
   const std::vector<PathComponent>& components = path.Components();
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  for (std::size_t i = taken; i < components.size(); ++i) {
     if (TakeComponent(walk, components[i], i + 1 == components.size()) == Step::Done) break;
   }
   if (options.dosNames && (result.ok() || result.error == ResolveError::MissingDirectory)) FillDosNames(result);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "console/file_commands.h"
+#include "dos/drives.h"
 #include "dos/name_lookup.h"
 #include "dos/names.h"
 #include "dos/resolver.h"
@@ -148,6 +149,22 @@ TEST_F(ResolverTest, TypedPathsForTheCommandInterpreter) {
   Write("big/Mix.Ed", "");
   EXPECT_EQ(dos::HostPathAsTyped("big\\MIX.ED"), OnC("big/Mix.Ed"));
   EXPECT_EQ(dos::HostPathAsTyped("big\\MIXED.CASE"), OnC("big/Mixed.Case"));
+}
+
+// A host path typed from the host root, where no drive has that root, is
+// the host's own: below the drive whose root holds it, found in any case
+// there, never below another root; a path no drive holds starts at the
+// current drive's root, as a leading backslash does.
+TEST_F(ResolverTest, AHostPathIsTheHostsWhereNoDriveHasTheHostRoot) {
+  ASSERT_FALSE(dos::HostRootDrive()) << "the fixture maps no drive at the host root";
+  EXPECT_EQ(dos::HostPathAsTyped(OnC("TMP/NC-PREFIX/BIN")), OnC("tmp/nc-prefix/bin"));
+  EXPECT_EQ(dos::HostPathAsTyped(OnC("Downloads/My Files/New.txt")), OnC("Downloads/My Files/New.txt"));
+  EXPECT_EQ(dos::HostPathAsTyped(OnC("")), OnC(""));
+  const dos::Resolution held = dos::ResolvePath(OnC("tmp/../a.txt"), {});
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(held.location.hostPath(), OnC("a.txt"));
+  EXPECT_EQ(held.location.drive, 'C');
+  EXPECT_EQ(dos::HostPathAsTyped("/Downloads/My Files"), OnC("Downloads/My Files"));
 }
 
 // A path whose directories are missing still has a host path: the part

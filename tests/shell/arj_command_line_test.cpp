@@ -114,6 +114,14 @@ TEST_F(ArjCommandLineTest, CommandLinesGiveTheseRuns) {
   }
 }
 
+// A host path typed with slashes, as a Linux user types one, is a path
+// (found in any case, like every name) and never a switch; a slash word
+// without another separator is arj's switch, as typed.
+TEST_F(ArjCommandLineTest, AHostPathWithSlashesIsAPathAndASlashWordASwitch) {
+  const std::string line = "ARJ A " + root_ + "/NEWARC " + root_ + "/DOCS/A.DOC " + root_ + "/Data/ /r";
+  EXPECT_EQ(ArgumentsOf(line, "arj"), Expected({{"A", "@/NEWARC", "@/docs/a.doc", "@/Data/", "/r"}})) << line;
+}
+
 // Every command that reads or changes an archive's members takes the names
 // after the archive (and after a base directory) as member names, as
 // typed, though files of those names lie in the current directory and in
