@@ -22,23 +22,6 @@ bool IsProgramFile(const dos::Resolution& resolved, std::string_view program) {
   return dos::UpperAscii(std::string_view(name).substr(0, name.find('.'))) == dos::UpperAscii(program);
 }
 
-// Whether the first component is an alias without a base ("~1", "~2.TXT",
-// for a name with no character a DOS name may hold) rather than "~name":
-// a user name is never all digits.
-bool IsBareAlias(std::string_view typed) {
-  const std::string_view first = typed.substr(0, typed.find_first_of("\\/"));
-  const std::string_view number = first.substr(1, first.find('.') - 1);
-  return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// `rest` (its separators in front dropped) below the full DOS path `dir`.
-std::string JoinPath(std::string dir, std::string_view rest) {
-  while (!rest.empty() && dos::IsPathSeparator(rest.front())) rest.remove_prefix(1);
-  if (rest.empty()) return dir;
-  if (dir.back() != '\\') dir += '\\';
-  return dir + std::string(rest);
-}
-
 // How the components of a location are written.
 enum class Names {
   Long,      // by the long name where it holds, else the DOS name
@@ -86,7 +69,7 @@ std::optional<Text> MeantDirectory(std::string_view answer, const HeldDirectory&
   if (lead == std::string_view::npos) return Text(answer);
   const std::string_view typed = answer.substr(lead);
   const dos::TypedPath path(typed);
-  const bool home = typed.front() == '~' && !IsBareAlias(typed);
+  const bool home = dos::NamesAHome(typed, dos::HomeUsers::Any);
   const bool relative = !home && path.IsRelative();
   if (!home && !relative && program.empty()) return Text(answer);
 
@@ -95,17 +78,15 @@ std::optional<Text> MeantDirectory(std::string_view answer, const HeldDirectory&
   dos::Resolution resolved;
   std::string joined;
   if (home) {
-    const std::size_t end = std::min(typed.find_first_of("\\/"), typed.size());
-    const std::optional<std::string> homeDirectory = dos::HomeDirectory(typed.substr(1, end - 1));
-    const std::optional<std::string> dosHome = homeDirectory ? dos::DosPathOfHost(*homeDirectory) : std::nullopt;
-    if (!dosHome) return std::nullopt;
-    joined = JoinPath(*dosHome, typed.substr(end));
+    std::optional<std::string> expanded = dos::HomeExpanded(typed, dos::HomeUsers::Any);
+    if (!expanded) return std::nullopt;
+    joined = std::move(*expanded);
     resolved = dos::ResolvePath(joined, kResolve);
   } else if (relative) {
     // Below `base`, whichever directory is current now.
     const InDirectory inBase(base, where);
     resolved = dos::ResolvePath(path, kResolve);
-    if (!resolved.ok()) joined = JoinPath(FullDosPath(dos::ResolvePath(".", kResolve).location), typed);
+    if (!resolved.ok()) joined = dos::BelowDosPath(FullDosPath(dos::ResolvePath(".", kResolve).location), typed);
   } else {
     resolved = dos::ResolvePath(path, kResolve);
   }

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dos/drives.h"
@@ -34,16 +35,29 @@ std::optional<std::string> HomeDirectory(std::string_view user) {
 
 namespace dos {
 
-std::optional<std::string> HomeExpanded(std::string_view typed) {
-  if (typed.empty() || typed.front() != '~' || (typed.size() > 1 && !IsPathSeparator(typed[1]))) return std::nullopt;
-  const std::optional<std::string> home = HomeDirectory({});
-  std::optional<std::string> path = home ? DosPathOfHost(*home) : std::nullopt;
+namespace {
+
+// Where the user's name ends: at the first separator, or the end.
+std::size_t UserEnd(std::string_view typed) { return std::min(typed.find_first_of("\\/"), typed.size()); }
+
+}  // namespace
+
+bool NamesAHome(std::string_view typed, HomeUsers users) {
+  if (typed.empty() || typed.front() != '~') return false;
+  const std::string_view user = typed.substr(1, UserEnd(typed) - 1);
+  if (user.empty()) return true;
+  if (users == HomeUsers::Own) return false;
+  const std::string_view number = user.substr(0, user.find('.'));
+  return number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::string> HomeExpanded(std::string_view typed, HomeUsers users) {
+  if (!NamesAHome(typed, users)) return std::nullopt;
+  const std::size_t end = UserEnd(typed);
+  const std::optional<std::string> home = HomeDirectory(typed.substr(1, end - 1));
+  const std::optional<std::string> path = home ? DosPathOfHost(*home) : std::nullopt;
   if (!path) return std::nullopt;
-  std::string_view rest = typed.substr(1);
-  while (!rest.empty() && IsPathSeparator(rest.front())) rest.remove_prefix(1);
-  if (!rest.empty() && path->back() != '\\') *path += '\\';
-  *path += rest;
-  return path;
+  return BelowDosPath(*path, typed.substr(end));
 }
 
 }  // namespace dos

@@ -14,9 +14,20 @@ namespace dos {
 // kept upper-cased. None where there is no such user or no home.
 std::optional<std::string> HomeDirectory(std::string_view user);
 
-// A typed path that is "~" or begins with "~/" or "~\\": the DOS path of the
-// user's own home ("H:\\") with the rest after it. None for any other path
-// ("~name/x" is a name as it stands) and where the home lies on no drive.
-std::optional<std::string> HomeExpanded(std::string_view typed);
+// Whose homes a typed "~" may name.
+enum class HomeUsers {
+  Own,  // "~", "~/x", "~\\x" only: "~name/x" is a name as it stands
+  Any,  // also "~name" and "~name\\x", that user's home
+};
+
+// Whether a typed path begins with a home that `users` allows. An alias
+// without a base ("~1", "~2.TXT", for a name with no character a DOS name
+// may hold) is never one: a user name is never all digits.
+bool NamesAHome(std::string_view typed, HomeUsers users = HomeUsers::Own);
+
+// A typed path that begins with a home: the DOS path of that home
+// ("H:\\") with the rest after it. None for any other path, for a user
+// with no home, and where the home lies on no drive.
+std::optional<std::string> HomeExpanded(std::string_view typed, HomeUsers users = HomeUsers::Own);
 
 }  // namespace dos

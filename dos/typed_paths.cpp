@@ -23,6 +23,13 @@ bool HasDrivePrefix(std::string_view typed) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
+std::string BelowDosPath(std::string directory, std::string_view rest) {
+  while (!rest.empty() && IsPathSeparator(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return directory;
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory + std::string(rest);
+}
+
 TypedPath::TypedPath(std::string_view typed) {
   if (HasDrivePrefix(typed)) drive_ = UpperAscii(typed.front());
   TakeKinds(typed, drive_.has_value());

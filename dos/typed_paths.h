@@ -25,6 +25,10 @@ bool HasDrivePrefix(std::string_view typed);
 // A * or ? in `text`.
 bool HasWildcard(std::string_view text);
 
+// `rest` (its separators in front dropped) below the DOS path `directory`,
+// joined by one backslash: the text of a path typed below a directory.
+std::string BelowDosPath(std::string directory, std::string_view rest);
+
 // Where a typed path starts.
 enum class Rooted {
   Here,       // the drive's current directory ("X", "C:X")

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/home_directory.h"
 #include "dos/typed_paths.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,29 @@ TEST_F(TypedPathHome, TildeIsTheHomeAsAShellReadsIt) {
   const TypedPath suffixed = bare.WithSuffix(".ARJ");
   EXPECT_EQ(suffixed.Drive(), std::nullopt);
   EXPECT_EQ(TypedComponents(suffixed), std::vector<std::string>{"~.ARJ"});
+}
+
+// Which words begin with a home: the user's own for a shell's words, any
+// user's for a directory answer; a bare alias ("~1") never.
+TEST_F(TypedPathHome, WhichWordsBeginWithAHome) {
+  struct HomeCase {
+    const char* typed;
+    bool own, any;
+  };
+  const HomeCase cases[] = {
+      {"~", true, true},          {"~/x", true, true},         {"~\\X", true, true},
+      {"~root", false, true},     {"~root/x", false, true},    {"~user.1\\x", false, true},
+      {"~1", false, false},       {"~12.TXT\\X", false, false}, {"x~", false, false},
+      {"", false, false},         {"-~", false, false},
+  };
+  for (const HomeCase& c : cases) {
+    EXPECT_EQ(dos::NamesAHome(c.typed), c.own) << c.typed;
+    EXPECT_EQ(dos::NamesAHome(c.typed, dos::HomeUsers::Any), c.any) << c.typed;
+  }
+  EXPECT_EQ(dos::HomeExpanded("~//Work Dir\\x"), "H:\\Work Dir\\x");
+  EXPECT_EQ(dos::HomeExpanded("~"), "H:\\");
+  EXPECT_EQ(dos::HomeExpanded("~root/x"), std::nullopt);  // not a shell's own home
+  EXPECT_EQ(dos::HomeExpanded("~nosuchuser7/x", dos::HomeUsers::Any), std::nullopt);
 }
 
 }  // namespace
