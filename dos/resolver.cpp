@@ -221,8 +221,10 @@ Step LookUp(Walk& walk, const PathComponent& part, bool last) {
       // A file on the way is no directory: missing as a directory.
       std::string file = std::move(location.components.back());
       location.components.pop_back();
-      // The rules' form of the name, else the entry's own DOS name.
-      std::string dosName = walk.DosForm(part).value_or(std::string(DosNameOf(hostDir, file).view()));
+      // By the entry's own DOS name, which names it again as the path is
+      // taken again (the rules' cut of a name found by the code page's
+      // case pairs would keep the other case).
+      std::string dosName(DosNameOf(hostDir, file).view());
       walk.Missing(std::move(file), std::move(dosName));
     }
   } else if (mayBeNew) {
@@ -241,14 +243,18 @@ Step TakeComponent(Walk& walk, const PathComponent& part, bool last) {
   if (IsDots(part.typed)) return TakeDots(walk, part);
   if (!walk.result.ok()) return CheckPastMissing(walk, part);
   if (!last && part.wildcard) {
-    // Wildcards name no directory; the rules still hold for the name.
+    // Wildcards name no directory; the rules still hold for the name. A
+    // cut that drops them (past the third character of the extension)
+    // leaves a plain name, looked up as DOS looks it up.
     std::optional<std::string> dosName = walk.DosForm(part);
     if (!dosName) {
       walk.result.error = ResolveError::BadName;
       return Step::Done;
     }
-    walk.Missing(walk.HostNameOf(part, *dosName), std::move(*dosName));
-    return Step::Next;
+    if (!walk.checkRules() || HasWildcard(*dosName)) {
+      walk.Missing(walk.HostNameOf(part, *dosName), std::move(*dosName));
+      return Step::Next;
+    }
   }
   return LookUp(walk, part, last);
 }

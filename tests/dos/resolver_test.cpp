@@ -89,7 +89,7 @@ TEST_F(ResolverTest, FileNameRulesTable) {
       {"nope\\deeper\\..\\x", "-", "C:\\NOPE\\X"},
       // A directory on the way that is missing, a file, a loop, wildcards.
       {"nodir\\x.txt", "-", "C:\\NODIR\\X.TXT"},
-      {"a.txt\\x", "-", "C:\\A.TXT\\X"},
+      {"a.txt\\x", "-", "C:\\A~1.TXT\\X"},  // the file on the way, by its own DOS name
       {"loop\\x", "-", "C:\\LOOP\\X"},
       {"t*\\x", "-", "C:\\T*\\X"},
       {"tm?\\nc-prefix", "-", "C:\\TM?\\NC-PREFI.X"},
@@ -216,6 +216,12 @@ TEST_F(ResolverTest, CodePageCasePairsFoldInLookups) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].hostPath, OnC("\xc3\x89t\xc3\xa9.txt"));
   EXPECT_EQ(dos::HostPathAsTyped("\xe5\xedLONG~1.TXT"), OnC("\xcf\x83\xcf\x86 long name.txt"));
+  // A file on the way is written by its own DOS name, in whichever case it
+  // was found, also where the rules' cut drops a wildcard and leaves its
+  // name: the path then names the same again.
+  for (const char* typed : {"\x82T\x82.TXT\\X", "\x90T\x90.TXTX?\\X"}) {
+    EXPECT_EQ(Located(typed, OnC("")), (std::pair<std::string, std::string>("-", "C:\\\x90T\x82.TXT\\X"))) << typed;
+  }
 }
 
 TEST_F(ResolverTest, EveryOperationOpensTheEntryTheNameNames) {
