@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/alias_table.h"
@@ -25,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const dos::AliasTable table(bytes);
   std::vector<dos::DirectoryAliases> accepted;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
   for (const auto& [device, inode] : table.Directories()) {
+    // An identity listed twice is found as one directory, taken once.
+    if (!seen.emplace(device, inode).second) continue;
     const std::optional<dos::AliasTable::Directory> directory = table.Find(device, inode);
     if (!directory) continue;
     const auto entries = directory->Entries();
