@@ -30,6 +30,11 @@ constexpr auto kSendTimeout = 30s;
 // Rounds of reading at most in one Drain (a program that writes without
 // end must not hold the test).
 constexpr int kDrainRounds = 10000;
+// Quiet on the master after the program has ended, before its last bytes
+// count as read: the kernel hands a pseudo-terminal's output to the master
+// side a moment after the write returns, so the end of the program can be
+// seen before its last write is (a loaded machine makes the moment longer).
+constexpr auto kQuietAfterEnd = 50ms;
 
 // The CGA palette, in PC colour order.
 constexpr std::array<std::uint32_t, 16> kCgaPalette = {
@@ -340,6 +345,11 @@ bool PtyTerminal::PumpOnce(int timeoutMs) {
 
 void PtyTerminal::Drain() {
   for (int round = 0; round < kDrainRounds && PumpOnce(0); ++round) {
+  }
+  if (!reaped_ || drainedAfterEnd_) return;
+  drainedAfterEnd_ = true;
+  const int quietMs = static_cast<int>(kQuietAfterEnd.count());
+  for (int round = 0; round < kDrainRounds && PumpOnce(quietMs); ++round) {
   }
 }
 

@@ -119,7 +119,8 @@ class PtyTerminal {
                    std::chrono::milliseconds timeout = kDefaultWait);
   // `utf8` stands anywhere on the screen (within one row).
   bool WaitForTextAnywhere(std::string_view utf8, std::chrono::milliseconds timeout = kDefaultWait);
-  // Reads whatever the program has written so far, without waiting.
+  // Reads whatever the program has written so far, without waiting; once
+  // the program has ended, waits once for its last output to arrive.
   void Drain();
   // Sends `bytes` again and again (each time waiting up to `each`) until
   // cond() holds, for a key the program may throw away when it comes at
@@ -246,6 +247,7 @@ class PtyTerminal {
   int pidfd_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  bool drainedAfterEnd_ = false;  // the program's last output waited for
   int waitStatus_ = 0;
   bool launcher_ = false;
   pid_t launched_ = -1;      // the launcher's child, once found
