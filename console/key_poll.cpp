@@ -82,4 +82,11 @@ void Pause(std::int32_t seconds) {
   }
 }
 
+void WaitForKey() {
+  detail::SyncCursor();
+  while (!keyboard::KeyWaiting()) {
+    if (keyboard::WaitForInput(std::nullopt) == keyboard::WaitResult::EndOfInput) return;
+  }
+}
+
 }  // namespace console

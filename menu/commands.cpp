@@ -52,10 +52,11 @@ console::Text ArjDirectory(std::source_location where = std::source_location::cu
 // shorter, as DOS would have shown it.
 bool FitsItsRow(const console::Text& commandLine) { return StoredForm(commandLine).size() <= kCommandRoom; }
 
-// Waits for a key and takes it. Pause 0 blocks until a key goes down (and
-// leaves it in the buffer), so the wait takes no CPU.
+// Polls until a key comes and takes it, sleeping between looks: the sleep
+// ends as soon as a key is in the buffer, one typed between a look and the
+// sleep included (Pause would wait on for a newer one).
 void TakeOneKey() {
-  while (console::PollKey().empty()) console::Pause(0);
+  while (console::PollKey().empty()) console::WaitForKey();
 }
 
 // Item 1: the command line, upper-cased and left-trimmed, through the

@@ -140,6 +140,21 @@ TEST_F(ConsoleTest, AKeyAlreadyWaitingDoesNotEndAPause) {
   EXPECT_EQ(console::PollKey(), "b");
 }
 
+// The wait for a key to take, where Pause would wait on: a key already
+// typed ends it at once and stays to be taken; a mouse move or a modifier
+// alone does not end it.
+TEST_F(ConsoleTest, WaitForKeyEndsAtAKeyAlreadyTypedOrTheNextKey) {
+  TypeAhead({'a'});
+  input_->EventAt(3s, InputEvent::Of(InputEvent::Kind::KeyDown));
+  input_->KeyAt(5s, 'b');
+  console::WaitForKey();
+  EXPECT_EQ(Now(), Start());
+  EXPECT_EQ(console::PollKey(), "a");
+  console::WaitForKey();
+  EXPECT_EQ(Now() - Start(), 5s);
+  EXPECT_EQ(console::PollKey(), "b");
+}
+
 TEST_F(ConsoleTest, AModifierAloneEndsAPauseAndLeavesNothing) {
   input_->EventAt(1s, InputEvent::Of(InputEvent::Kind::KeyDown));
   input_->KeyAt(9s, 'x');

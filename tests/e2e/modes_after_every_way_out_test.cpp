@@ -236,9 +236,9 @@ class ModesAfterEveryWayOut : public testing::TestWithParam<Case> {
         T().Enter();  // the command's read: it fails
         ASSERT_TRUE(T().WaitForTextAnywhere("<< The Arj Command Line Failed!")) << T().Dump();
         const std::size_t mark = T().RawOutput().size();
-        // Under load the first key after a continue during the command is
-        // now and then not taken: pressed again until the menu shows.
-        ASSERT_TRUE(T().SendUntil("x", [&] { return Shows(ReadyText(), mark); }, std::chrono::milliseconds(500), 20)) << T().Dump();
+        T().Text("x");
+        WaitUntilReady(mark);
+        if (testing::Test::HasFatalFailure()) return;
         return EndNormally();
       }
     }
