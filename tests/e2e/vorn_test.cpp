@@ -74,6 +74,19 @@ class VornTest : public testing::Test {
     EXPECT_EQ(term.ExitStatus(), 0);
   }
 
+  // The menu program, started by a launcher, shows the settings of `name`
+  // and its menu; item 7 ends it, and nothing is left in the directory the
+  // launcher was run from.
+  static void ExpectMenuOfThenQuit(PtyTerminal& term, const std::string& name, const fs::path& runFrom) {
+    ASSERT_TRUE(term.WaitForTextAnywhere(name + ", Here Is The Current Arj Default Set Up")) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(6, 27, "\u2561 Vorn Arj Main Command Menu \u255E")) << term.Dump();
+    term.Text("7");
+    term.Enter();
+    ASSERT_TRUE(term.WaitForExit()) << term.Dump();
+    EXPECT_EQ(term.ExitStatus(), 0) << term.Dump();
+    EXPECT_TRUE(fs::is_empty(runFrom));
+  }
+
   TempDir c_;
 };
 
@@ -192,13 +205,7 @@ TEST_F(VornTest, TheBatchFileStartsTheMenuProgramFoundOnPath) {
                  "PATH=" + fs::path(BinaryPath("vornarj")).parent_path().string() + ":/usr/bin:/bin"};
   options.cwd = (c_ / "elsewhere").string();
   PtyTerminal term(options);
-  ASSERT_TRUE(term.WaitForTextAnywhere("INVORN, Here Is The Current Arj Default Set Up")) << term.Dump();
-  ASSERT_TRUE(term.WaitForText(6, 27, "\u2561 Vorn Arj Main Command Menu \u255E")) << term.Dump();
-  term.Text("7");
-  term.Enter();
-  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-  EXPECT_EQ(term.ExitStatus(), 0) << term.Dump();
-  EXPECT_TRUE(fs::is_empty(c_ / "elsewhere"));
+  ExpectMenuOfThenQuit(term, "INVORN", c_ / "elsewhere");
 }
 
 // The launcher of a user's own directory on the home drive, with a long
@@ -233,13 +240,7 @@ TEST_F(VornTest, TheBatchFileOnTheHomeDriveStartsTheMenuProgramThere) {
   options.env = env;
   options.cwd = (c_ / "home/abcdefgh/Documents").string();
   PtyTerminal term(options);
-  ASSERT_TRUE(term.WaitForTextAnywhere("ATHOME, Here Is The Current Arj Default Set Up")) << term.Dump();
-  ASSERT_TRUE(term.WaitForText(6, 27, "\u2561 Vorn Arj Main Command Menu \u255E")) << term.Dump();
-  term.Text("7");
-  term.Enter();
-  ASSERT_TRUE(term.WaitForExit()) << term.Dump();
-  EXPECT_EQ(term.ExitStatus(), 0) << term.Dump();
-  EXPECT_TRUE(fs::is_empty(c_ / "home/abcdefgh/Documents"));
+  ExpectMenuOfThenQuit(term, "ATHOME", c_ / "home/abcdefgh/Documents");
 }
 
 }  // namespace
